@@ -1,0 +1,129 @@
+#include "core/assessment.h"
+
+#include <optional>
+
+#include "core/number_text.h"
+#include "reference/height_key.h"
+
+namespace tovrenal {
+namespace {
+
+Single measured_value(const ChildRecord& r, Measure measure) {
+    switch (measure) {
+        case Measure::height: return r.height_cm;
+        case Measure::weight: return r.weight_kg;
+        case Measure::sitting_height: return r.sitting_height_cm;
+        case Measure::chest: return r.chest_cm;
+        case Measure::head: return r.head_cm;
+        case Measure::weight_for_height: return r.weight_kg;
+    }
+    return 0;
+}
+
+// The five band values a row is shown and graded against; empty when the
+// row has no reference in this run.
+std::optional<BandValues> reference_band(const ProgramState& state, const SexTables& tables, Measure measure,
+                                         const RunFacts& facts) {
+    if (measure == Measure::weight_for_height) {
+        if (!facts.key_computed) return std::nullopt;
+        return tables.weight_for_height.row(state.height_key);
+    }
+    if (!facts.age_reckoned) return std::nullopt;
+    const auto& table = [&]() -> const AgeReferenceTable& {
+        switch (measure) {
+            case Measure::height: return tables.height;
+            case Measure::weight: return tables.weight;
+            case Measure::sitting_height: return tables.seat;
+            case Measure::chest: return tables.chest;
+            case Measure::head: return tables.head;
+            case Measure::weight_for_height: break;
+        }
+        return tables.weight;
+    }();
+    return table.row(state.record.age_years, state.record.age_months);
+}
+
+// The order in which the rows are graded (the grid shows height first).
+constexpr Measure kGradingOrder[] = {Measure::weight, Measure::height, Measure::sitting_height,
+                                     Measure::chest,  Measure::head,   Measure::weight_for_height};
+
+const GridRow& row_of(Measure measure) {
+    for (const GridRow& row : kGridRows)
+        if (row.measure == measure) return row;
+    return kGridRows.front();
+}
+
+}  // namespace
+
+bool hwcomput(ProgramState& state) {
+    const auto key = height_key_for(state.record.height_cm);
+    if (!key) return false;
+    state.height_key = *key;
+    return true;
+}
+
+AgeOutcome get_infomation(ProgramState& state, const CivilDate& today) {
+    ResultGrid& grid = state.grid;
+    const ChildRecord& r = state.record;
+    grid.cell(kNameCell).caption = r.child_name;
+    grid.cell(kSexCell).caption = r.child_sex;
+
+    const AgeOutcome age = reckon_age(state.record, today);
+    const bool reckoned = age == AgeOutcome::reckoned;
+    grid.cell(kYearsCell).caption = reckoned ? number_text(r.age_years) : std::string{};
+    grid.cell(kMonthsCell).caption = reckoned ? number_text(r.age_months) : std::string{};
+
+    for (const GridRow& row : kGridRows)
+        grid.cell(row.measured_value).caption = number_text(measured_value(r, row.measure));
+    return age;
+}
+
+void display_bands(ProgramState& state, const SexTables& tables, const RunFacts& facts) {
+    for (const GridRow& row : kGridRows) {
+        const auto band = reference_band(state, tables, row.measure, facts);
+        for (int column = 0; column < 5; ++column)
+            state.grid.cell(row.first_band + column).caption = band ? number_text((*band)[column]) : std::string{};
+    }
+}
+
+void grade_rows(ProgramState& state, const SexTables& tables, const RunFacts& facts) {
+    for (const Measure measure : kGradingOrder) {
+        GridCell& cell = state.grid.cell(row_of(measure).grade);
+        const auto band = reference_band(state, tables, measure, facts);
+        if (!band) {
+            cell = {};
+            continue;
+        }
+        const Grade grade = grade_measure(measured_value(state.record, measure), *band);
+        cell.colour = grade.colour;
+        cell.caption = std::string(grade.word);
+    }
+}
+
+void boy_display(ProgramState& state, const RunFacts& facts) { display_bands(state, boys_tables(state.tables), facts); }
+void girl_display(ProgramState& state, const RunFacts& facts) { display_bands(state, girls_tables(state.tables), facts); }
+void boy_comput(ProgramState& state, const RunFacts& facts) { grade_rows(state, boys_tables(state.tables), facts); }
+void girl_comput(ProgramState& state, const RunFacts& facts) { grade_rows(state, girls_tables(state.tables), facts); }
+
+RunOutcome evaluate_run(ProgramState& state, const CivilDate& today) {
+    RunFacts facts;
+    facts.key_computed = hwcomput(state);
+    facts.age_reckoned = get_infomation(state, today) == AgeOutcome::reckoned;
+
+    if (facts.age_reckoned && state.record.age_years >= 7) return RunOutcome::over_age;
+
+    const std::string& sex = state.record.child_sex;
+    if (sex == kBoy) {
+        boy_display(state, facts);
+        boy_comput(state, facts);
+        return RunOutcome::graded;
+    }
+    if (sex == kGirl) {
+        girl_display(state, facts);
+        girl_comput(state, facts);
+        return RunOutcome::graded;
+    }
+    return RunOutcome::sex_unrecognised;
+}
+
+}  // namespace tovrenal

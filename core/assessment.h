@@ -1,0 +1,53 @@
+#pragma once
+// The assessment run: turns the child record the entry form has just written
+// into the result grid. Boys and girls go through one routine that differs
+// only in the tables it reads; boy_display/girl_display and
+// boy_comput/girl_comput are its entry points by sex.
+//
+// Nothing clears the grid: a run rewrites the header and measured-value
+// cells every time, and the band and grade cells only for a child under
+// seven whose sex is "男" or "女". Where a row has no reference (the age or
+// the height key lies outside the tables, or could not be reckoned) its band
+// cells and grade cell are written blank, so nothing of an earlier child
+// stays beside the new one.
+
+#include "core/age.h"
+#include "core/program_state.h"
+#include "reference/reference_tables.h"
+
+namespace tovrenal {
+
+enum class RunOutcome {
+    graded,            // bands and grades written for a "男" or "女"
+    over_age,          // seven or more: the caller shows the over-age notice
+    sex_unrecognised,  // header and values shown, bands and grades untouched
+};
+
+// What this run managed to derive; rows whose inputs are unknown have no
+// reference.
+struct RunFacts {
+    bool age_reckoned = false;  // reckon_age gave this run's age
+    bool key_computed = false;  // hwcomput gave this run's height key
+};
+
+// One whole run: hwcomput, get_infomation, then display and grading.
+RunOutcome evaluate_run(ProgramState& state, const CivilDate& today);
+
+// The height key of record.height_cm into state.height_key. False on
+// overflow, when the key keeps its previous value.
+bool hwcomput(ProgramState& state);
+
+// Name, sex, the reckoned age and the six measured values into the header
+// and measured-value cells. An age that cannot be reckoned shows blank.
+AgeOutcome get_infomation(ProgramState& state, const CivilDate& today);
+
+// The 30 band cells, then the six grade cells, from one sex's tables.
+void display_bands(ProgramState& state, const SexTables& tables, const RunFacts& facts);
+void grade_rows(ProgramState& state, const SexTables& tables, const RunFacts& facts);
+
+void boy_display(ProgramState& state, const RunFacts& facts);
+void girl_display(ProgramState& state, const RunFacts& facts);
+void boy_comput(ProgramState& state, const RunFacts& facts);
+void girl_comput(ProgramState& state, const RunFacts& facts);
+
+}  // namespace tovrenal

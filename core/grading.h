@@ -1,0 +1,53 @@
+#pragma once
+// Band grading: where one measured value falls among its five reference
+// band values (-2 s.d., -1 s.d., mean, +1 s.d., +2 s.d.).
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "core/numeric_types.h"
+
+namespace tovrenal {
+
+struct Rgb {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend constexpr bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+namespace colours {
+inline constexpr Rgb red{255, 0, 0};
+inline constexpr Rgb light_red{255, 128, 128};
+inline constexpr Rgb blue{0, 0, 255};
+inline constexpr Rgb green{0, 192, 0};
+}  // namespace colours
+
+// The five band values of one reference row, ReferenceColumn 1..5 in order.
+using BandValues = std::array<Single, 5>;
+
+struct Grade {
+    std::string_view word;
+    Rgb colour;
+    friend constexpr bool operator==(const Grade&, const Grade&) = default;
+};
+
+namespace grades {
+inline constexpr Grade below_minus2{"超-2s.d.", colours::red};
+inline constexpr Grade minus2{"-2s.d.", colours::light_red};
+inline constexpr Grade minus1{"-1s.d.", colours::blue};
+inline constexpr Grade mean{"均值", colours::green};
+inline constexpr Grade plus1{"+1s.d.", colours::blue};
+inline constexpr Grade plus2{"+2s.d.", colours::light_red};
+inline constexpr Grade above_plus2{"超+2s.d.", colours::red};
+}  // namespace grades
+
+// The seven-test cascade. Every test is made, in order, and a later test
+// that holds overrides an earlier one; so with ascending bands c1 and c2
+// belong to the band above them, c4 and c5 to the band below, and "均值"
+// needs v exactly equal to the mean. Comparisons are exact, as Singles.
+// Bands that do not ascend (or are all 0) are decided by the same cascade.
+Grade grade_measure(Single v, const BandValues& c);
+
+}  // namespace tovrenal

@@ -1,0 +1,23 @@
+#pragma once
+// How every number on the result grid is written: a blank before a value of
+// 0 or more, "-" before a negative one, "." as the decimal point whatever the
+// locale. Singles are rounded to 7 significant digits with no trailing zeros.
+//
+//   3 -> " 3"   -1 -> "-1"   29.3f -> " 29.3"   50.0f -> " 50"   -2.5f -> "-2.5"
+//
+// Magnitudes below 0.0001 or of 10^7 and more switch to an exponent form
+// (" 1.234568E+07", " 1.5E-05") that stays within 7 digits and that the
+// leading-number parse reads back; values from 0.0001 to below 1 keep their
+// "0" before the point (" 0.25"). An infinite Single (an entry too large to
+// hold) reads " ∞" or "-∞"; a NaN, which no entry can produce, gives "".
+
+#include <string>
+
+#include "core/numeric_types.h"
+
+namespace tovrenal {
+
+std::string number_text(Integer value);
+std::string number_text(Single value);
+
+}  // namespace tovrenal

@@ -1,0 +1,44 @@
+#include "core/numeric_types.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tovrenal {
+
+std::optional<Integer> to_integer(double exact) {
+    if (std::isnan(exact)) return std::nullopt;
+    double rounded = std::floor(exact);
+    const double fraction = exact - rounded;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(rounded, 2.0) != 0.0)) rounded += 1.0;
+    if (rounded < std::numeric_limits<Integer>::min() || rounded > std::numeric_limits<Integer>::max())
+        return std::nullopt;
+    return static_cast<Integer>(rounded);
+}
+
+std::optional<Integer> add_integers(Integer a, Integer b) {
+    const int sum = int{a} + int{b};
+    if (sum < std::numeric_limits<Integer>::min() || sum > std::numeric_limits<Integer>::max()) return std::nullopt;
+    return static_cast<Integer>(sum);
+}
+
+std::optional<Integer> multiply_integers(Integer a, Integer b) {
+    const int product = int{a} * int{b};
+    if (product < std::numeric_limits<Integer>::min() || product > std::numeric_limits<Integer>::max())
+        return std::nullopt;
+    return static_cast<Integer>(product);
+}
+
+Single to_single(double value) {
+    constexpr double largest = std::numeric_limits<Single>::max();
+    // Half an ulp above the largest Single: from here on IEEE rounding gives infinity.
+    const double overflow_at = largest + std::ldexp(1.0, std::numeric_limits<Single>::max_exponent - 1 -
+                                                             std::numeric_limits<Single>::digits);
+    if (std::isnan(value)) return std::numeric_limits<Single>::quiet_NaN();
+    if (value >= overflow_at) return std::numeric_limits<Single>::infinity();
+    if (value <= -overflow_at) return -std::numeric_limits<Single>::infinity();
+    if (value > largest) return std::numeric_limits<Single>::max();
+    if (value < -largest) return -std::numeric_limits<Single>::max();
+    return static_cast<Single>(value);
+}
+
+}  // namespace tovrenal

@@ -1,0 +1,54 @@
+#include "core/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "core/leading_number.h"
+
+namespace tovrenal {
+namespace {
+
+struct SingleCase {
+    float value;
+    const char* text;
+};
+
+class SingleText : public testing::TestWithParam<SingleCase> {};
+
+TEST_P(SingleText, SevenSignificantDigitsWithSignPosition) {
+    EXPECT_EQ(number_text(GetParam().value), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SingleText,
+    testing::Values(SingleCase{29.3F, " 29.3"}, SingleCase{50.0F, " 50"}, SingleCase{12.25F, " 12.25"},
+                    SingleCase{0.0F, " 0"}, SingleCase{-0.0F, " 0"}, SingleCase{-2.5F, "-2.5"},
+                    SingleCase{131.4F, " 131.4"}, SingleCase{2021.0F, " 2021"}, SingleCase{1234567.0F, " 1234567"},
+                    SingleCase{12345678.0F, " 1.234568E+07"}, SingleCase{1e7F, " 1E+07"},
+                    SingleCase{0.5F, " 0.5"}, SingleCase{-0.25F, "-0.25"}, SingleCase{0.1F, " 0.1"},
+                    SingleCase{0.0001F, " 0.0001"}, SingleCase{1.5e-5F, " 1.5E-05"},
+                    SingleCase{std::numeric_limits<float>::infinity(), " ∞"},
+                    SingleCase{-std::numeric_limits<float>::infinity(), "-∞"},
+                    SingleCase{std::numeric_limits<float>::quiet_NaN(), ""}));
+
+TEST(IntegerText, SignPositionThenDigits) {
+    EXPECT_EQ(number_text(Integer{3}), " 3");
+    EXPECT_EQ(number_text(Integer{0}), " 0");
+    EXPECT_EQ(number_text(Integer{-1}), "-1");
+    EXPECT_EQ(number_text(Integer{-32768}), "-32768");
+}
+
+TEST(SingleText, IndependentOfTheLocale) {
+    const char* previous = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    EXPECT_EQ(number_text(12.25F), " 12.25");
+    if (previous != nullptr) std::setlocale(LC_ALL, "C");
+}
+
+TEST(SingleText, ReadsBackThroughTheParse) {
+    for (const float value : {1.5e7F, 1.5e-5F, 0.1F, -3.25e20F})
+        EXPECT_EQ(static_cast<float>(parse_leading_number(number_text(value))), value) << value;
+}
+
+}  // namespace
+}  // namespace tovrenal
