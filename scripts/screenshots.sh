@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Starts the program on a virtual display with a window manager and saves
+# screenshots of what a user sees: the splash, the results window, the
+# entry form, a graded child, the over-age notice and the about box.
+# Usage: scripts/screenshots.sh [build-dir] [out-dir]
+set -euo pipefail
+build=${1:-build}
+out=${2:-screenshots}
+mkdir -p "$out"
+missing=()
+for p in xvfb openbox imagemagick xdotool; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+export DISPLAY=:97
+Xvfb "$DISPLAY" -screen 0 1280x800x24 >/dev/null 2>&1 &
+xvfb=$!
+app=; wm=
+trap 'kill $app $wm $xvfb 2>/dev/null || true' EXIT
+sleep 1
+openbox >/dev/null 2>&1 &
+wm=$!
+sleep 1
+"$build/app/tovrenal" >/dev/null 2>&1 &
+app=$!
+shot() { sleep "${2:-0.7}"; import -window root "$out/$1.png"; }
+key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
+type() { xdotool type --delay 60 "$1"; sleep 0.3; }
+
+shot splash 0.8
+xdotool mousemove 740 430 click 1   # a click on the splash surface, off its labels
+shot results 1.5
+# The menu bar's first item, "录入", at the top left of the results window.
+# The results window is maximised under the window manager's title bar.
+menu_item() { xdotool mousemove "$1" 27 click 1; sleep 0.7; }
+menu_item 22
+shot entry
+# A boy of one year weighing the mean: auto-advance carries the focus.
+type "XiaoMing"; key Tab; key space; key Tab
+type "$(( $(date +%Y) - 1 ))"; type "$(date +%m)"; type "$(date +%d)"
+type "10.2"; type "76.0"; type "47.0"; type "46.0"; type "46.0"
+shot entry-filled
+key Return
+shot graded 1
+# Over seven: the notice.
+menu_item 22
+type "Old"; key Tab; key space; key Tab
+type "$(( $(date +%Y) - 7 ))"; type "01"; type "01"
+key Tab; key Tab; key Tab; key Tab; key Tab; key Return   # Tab to OK, Enter presses it
+shot over-age 1
+key Return
+# The about box.
+menu_item 60
+shot about 1

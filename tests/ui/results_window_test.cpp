@@ -1,0 +1,163 @@
+// The results window: its layout, its menu and the grid it shows.
+#include <QAction>
+#include <QMenuBar>
+
+#include "ui/about_box.h"
+#include "ui/control_layout.h"
+#include "ui/entry_form.h"
+#include "ui/results_window.h"
+#include "ui_test_support.h"
+
+using namespace tovrenal;
+using namespace tovrenal::ui;
+using namespace tovrenal::ui::testing;
+
+class ResultsWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Harness> h;
+    std::unique_ptr<ModalGuard> guard;
+
+    ResultsWindow* window() { return h->session->results_window(); }
+    QString text(const char* name) { return window()->label(name)->text(); }
+
+    void run_child(const char* sex, float year, float weight, const char* name = "") {
+        ChildRecord& r = h->session->state().record;
+        r.child_name = name;
+        r.child_sex = sex;
+        r.birth_day = 10, r.birth_month = 3, r.birth_year = year;
+        r.weight_kg = weight, r.height_cm = 76, r.sitting_height_cm = 47, r.head_cm = 46, r.chest_cm = 46;
+        window()->evaluate_run();
+    }
+
+private slots:
+    void init() {
+        h = std::make_unique<Harness>();
+        guard = std::make_unique<ModalGuard>();
+        h->session->show_results_window();
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+    }
+    void cleanup() {
+        QVERIFY2(guard->seen().isEmpty(), qPrintable(guard->seen()));
+        h.reset();
+        guard.reset();
+    }
+
+    void loads_once_with_tables_and_help_setting() {
+        QCOMPARE(h->session->table_fills(), 1);
+        QCOMPARE(h->session->help_file, QStringLiteral("/opt/tovrenal data/tovrenal.HLP"));
+        QCOMPARE(window()->objectName(), QStringLiteral("Form1"));
+        QCOMPARE(window()->windowTitle(), QStringLiteral("Tovrenal"));
+        QVERIFY(window()->isMaximized());
+        const Qt::WindowFlags flags = window()->windowFlags();
+        QVERIFY(!(flags & Qt::WindowCloseButtonHint));
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    }
+
+    void every_control_is_there_by_name_and_the_grid_starts_blank() {
+        for (int n = 1; n <= 66; ++n) {
+            const QString name = QStringLiteral("Label%1").arg(n);
+            QLabel* label = window()->label(name);
+            QVERIFY2(label, qPrintable(name));
+            if (ResultGrid::is_cell(n)) QVERIFY2(label->text().isEmpty(), qPrintable(name));
+        }
+        QCOMPARE(text("Label1"), QStringLiteral("姓名："));
+        QCOMPARE(text("Label12"), QStringLiteral("均值"));
+        QCOMPARE(text("Label66"), QStringLiteral("（按身高之重量）"));
+        QCOMPARE(text("Label57"), QStringLiteral("家庭版"));
+        QVERIFY(window()->findChild<QWidget*>("Line1"));
+        QVERIFY(window()->findChild<QLabel*>("Image1"));
+        QVERIFY(window()->findChild<QLabel*>("Image2"));
+        // Positions in twips become pixels at 15 twips a pixel.
+        QCOMPARE(window()->label("Label35")->pos(), QPoint(552, 168));
+        QCOMPARE(window()->label("Label22")->geometry(), QRect(72, 120, 66, 24));
+        QCOMPARE(window()->label("Label10")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(window()->label("Label28")->palette().color(QPalette::WindowText), QColor(64, 64, 64));
+        QCOMPARE(window()->label("Label24")->palette().color(QPalette::WindowText), QColor(0, 192, 0));
+    }
+
+    void menu_has_four_items_in_order() {
+        QStringList captions;
+        QStringList names;
+        for (QAction* action : window()->menuBar()->actions()) {
+            captions << action->text();
+            names << action->objectName();
+            QVERIFY(!action->menu());
+        }
+        QCOMPARE(captions, (QStringList{"录入", "版本", "帮助", "退出"}));
+        QCOMPARE(names, (QStringList{"m_recond", "m_about", "m_help", "m_exit"}));
+    }
+
+    void help_starts_the_viewer_with_the_path_as_one_argument() {
+        window()->findChild<QAction*>("m_help")->trigger();
+        QCOMPARE(h->doubles.launcher.started.size(), std::size_t{1});
+        QCOMPARE(h->doubles.launcher.started[0].program, QStringLiteral("winhelp"));
+        QCOMPARE(h->doubles.launcher.started[0].arguments, QStringList{"/opt/tovrenal data/tovrenal.hlp"});
+        // A viewer that cannot be started is its own concern: nothing is reported.
+        h->doubles.launcher.succeed = false;
+        window()->findChild<QAction*>("m_help")->trigger();
+        QVERIFY(h->doubles.boxes.shown.empty());
+    }
+
+    void exit_ends_the_program_and_closes_the_about_box() {
+        window()->findChild<QAction*>("m_about")->trigger();
+        QPointer<AboutBox> about = h->session->about_box();
+        QVERIFY(about);
+        window()->findChild<QAction*>("m_exit")->trigger();
+        QCOMPARE(h->program_ends, 1);
+        QTRY_VERIFY(!about);
+    }
+
+    void window_manager_close_ends_the_program_as_exit_does() {
+        window()->close();
+        QCOMPARE(h->program_ends, 1);
+    }
+
+    void entry_form_opens_again_after_closing() {
+        window()->findChild<QAction*>("m_recond")->trigger();
+        QVERIFY(h->session->entry_form());
+        QVERIFY(!window()->isEnabled());
+        h->session->entry_form()->close();
+        QTRY_VERIFY(!h->session->entry_form());
+        QVERIFY(window()->isEnabled());
+        window()->findChild<QAction*>("m_recond")->trigger();
+        QVERIFY(h->session->entry_form());
+    }
+
+    void over_age_opens_the_notice_and_keeps_bands_and_grades() {
+        run_child("男", 2023, 10.2F);
+        const QString band = text("Label29");
+        const QString grade = text("Label35");
+        run_child("男", 2017, 22.0F, "大明");  // 7 years 0 months
+        QVERIFY(h->session->over_age_notice());
+        QVERIFY(!window()->isEnabled());
+        QCOMPARE(text("Label2"), QStringLiteral("大明"));
+        QCOMPARE(text("Label6"), QStringLiteral(" 7"));
+        QCOMPARE(text("Label34"), QStringLiteral(" 22"));
+        QCOMPARE(text("Label29"), band);
+        QCOMPARE(text("Label35"), grade);
+    }
+
+    void unknown_sex_shows_the_child_and_keeps_bands_and_grades() {
+        run_child("男", 2023, 10.2F);
+        run_child("?", 2022, 11.0F);
+        QCOMPARE(text("Label4"), QStringLiteral("?"));
+        QCOMPARE(text("Label34"), QStringLiteral(" 11"));
+        QCOMPARE(text("Label29"), QStringLiteral(" 8.1"));
+        QCOMPARE(text("Label35"), QStringLiteral("均值"));
+        QVERIFY(!h->session->over_age_notice());
+    }
+
+    void grade_cells_take_their_grade_colour() {
+        run_child("男", 2023, 8.0F);
+        QLabel* grade = window()->label("Label35");
+        QCOMPARE(grade->text(), QStringLiteral("超-2s.d."));
+        QCOMPARE(grade->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        run_child("男", 2023, 9.5F);
+        QCOMPARE(grade->text(), QStringLiteral("-1s.d."));
+        QCOMPARE(grade->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    }
+};
+
+TOVRENAL_UI_TEST_MAIN(ResultsWindowTest)
+#include "results_window_test.moc"

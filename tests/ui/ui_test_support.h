@@ -1,0 +1,183 @@
+#pragma once
+// What every window test shares: the offscreen platform, platform doubles
+// that record instead of acting, and a guard that fails the test (instead
+// of hanging it) when a real modal box appears.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "ui/platform/beeper.h"
+#include "ui/platform/clock.h"
+#include "ui/platform/message_boxes.h"
+#include "ui/platform/platform.h"
+#include "ui/platform/program_launcher.h"
+#include "ui/platform/registry.h"
+#include "ui/platform/shell.h"
+#include "ui/session.h"
+#include "ui/visual_constants.h"
+
+namespace tovrenal::ui::testing {
+
+class FixedClock final : public Clock {
+public:
+    CivilDate date{10, 3, 2024};
+    [[nodiscard]] CivilDate today() const override { return date; }
+};
+
+class CountingBeeper final : public Beeper {
+public:
+    int beeps = 0;
+    void beep() override { ++beeps; }
+};
+
+// Records every box; returns at once as if the user had pressed OK.
+class RecordingBoxes final : public MessageBoxes {
+public:
+    struct Box {
+        bool stop_icon;
+        QString title;
+        QString text;
+    };
+    std::vector<Box> shown;
+    // Beeps counted when each box appeared: proves the beep follows the box.
+    CountingBeeper* beeper = nullptr;
+    std::vector<int> beeps_when_shown;
+
+    void stop(QWidget*, const QString& title, const QString& text) override { record(true, title, text); }
+    void plain(QWidget*, const QString& title, const QString& text) override { record(false, title, text); }
+
+private:
+    void record(bool stop_icon, const QString& title, const QString& text) {
+        shown.push_back({stop_icon, title, text});
+        if (beeper != nullptr) beeps_when_shown.push_back(beeper->beeps);
+    }
+};
+
+class RecordingLauncher final : public ProgramLauncher {
+public:
+    struct Start {
+        QString program;
+        QStringList arguments;
+    };
+    std::vector<Start> started;
+    bool succeed = true;
+    QStringList existing_files;
+
+    bool start(const QString& program, const QStringList& arguments) override {
+        started.push_back({program, arguments});
+        return succeed;
+    }
+    [[nodiscard]] bool file_exists(const QString& path) const override { return existing_files.contains(path); }
+};
+
+class RecordingShell final : public Shell {
+public:
+    QStringList opened;
+    bool open_url(const QString& url) override {
+        opened << url;
+        return false;
+    }
+};
+
+// A registry held in memory, counting opens and closes.
+class FakeRegistry final : public Registry {
+public:
+    struct Stored {
+        std::uint32_t type;
+        QByteArray data;
+        std::uint32_t size;
+    };
+    // key path -> value name -> value
+    std::map<QString, std::map<QString, Stored>> keys;
+    int opens = 0;
+    int closes = 0;  // of real handles
+
+    Handle open(std::uint32_t root, const QString& key_path, std::uint32_t access) override {
+        if (root != kHkeyLocalMachine || access != kKeyAllAccessButDelete || !keys.contains(key_path)) return 0;
+        ++opens;
+        handles_.push_back(key_path);
+        return static_cast<Handle>(handles_.size());
+    }
+    bool query(Handle key, const QString& value_name, std::uint32_t buffer_size, Value& out) override {
+        if (key == 0 || key > handles_.size()) return false;
+        const auto& values = keys[handles_[key - 1]];
+        const auto found = values.find(value_name);
+        if (found == values.end() || found->second.size > buffer_size) return false;
+        out.type = found->second.type;
+        out.data = found->second.data.leftJustified(static_cast<int>(buffer_size), '\0');
+        out.size = found->second.size;
+        return true;
+    }
+    void close(Handle key) override {
+        if (key != 0) ++closes;
+    }
+
+private:
+    std::vector<QString> handles_;
+};
+
+// One program run on the doubles.
+struct Doubles {
+    FixedClock clock;
+    CountingBeeper beeper;
+    RecordingBoxes boxes;
+    RecordingLauncher launcher;
+    FakeRegistry registry;
+    RecordingShell shell;
+    Doubles() { boxes.beeper = &beeper; }
+    Platform platform() { return {clock, beeper, boxes, launcher, registry, shell}; }
+};
+
+struct Harness {
+    Doubles doubles;
+    int program_ends = 0;
+    std::unique_ptr<Session> session;
+
+    explicit Harness(SplashTimings timings = {}, QString data_directory = QStringLiteral("/opt/tovrenal data"))
+        : session(std::make_unique<Session>(doubles.platform(), std::move(data_directory), timings,
+                                            [this] { ++program_ends; })) {}
+};
+
+// Fails the running test when a real modal box is up, and closes it so the
+// test goes on to its end instead of waiting for a user.
+class ModalGuard : public QObject {
+public:
+    ModalGuard() {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                seen_ = modal->objectName() + QLatin1Char(' ') + modal->windowTitle();
+                modal->close();
+            }
+        });
+        timer_.start();
+    }
+    // Empty when no modal box appeared.
+    [[nodiscard]] QString seen() const { return seen_; }
+
+private:
+    QTimer timer_;
+    QString seen_;
+};
+
+// Sets the offscreen platform before the application exists.
+inline void force_offscreen() { qputenv("QT_QPA_PLATFORM", "offscreen"); }
+
+}  // namespace tovrenal::ui::testing
+
+// main() for a window test: offscreen, our fonts, the test object.
+#define TOVRENAL_UI_TEST_MAIN(TestObject)                         \
+    int main(int argc, char* argv[]) {                            \
+        tovrenal::ui::testing::force_offscreen();                 \
+        QApplication app(argc, argv);                             \
+        QApplication::setQuitOnLastWindowClosed(false);           \
+        tovrenal::ui::visual::install_font_substitutions();       \
+        TestObject test;                                          \
+        return QTest::qExec(&test, argc, argv);                   \
+    }

@@ -1,0 +1,74 @@
+#include "ui/control_layout.h"
+
+#include <QPainter>
+#include <QPen>
+
+#include "ui/program_icon.h"
+#include "ui/visual_constants.h"
+
+namespace tovrenal::ui {
+
+using visual::px;
+
+Label::Label(const LabelSpec& spec, QWidget* parent) : QLabel(parent), auto_size_(spec.auto_size) {
+    setObjectName(QString::fromLatin1(spec.name));
+    setFont(visual::font(spec.font));
+    setAlignment(spec.alignment);
+    setWordWrap(spec.word_wrap);
+    setTextFormat(Qt::PlainText);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+    // Clicks on a label belong to the label, not to the surface beneath.
+    setAttribute(Qt::WA_NoMousePropagation);
+    if (spec.colour) set_colour(*spec.colour);
+    setGeometry(px(spec.left), px(spec.top), px(spec.width), px(spec.height));
+    set_caption(QString::fromUtf8(spec.caption));
+}
+
+void Label::set_caption(const QString& caption) {
+    setText(caption);
+    if (auto_size_) {
+        // An auto-sized label keeps its top-left corner and fits its text,
+        // down to nothing for an empty caption.
+        const QSize fitted = caption.isEmpty() ? QSize(0, px(240)) : sizeHint();
+        resize(fitted);
+    }
+}
+
+void Label::set_colour(const QColor& colour) {
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, colour);
+    setPalette(p);
+}
+
+void build_labels(std::span<const LabelSpec> specs, QWidget* parent) {
+    for (const LabelSpec& spec : specs) new Label(spec, parent);
+}
+
+Line::Line(const char* name, int x1, int y1, int x2, int y2, QColor colour, int width_px, QWidget* parent)
+    : QWidget(parent), colour_(colour), width_px_(width_px) {
+    setObjectName(QString::fromLatin1(name));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QRect box = QRect(QPoint(px(x1), px(y1)), QPoint(px(x2), px(y2))).normalized()
+                          .adjusted(-width_px, -width_px, width_px, width_px);
+    setGeometry(box);
+    from_ = QPoint(px(x1), px(y1)) - box.topLeft();
+    to_ = QPoint(px(x2), px(y2)) - box.topLeft();
+}
+
+void Line::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(QPen(colour_, width_px_));
+    painter.drawLine(from_, to_);
+}
+
+QLabel* build_icon_picture(const char* name, int left, int top, int size_twips, QWidget* parent) {
+    auto* picture = new QLabel(parent);
+    picture->setObjectName(QString::fromLatin1(name));
+    picture->setGeometry(px(left), px(top), px(size_twips), px(size_twips));
+    picture->setPixmap(program_icon(picture->width()));
+    picture->setAttribute(Qt::WA_NoMousePropagation);  // a click on the picture is not on the surface
+    return picture;
+}
+
+}  // namespace tovrenal::ui

@@ -1,0 +1,60 @@
+#pragma once
+// Windows are built from tables of controls: one row per label with its
+// design position in twips, caption, font and colour. This file turns such
+// rows into widgets named after their control.
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QString>
+#include <optional>
+#include <span>
+
+#include "ui/visual_constants.h"
+
+namespace tovrenal::ui {
+
+struct LabelSpec {
+    const char* name;  // objectName, the control's name
+    int left, top, width, height;  // twips, in the client area
+    const char* caption;
+    visual::FontSpec font;
+    std::optional<QColor> colour;  // empty: the window's text colour
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+    bool auto_size = true;  // the label grows or shrinks to its caption
+    bool word_wrap = false;
+};
+
+// A label that keeps its design box or sizes itself to its caption.
+class Label : public QLabel {
+public:
+    Label(const LabelSpec& spec, QWidget* parent);
+    // Sets the caption and, for an auto-sized label, fits the label to it.
+    void set_caption(const QString& caption);
+    void set_colour(const QColor& colour);
+
+private:
+    bool auto_size_;
+};
+
+// Builds every label of `specs` as a child of `parent`.
+void build_labels(std::span<const LabelSpec> specs, QWidget* parent);
+
+// A line drawn between two points given in twips.
+class Line : public QWidget {
+public:
+    Line(const char* name, int x1, int y1, int x2, int y2, QColor colour, int width_px, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPoint from_, to_;
+    QColor colour_;
+    int width_px_;
+};
+
+// A picture control showing the program's icon at `size_twips` square.
+QLabel* build_icon_picture(const char* name, int left, int top, int size_twips, QWidget* parent);
+
+}  // namespace tovrenal::ui

@@ -1,0 +1,86 @@
+#include "ui/over_age_notice.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include "ui/control_layout.h"
+#include "ui/results_window.h"
+#include "ui/session.h"
+#include "ui/visual_constants.h"
+
+namespace tovrenal::ui {
+namespace {
+
+using visual::px;
+
+constexpr int kClientWidth = 6468, kClientHeight = 1992;
+
+inline const std::array kLabels = std::to_array<LabelSpec>({
+    {"Label1", 2160, 240, 1680, 324, "提      示", visual::kKai162, visual::kRed},
+    {"Label2", 1080, 1080, 4032, 276, "本软件只适用于七岁以下儿童。", visual::kKai138, visual::kRed},
+});
+
+}  // namespace
+
+OverAgeNotice::OverAgeNotice(Session& session) : session_(session) {
+    setObjectName(QStringLiteral("overdate"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // No title bar; the thin frame is painted by the notice itself.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(px(kClientWidth), px(kClientHeight));
+    QPalette p = palette();
+    p.setColor(QPalette::Window, visual::kWhite);
+    setPalette(p);
+    setAutoFillBackground(true);
+
+    build_icon_picture("Image1", 1200, 240, 384, this);
+    build_labels(kLabels, this);
+    // Below the client area: never seen, never clicked, but it holds the
+    // focus so that Enter or Space closes the notice.
+    command1_ = new QPushButton(QStringLiteral("Command1"), this);
+    command1_->setObjectName(QStringLiteral("Command1"));
+    command1_->setGeometry(px(600), px(2520), px(615), px(195));
+    command1_->setAutoDefault(true);
+    connect(command1_, &QPushButton::clicked, this, &OverAgeNotice::Command1_Click);
+    command1_->setFocus(Qt::OtherFocusReason);
+
+    if (ResultsWindow* results = session_.results_window())
+        move(results->geometry().center() - rect().center());
+    Form_Load();
+}
+
+OverAgeNotice::~OverAgeNotice() { Form_Unload(); }
+
+void OverAgeNotice::Form_Load() {
+    if (ResultsWindow* results = session_.results_window()) results->setEnabled(false);
+}
+
+void OverAgeNotice::Form_Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    if (ResultsWindow* results = session_.results_window()) results->setEnabled(true);
+}
+
+void OverAgeNotice::Form_Click() { close(); }
+
+void OverAgeNotice::Command1_Click() { close(); }
+
+void OverAgeNotice::mouseReleaseEvent(QMouseEvent* event) {
+    // Labels and the picture keep their clicks; what arrives here is the surface.
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Form_Click();
+}
+
+void OverAgeNotice::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void OverAgeNotice::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    event->accept();
+}
+
+}  // namespace tovrenal::ui

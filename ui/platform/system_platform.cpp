@@ -1,0 +1,86 @@
+#include "ui/platform/system_platform.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include "ui/help_window.h"
+
+namespace tovrenal::ui {
+
+CivilDate SystemClock::today() const {
+    const QDate d = QDate::currentDate();
+    return {d.day(), d.month(), d.year()};
+}
+
+void SystemBeeper::beep() { QApplication::beep(); }
+
+void SystemMessageBoxes::stop(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+}
+
+void SystemMessageBoxes::plain(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+bool SystemProgramLauncher::start(const QString& program, const QStringList& arguments) {
+    if (program == QLatin1String("winhelp") && QStandardPaths::findExecutable(program).isEmpty()) {
+        if (!help_window_) help_window_ = new HelpWindow(arguments.value(0));
+        help_window_->show();
+        help_window_->raise();
+        help_window_->activateWindow();
+        return true;
+    }
+    return QProcess::startDetached(program, arguments);
+}
+
+bool SystemProgramLauncher::file_exists(const QString& path) const { return QFileInfo(path).isFile(); }
+
+bool DesktopShell::open_url(const QString& url) { return QDesktopServices::openUrl(QUrl(url)); }
+
+namespace {
+
+constexpr Registry::Handle kMsinfoKey = 1;
+constexpr Registry::Handle kLocationKey = 2;
+
+}  // namespace
+
+QString HostRegistry::system_information_program() {
+    for (const char* name : {"hardinfo", "kinfocenter", "gnome-system-monitor"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!path.isEmpty()) return path;
+    }
+    return {};
+}
+
+Registry::Handle HostRegistry::open(std::uint32_t root, const QString& key_path, std::uint32_t) {
+    if (root != kHkeyLocalMachine) return 0;
+    if (key_path.compare(QLatin1String("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"), Qt::CaseInsensitive) == 0)
+        return kMsinfoKey;
+    if (key_path.compare(QLatin1String("SOFTWARE\\Microsoft\\Shared Tools Location"), Qt::CaseInsensitive) == 0)
+        return kLocationKey;
+    return 0;
+}
+
+bool HostRegistry::query(Handle key, const QString& value_name, std::uint32_t buffer_size, Value& out) {
+    if (key != kMsinfoKey || value_name.compare(QLatin1String("PATH"), Qt::CaseInsensitive) != 0) return false;
+    const QString program = system_information_program();
+    if (program.isEmpty()) return false;
+    QByteArray data = program.toLocal8Bit();
+    data.append('\0');
+    if (static_cast<std::uint32_t>(data.size()) > buffer_size) return false;
+    out.type = kRegString;
+    out.size = static_cast<std::uint32_t>(data.size());
+    out.data = data;
+    return true;
+}
+
+void HostRegistry::close(Handle) {}
+
+}  // namespace tovrenal::ui

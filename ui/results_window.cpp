@@ -1,0 +1,152 @@
+#include "ui/results_window.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+
+#include "ui/control_layout.h"
+#include "ui/platform/clock.h"
+#include "ui/platform/program_launcher.h"
+#include "ui/program_icon.h"
+#include "ui/results_layout.h"
+#include "ui/session.h"
+#include "ui/visual_constants.h"
+
+namespace tovrenal::ui {
+
+using visual::px;
+namespace layout = results_layout;
+
+ResultsWindow::ResultsWindow(Session& session) : session_(session) {
+    setObjectName(QStringLiteral("Form1"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Tovrenal"));
+    setWindowIcon(program_window_icon());
+    // No control box and no maximise button: the program ends through "退出".
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    build_menu();
+    build_layout();
+    // Unmaximised, the client area keeps the whole design in view.
+    move(px(layout::kWindowLeft), px(layout::kWindowTop));
+    centralWidget()->setMinimumSize(px(layout::kWindowWidth), px(layout::kWindowHeight));
+    Form_Load();
+}
+
+void ResultsWindow::Form_Load() {
+    session_.fill_tables();
+    session_.help_file = session_.data_directory() + QStringLiteral("/tovrenal.HLP");
+}
+
+void ResultsWindow::build_menu() {
+    const struct {
+        const char* name;
+        const char* caption;
+        void (ResultsWindow::*handler)();
+    } items[] = {{"m_recond", "录入", &ResultsWindow::m_recond_Click},
+                 {"m_about", "版本", &ResultsWindow::m_about_Click},
+                 {"m_help", "帮助", &ResultsWindow::m_help_Click},
+                 {"m_exit", "退出", &ResultsWindow::m_exit_Click}};
+    for (const auto& item : items) {
+        QAction* action = menuBar()->addAction(QString::fromUtf8(item.caption));
+        action->setObjectName(QString::fromLatin1(item.name));
+        connect(action, &QAction::triggered, this, item.handler);
+    }
+}
+
+void ResultsWindow::build_layout() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    QPalette p = client->palette();
+    p.setColor(QPalette::Window, visual::kWindowGrey);
+    p.setColor(QPalette::WindowText, visual::kBlack);
+    client->setPalette(p);
+    client->setAutoFillBackground(true);
+    setCentralWidget(client);
+
+    build_labels(layout::kFixedLabels, client);
+    new Line("Line1", 120, 840, 9360, 840, visual::kLightRed, 1, client);
+    build_icon_picture("Image1", 2520, 6000, 384, client);
+    build_icon_picture("Image2", 6480, 6000, 384, client);
+
+    auto add_cell = [&](int number, const LabelSpec& spec) {
+        auto* cell = new Label(spec, client);
+        cell->setObjectName(QStringLiteral("Label%1").arg(number));
+        grid_labels_[number] = cell;
+        return cell;
+    };
+    for (const auto& header : layout::kHeaderCells)
+        add_cell(header.label, {nullptr, header.left, 360, 144, 276, "", visual::kKai138, {}});
+
+    for (std::size_t r = 0; r < kGridRows.size(); ++r) {
+        const GridRow& row = kGridRows[r];
+        const int top = layout::kRowTops[r];
+        const bool wfh = row.measure == Measure::weight_for_height;
+        for (int column = 0; column < 5; ++column) {
+            const LabelSpec spec =
+                wfh ? LabelSpec{nullptr, layout::kWeightForHeightBandLefts[column], top, 72, 324, "", visual::kSerif138,
+                                layout::kBandColours[column], Qt::AlignHCenter}
+                    : LabelSpec{nullptr,      layout::kAgeBandLefts[column], top,   layout::kAgeCellWidth,
+                                layout::kAgeCellHeight, "", visual::kSerif138, layout::kBandColours[column],
+                                Qt::AlignHCenter | Qt::AlignTop, false};
+            add_cell(row.first_band + column, spec);
+        }
+        add_cell(row.measured_value,
+                 wfh ? LabelSpec{nullptr, layout::kWeightForHeightValueLeft, top, 72, 324, "", visual::kSerif138, {},
+                                 Qt::AlignHCenter}
+                     : LabelSpec{nullptr, layout::kAgeValueLeft, top, layout::kAgeCellWidth, layout::kAgeCellHeight, "",
+                                 visual::kSerif138, {}, Qt::AlignHCenter | Qt::AlignTop, false});
+        // The height row's grade cell starts dark grey; the others in the text colour.
+        const std::optional<QColor> start_colour =
+            row.measure == Measure::height ? std::optional(visual::kGradeStartGrey) : std::nullopt;
+        add_cell(row.grade, {nullptr, layout::kGradeLeft, top, 144, 276, "", visual::kKai138, start_colour});
+    }
+}
+
+Label* ResultsWindow::label(const QString& name) const { return findChild<Label*>(name); }
+
+RunOutcome ResultsWindow::evaluate_run() {
+    const RunOutcome outcome = tovrenal::evaluate_run(session_.state(), session_.platform().clock.today());
+    show_grid();
+    if (outcome == RunOutcome::over_age) session_.open_over_age_notice();
+    return outcome;
+}
+
+void ResultsWindow::show_grid() {
+    const ResultGrid& grid = session_.state().grid;
+    for (const auto& [number, cell_label] : grid_labels_) {
+        const GridCell& cell = grid.cell(number);
+        cell_label->set_caption(QString::fromStdString(cell.caption));
+        if (cell.colour) cell_label->set_colour(QColor(cell.colour->red, cell.colour->green, cell.colour->blue));
+    }
+}
+
+void ResultsWindow::m_recond_Click() { session_.open_entry_form(); }
+
+void ResultsWindow::m_about_Click() { session_.open_about_box(); }
+
+QString ResultsWindow::help_program() const { return QStringLiteral("winhelp"); }
+
+QString ResultsWindow::help_argument() const { return session_.data_directory() + QStringLiteral("/tovrenal.hlp"); }
+
+void ResultsWindow::m_help_Click() {
+    // Program and path travel as separate arguments, so a directory with
+    // blanks reaches the viewer whole. What the start returns is not ours
+    // to report: a missing viewer is the viewer's concern.
+    session_.platform().launcher.start(help_program(), {help_argument()});
+}
+
+void ResultsWindow::m_exit_Click() {
+    ending_ = true;
+    session_.end_program();
+    close();
+}
+
+void ResultsWindow::closeEvent(QCloseEvent* event) {
+    // Closed by the window manager: end the program as "退出" does.
+    if (!ending_) {
+        ending_ = true;
+        session_.end_program();
+    }
+    event->accept();
+}
+
+}  // namespace tovrenal::ui

@@ -1,0 +1,86 @@
+#pragma once
+// The program while it runs: its state (record, height key, tables, grid),
+// the platform services, and its five windows, each of which exists at most
+// once and is built afresh whenever it opens. Created once at start-up and
+// handed to every window.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "core/program_state.h"
+#include "ui/platform/platform.h"
+
+namespace tovrenal::ui {
+
+class AboutBox;
+class EntryForm;
+class OverAgeNotice;
+class ResultsWindow;
+class SplashWindow;
+
+// The splash's two intervals. Only tests shorten them.
+struct SplashTimings {
+    std::chrono::milliseconds load_after{1000};  // Timer2: load the results window
+    std::chrono::milliseconds show_after{8000};  // Timer1: show it, close the splash
+};
+
+class Session : public QObject {
+    Q_OBJECT
+public:
+    // `data_directory` holds the help file; `end_program` ends the process
+    // (tests pass their own so that the test runner survives "退出").
+    Session(Platform platform, QString data_directory, SplashTimings timings = {},
+            std::function<void()> end_program = {});
+    ~Session() override;
+
+    ProgramState& state() { return *state_; }
+    Platform& platform() { return platform_; }
+    [[nodiscard]] const QString& data_directory() const { return data_directory_; }
+    [[nodiscard]] const SplashTimings& timings() const { return timings_; }
+
+    // The program-wide help-file setting, set when the results window loads.
+    QString help_file;
+
+    // How often the reference tables have been filled; exactly once per run.
+    [[nodiscard]] int table_fills() const { return table_fills_; }
+    void fill_tables();
+
+    // Start-up: shows the splash, the first window.
+    void start();
+
+    // The results window: loaded (created, tables filled) at most once.
+    ResultsWindow* results_window() const;
+    ResultsWindow& load_results_window();
+    void show_results_window();  // loads first if needed; maximised
+
+    SplashWindow* splash() const;
+    EntryForm* entry_form() const;
+    OverAgeNotice* over_age_notice() const;
+    AboutBox* about_box() const;
+
+    void open_entry_form();
+    void open_over_age_notice();
+    void open_about_box();  // brings an open box to the front
+
+    // Closes every window and ends the program.
+    void end_program();
+
+private:
+    std::unique_ptr<ProgramState> state_;
+    Platform platform_;
+    QString data_directory_;
+    SplashTimings timings_;
+    std::function<void()> end_program_;
+    int table_fills_ = 0;
+    QPointer<SplashWindow> splash_;
+    QPointer<ResultsWindow> results_;
+    QPointer<EntryForm> entry_;
+    QPointer<OverAgeNotice> notice_;
+    QPointer<AboutBox> about_;
+};
+
+}  // namespace tovrenal::ui

@@ -1,0 +1,85 @@
+#include "ui/splash_window.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "ui/control_layout.h"
+#include "ui/program_icon.h"
+#include "ui/session.h"
+#include "ui/visual_constants.h"
+
+namespace tovrenal::ui {
+namespace {
+
+using visual::px;
+
+constexpr int kClientWidth = 3900, kClientHeight = 1392;
+
+// The grey title goes first so that it lies beneath the red one, 36 twips
+// to the right and 12 down: a drop shadow.
+inline const std::array kLabels = std::to_array<LabelSpec>({
+    {"Label1", 756, 240, 2688, 324, "Tovrenal", visual::kKai162, visual::kShadowGrey},
+    {"Label4", 720, 228, 2688, 324, "Tovrenal", visual::kKai162, visual::kRed},
+    {"Label2", 1440, 720, 720, 240, "家庭版", visual::kKai12, visual::kBlue},
+});
+
+}  // namespace
+
+SplashWindow::SplashWindow(Session& session) : session_(session) {
+    setObjectName(QStringLiteral("start"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Tovrenal"));
+    setWindowIcon(program_window_icon());
+    // No title bar and no taskbar entry.
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    setFixedSize(px(kClientWidth), px(kClientHeight));
+    QPalette p = palette();
+    p.setColor(QPalette::Window, visual::kWindowGrey);
+    setPalette(p);
+    setAutoFillBackground(true);
+
+    build_icon_picture("Image1", 120, 240, 384, this);
+    build_labels(kLabels, this);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    timer2_.setObjectName(QStringLiteral("Timer2"));
+    timer1_.setObjectName(QStringLiteral("Timer1"));
+    timer2_.setInterval(session_.timings().load_after);
+    timer1_.setInterval(session_.timings().show_after);
+    connect(&timer2_, &QTimer::timeout, this, &SplashWindow::Timer2_Timer);
+    connect(&timer1_, &QTimer::timeout, this, &SplashWindow::Timer1_Timer);
+    timer2_.start();
+    timer1_.start();
+}
+
+void SplashWindow::Timer2_Timer() {
+    session_.load_results_window();
+    timer2_.stop();
+}
+
+void SplashWindow::Timer1_Timer() {
+    timer1_.stop();
+    timer2_.stop();
+    session_.show_results_window();
+    close();
+}
+
+void SplashWindow::Form_Click() { Timer1_Timer(); }
+
+void SplashWindow::mouseReleaseEvent(QMouseEvent* event) {
+    // The labels and the picture keep their own clicks: only the surface counts.
+    if (event->button() == Qt::LeftButton) Form_Click();
+}
+
+void SplashWindow::paintEvent(QPaintEvent*) {
+    // The fixed dialog border.
+    QPainter painter(this);
+    painter.setPen(QColor(96, 96, 96));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+}  // namespace tovrenal::ui

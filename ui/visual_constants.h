@@ -1,0 +1,66 @@
+#pragma once
+// Every colour, font and measure the windows are drawn with, in one place.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+namespace tovrenal::ui::visual {
+
+// Layouts are designed in twips (1/1440 inch). At 96 dots per inch 15 twips
+// make one pixel; Qt's device-independent pixels then scale the windows on
+// high-density screens without any arithmetic of ours.
+constexpr int kTwipsPerPixel = 15;
+constexpr int px(int twips) { return (2 * twips + kTwipsPerPixel) / (2 * kTwipsPerPixel); }
+
+// The grey every window but the notice is painted in: the familiar
+// dialog grey the program was designed against.
+inline const QColor kWindowGrey{192, 192, 192};
+inline const QColor kWhite{255, 255, 255};
+inline const QColor kRed{255, 0, 0};
+inline const QColor kLightRed{255, 128, 128};
+inline const QColor kBlue{0, 0, 255};
+inline const QColor kGreen{0, 192, 0};
+inline const QColor kMagenta{255, 0, 255};
+inline const QColor kPurple{192, 0, 192};
+inline const QColor kShadowGrey{128, 128, 128};
+inline const QColor kBlack{0, 0, 0};
+// The height row's grade cell starts dark grey so the empty grid still
+// shows where grades will appear.
+inline const QColor kGradeStartGrey{64, 64, 64};
+// The entry boxes: light yellow paper, so that the fields stand out on grey.
+inline const QColor kEntryPaper{255, 255, 192};
+
+// Font families as the layouts name them. Linux has none of them, so
+// install_font_substitutions maps each to an installed face of the same
+// kind (Kai brush script, Ming/Song print face, serif, sans).
+inline const QString kKaiFamily = QStringLiteral("楷体_GB2312");
+inline const QString kSongFamily = QStringLiteral("宋体");
+inline const QString kSerifFamily = QStringLiteral("MS Serif");
+inline const QString kArialFamily = QStringLiteral("Arial");
+
+// A font as a layout names it. Point sizes keep their design values; Qt
+// renders them at the screen's dpi.
+enum class Face { kai, song, serif, arial };
+struct FontSpec {
+    Face face;
+    double points;
+};
+QFont font(FontSpec spec);
+
+// The layouts' recurring fonts.
+constexpr FontSpec kKai138{Face::kai, 13.8};
+constexpr FontSpec kKai12{Face::kai, 12.0};
+constexpr FontSpec kKai162{Face::kai, 16.2};
+constexpr FontSpec kSerif138{Face::serif, 13.8};
+constexpr FontSpec kSerif12{Face::serif, 12.0};
+constexpr FontSpec kSong84{Face::song, 8.4};
+constexpr FontSpec kSong12{Face::song, 12.0};
+constexpr FontSpec kArial114{Face::arial, 11.4};
+// The dialog font of a Chinese desktop: Song at 9 points.
+constexpr FontSpec kDialog{Face::song, 9.0};
+
+// Registers the substitutions; call once before any window is built.
+void install_font_substitutions();
+
+}  // namespace tovrenal::ui::visual
