@@ -1,0 +1,154 @@
+// Start-up through the splash, and the over-age notice.
+#include <QLabel>
+#include <QPushButton>
+
+#include "ui/over_age_notice.h"
+#include "ui/results_window.h"
+#include "ui/splash_window.h"
+#include "ui_test_support.h"
+
+using namespace std::chrono_literals;
+using namespace tovrenal;
+using namespace tovrenal::ui;
+using namespace tovrenal::ui::testing;
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Harness> h;
+    std::unique_ptr<ModalGuard> guard;
+    static constexpr SplashTimings kFast{100ms, 500ms};
+
+    // A point of the splash's own surface, clear of its labels and picture.
+    static QPoint splash_surface() { return {240, 85}; }
+
+private slots:
+    void init() {
+        h = std::make_unique<Harness>(kFast);
+        guard = std::make_unique<ModalGuard>();
+    }
+    void cleanup() {
+        QVERIFY2(guard->seen().isEmpty(), qPrintable(guard->seen()));
+        h.reset();
+        guard.reset();
+    }
+
+    void the_splash_comes_first_with_its_layout() {
+        h->session->start();
+        SplashWindow* splash = h->session->splash();
+        QVERIFY(splash);
+        QVERIFY(!h->session->results_window());  // no other window exists yet
+        QVERIFY(QTest::qWaitForWindowExposed(splash));
+        QVERIFY(splash->windowFlags() & Qt::SplashScreen);  // no title bar, no taskbar entry
+        QCOMPARE(splash->size(), QSize(260, 93));
+        auto* red = splash->findChild<QLabel*>("Label4");
+        auto* shadow = splash->findChild<QLabel*>("Label1");
+        QCOMPARE(red->text(), QStringLiteral("Tovrenal"));
+        QCOMPARE(shadow->pos() - red->pos(), QPoint(2, 1));  // 36 and 12 twips
+        // The red title is drawn over its shadow.
+        QVERIFY(splash->children().indexOf(red) > splash->children().indexOf(shadow));
+        QCOMPARE(splash->findChild<QLabel*>("Label2")->text(), QStringLiteral("家庭版"));
+    }
+
+    void without_a_click_loads_then_shows() {
+        h->session->start();
+        QTRY_VERIFY_WITH_TIMEOUT(h->session->results_window() != nullptr, 1000);
+        QCOMPARE(h->session->table_fills(), 1);
+        QVERIFY(!h->session->results_window()->isVisible());
+        QVERIFY(h->session->splash());
+        QTRY_VERIFY_WITH_TIMEOUT(h->session->results_window()->isVisible(), 2000);
+        QTRY_VERIFY(!h->session->splash());
+        QVERIFY(h->session->results_window()->isMaximized());
+        QTest::qWait(200);
+        QCOMPARE(h->session->table_fills(), 1);
+    }
+
+    void a_click_before_the_load_loads_and_shows_at_once() {
+        h->session->start();
+        QVERIFY(QTest::qWaitForWindowExposed(h->session->splash()));
+        QVERIFY(!h->session->results_window());
+        QTest::mouseClick(h->session->splash(), Qt::LeftButton, {}, splash_surface());
+        QVERIFY(h->session->results_window());
+        QVERIFY(h->session->results_window()->isVisible());
+        QTRY_VERIFY(!h->session->splash());
+        QTest::qWait(700);  // past both intervals: no second load
+        QCOMPARE(h->session->table_fills(), 1);
+    }
+
+    void a_click_after_the_load_shows_the_loaded_window() {
+        h->session->start();
+        QTRY_VERIFY_WITH_TIMEOUT(h->session->results_window() != nullptr, 1000);
+        ResultsWindow* loaded = h->session->results_window();
+        QTest::mouseClick(h->session->splash(), Qt::LeftButton, {}, splash_surface());
+        QCOMPARE(h->session->results_window(), loaded);
+        QVERIFY(loaded->isVisible());
+        QTRY_VERIFY(!h->session->splash());
+        QTest::qWait(600);
+        QCOMPARE(h->session->table_fills(), 1);
+    }
+
+    void a_click_on_the_title_does_nothing() {
+        h->session->start();
+        SplashWindow* splash = h->session->splash();
+        QVERIFY(QTest::qWaitForWindowExposed(splash));
+        QTest::mouseClick(splash->findChild<QLabel*>("Label4"), Qt::LeftButton);
+        QTest::mouseClick(splash->findChild<QLabel*>("Image1"), Qt::LeftButton);
+        QVERIFY(h->session->splash());
+        QVERIFY(!h->session->results_window() || !h->session->results_window()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(h->session->results_window() && h->session->results_window()->isVisible(), 2000);
+        QCOMPARE(h->session->table_fills(), 1);
+    }
+
+    // The over-age notice.
+    void notice_layout_and_disabled_results_window() {
+        h->session->show_results_window();
+        h->session->open_over_age_notice();
+        OverAgeNotice* notice = h->session->over_age_notice();
+        QVERIFY(notice);
+        QVERIFY(QTest::qWaitForWindowExposed(notice));
+        QVERIFY(!h->session->results_window()->isEnabled());
+        QCOMPARE(notice->findChild<QLabel*>("Label1")->text(), QStringLiteral("提      示"));
+        QCOMPARE(notice->findChild<QLabel*>("Label2")->text(), QStringLiteral("本软件只适用于七岁以下儿童。"));
+        QCOMPARE(notice->palette().color(QPalette::Window), QColor(255, 255, 255));
+        auto* command1 = notice->findChild<QPushButton*>("Command1");
+        QVERIFY(command1->y() >= notice->height());  // below the client area, never seen
+        QVERIFY(notice->windowFlags() & Qt::FramelessWindowHint);
+    }
+
+    void notice_closes_on_enter_space_or_surface_click_data() {
+        QTest::addColumn<int>("how");
+        QTest::newRow("Enter") << 0;
+        QTest::newRow("Space") << 1;
+        QTest::newRow("surface click") << 2;
+    }
+
+    void notice_closes_on_enter_space_or_surface_click() {
+        QFETCH(int, how);
+        h->session->show_results_window();
+        h->session->open_over_age_notice();
+        OverAgeNotice* notice = h->session->over_age_notice();
+        notice->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(notice));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command1"));
+        if (how == 0) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (how == 1) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        if (how == 2) QTest::mouseClick(notice, Qt::LeftButton, {}, QPoint(20, 110));
+        QTRY_VERIFY(!h->session->over_age_notice());
+        QVERIFY(h->session->results_window()->isEnabled());
+    }
+
+    void a_click_on_the_sentence_leaves_the_notice_open() {
+        h->session->show_results_window();
+        h->session->open_over_age_notice();
+        OverAgeNotice* notice = h->session->over_age_notice();
+        QVERIFY(QTest::qWaitForWindowExposed(notice));
+        QTest::mouseClick(notice->findChild<QLabel*>("Label2"), Qt::LeftButton);
+        QTest::mouseClick(notice->findChild<QLabel*>("Image1"), Qt::LeftButton);
+        QTest::qWait(50);
+        QVERIFY(h->session->over_age_notice());
+        QVERIFY(!h->session->results_window()->isEnabled());
+    }
+};
+
+TOVRENAL_UI_TEST_MAIN(StartupTest)
+#include "startup_test.moc"
