@@ -5,6 +5,7 @@
 
 #include "core/assessment.h"
 #include "core/grading.h"
+#include "core/number_text.h"
 
 namespace tovrenal {
 namespace {
@@ -31,6 +32,15 @@ void BM_GradeMeasure(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GradeMeasure);
+
+void BM_NumberText(benchmark::State& state) {
+    float value = 131.4F;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(number_text(value));
+    }
+}
+BENCHMARK(BM_NumberText);
 
 void BM_FillAllTables(benchmark::State& state) {
     auto tables = std::make_unique<ReferenceTables>();

@@ -13,6 +13,9 @@ namespace {
 // infinity, which has no number to read back.
 std::optional<double> read_back(Single field) {
     if (!std::isfinite(field)) return std::nullopt;
+    // A whole number below 10^7 is written with all its digits and reads
+    // back as itself: the usual year, month and day need no text.
+    if (std::fabs(field) < 1e7F && std::trunc(field) == field) return field;
     return parse_leading_number(number_text(field));
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "core/leading_number.h"
@@ -48,6 +52,47 @@ TEST(SingleText, IndependentOfTheLocale) {
 TEST(SingleText, ReadsBackThroughTheParse) {
     for (const float value : {1.5e7F, 1.5e-5F, 0.1F, -3.25e20F})
         EXPECT_EQ(static_cast<float>(parse_leading_number(number_text(value))), value) << value;
+}
+
+}  // namespace
+}  // namespace tovrenal
+
+namespace tovrenal {
+namespace {
+
+// The general formatter, as the reference the fast path must agree with.
+std::string reference_text(float value) {
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
+                                      std::chars_format::general, 7);
+    std::string digits(buffer.data(), result.ptr);
+    for (char& c : digits)
+        if (c == 'e') c = 'E';
+    return (value > 0 ? " " : "-") + digits;
+}
+
+TEST(SingleText, AgreesWithTheGeneralFormatterAcrossTheFloats) {
+    // Every 61st float from 0.5 to 2^25, and every one-decimal value a
+    // measurement or a reference can hold.
+    for (std::uint32_t bits = 0x3F000000U; bits < 0x4C000000U; bits += 61) {
+        float value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        ASSERT_EQ(number_text(value), reference_text(value)) << value;
+        ASSERT_EQ(number_text(-value), reference_text(-value)) << -value;
+    }
+    for (int tenths = 1; tenths < 100000; ++tenths) {
+        const float value = static_cast<float>(tenths) / 10.0F;
+        ASSERT_EQ(number_text(value), reference_text(value)) << value;
+    }
+}
+
+TEST(SingleText, SevenDigitTiesGoToTheEvenNeighbour) {
+    EXPECT_EQ(number_text(1234566.5F), " 1234566");
+    EXPECT_EQ(number_text(1234567.5F), " 1234568");
+    EXPECT_EQ(number_text(9999999.5F), " 1E+07");
+    EXPECT_EQ(number_text(9999999.0F), " 9999999");
+    EXPECT_EQ(number_text(1.0F), " 1");
+    EXPECT_EQ(number_text(-1.5F), "-1.5");
 }
 
 }  // namespace
