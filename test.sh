@@ -1,12 +1,42 @@
 #!/usr/bin/env bash
-# Installs what the project needs, builds everything and runs every test.
-# Exits non-zero on any failure.
+# Installs what the project needs, builds everything and runs every test:
+# the core and window tests, the core tests again under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and a short bounded run of each fuzz
+# target from its seed corpus. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
+jobs=$(nproc)
 
 ./scripts/install-deps.sh
 
 echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTOVRENAL_SANITIZE=ON -DTOVRENAL_BUILD_UI=OFF
+cmake --build build-sanitize
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+echo "== fuzz targets, a bounded run each"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTOVRENAL_FUZZ=ON -DTOVRENAL_BUILD_UI=OFF -DTOVRENAL_BUILD_TESTS=OFF
+cmake --build build-fuzz
+fuzz_seconds=${TOVRENAL_FUZZ_SECONDS:-60}
+for target in leading_number number_text assessment; do
+  work=$(mktemp -d)
+  mkdir -p "$work/corpus"
+  echo "-- ${target}_fuzz for ${fuzz_seconds} s"
+  if ! build-fuzz/fuzz/${target}_fuzz -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+      -artifact_prefix="$work/" "$work/corpus" "fuzz/corpus/$target" >"$work/log" 2>&1; then
+    tail -n 60 "$work/log" >&2
+    echo "fuzz target $target failed; its input: $(ls "$work" | grep -v -e corpus -e log)" >&2
+    exit 1
+  fi
+  grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units)' "$work/log"
+  rm -rf "$work"
+done
+echo "fuzz: 3 passed, 0 failed"

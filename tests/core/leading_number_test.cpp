@@ -30,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"1e-2", 0.01}, ParseCase{"1E", 1}, ParseCase{"1E+", 1}, ParseCase{"1Ex", 1},
                     ParseCase{"0x10", 0}, ParseCase{"1\r2", 1}, ParseCase{"３", 0}, ParseCase{"85.3", 85.3},
                     ParseCase{"9E99", 9e99}, ParseCase{"1E400", kInf}, ParseCase{"-1E400", -kInf},
-                    ParseCase{"1E-400", 0}, ParseCase{"0.0000001E-320", 0},
+                    ParseCase{"1E-400", 0}, ParseCase{"0.0000001E-320", 0}, ParseCase{"1E-310", 1e-310},
                     ParseCase{"100000000000000000000E-325", 1e-305},
                     ParseCase{"1E99999999999999999999", kInf}));
 
