@@ -1,30 +1,4 @@
 // Tovrenal: the physical development of a child under seven, at a glance.
-#include <QApplication>
+#include "ui/program.h"
 
-#include "ui/data_directory.h"
-#include "ui/platform/system_platform.h"
-#include "ui/program_icon.h"
-#include "ui/session.h"
-#include "ui/visual_constants.h"
-
-int main(int argc, char* argv[]) {
-    using namespace tovrenal::ui;
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tovrenal"));
-    // The program ends through "退出" (or the window manager closing the
-    // results window), not when the splash closes.
-    QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(program_window_icon());
-    visual::install_font_substitutions();
-
-    SystemClock clock;
-    SystemBeeper beeper;
-    SystemMessageBoxes boxes;
-    SystemProgramLauncher launcher;
-    HostRegistry registry;
-    DesktopShell shell;
-    Session session(Platform{clock, beeper, boxes, launcher, registry, shell},
-                    find_data_directory(QCoreApplication::applicationDirPath()));
-    session.start();
-    return QApplication::exec();
-}
+int main(int argc, char* argv[]) { return tovrenal::ui::run_program(argc, argv); }

@@ -4,7 +4,6 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "ui/program_icon.h"
 
 namespace tovrenal::ui {
 
@@ -12,7 +11,6 @@ HelpWindow::HelpWindow(const QString& help_file) {
     setObjectName(QStringLiteral("helpWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Tovrenal 帮助"));
-    setWindowIcon(program_window_icon());
     resize(560, 520);
 
     auto* text = new QTextBrowser(this);

@@ -43,8 +43,11 @@ QPixmap program_icon(int size_px) {
 }
 
 QIcon program_window_icon() {
+    // The sizes a window manager shows in title bars and task switchers;
+    // larger ones come from the installed icon theme, so start-up does not
+    // spend its first milliseconds painting them.
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(program_icon(size));
+    for (const int size : {16, 24, 32, 48, 64}) icon.addPixmap(program_icon(size));
     return icon;
 }
 

@@ -8,7 +8,7 @@ namespace tovrenal::ui {
 // The program's icon, drawn for it: a child beside a growth bar in the
 // grade colours. Painted at any size so every size is crisp.
 QPixmap program_icon(int size_px);
-// All the sizes a window manager may ask for.
+// The program-wide window icon, set once on the application.
 QIcon program_window_icon();
 
 }  // namespace tovrenal::ui

@@ -6,7 +6,6 @@
 #include "ui/control_layout.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/program_launcher.h"
-#include "ui/program_icon.h"
 #include "ui/results_layout.h"
 #include "ui/session.h"
 #include "ui/visual_constants.h"
@@ -20,7 +19,6 @@ ResultsWindow::ResultsWindow(Session& session) : session_(session) {
     setObjectName(QStringLiteral("Form1"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Tovrenal"));
-    setWindowIcon(program_window_icon());
     // No control box and no maximise button: the program ends through "退出".
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     build_menu();

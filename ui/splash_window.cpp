@@ -6,7 +6,6 @@
 #include <QScreen>
 
 #include "ui/control_layout.h"
-#include "ui/program_icon.h"
 #include "ui/session.h"
 #include "ui/visual_constants.h"
 
@@ -31,7 +30,6 @@ SplashWindow::SplashWindow(Session& session) : session_(session) {
     setObjectName(QStringLiteral("start"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Tovrenal"));
-    setWindowIcon(program_window_icon());
     // No title bar and no taskbar entry.
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     setFixedSize(px(kClientWidth), px(kClientHeight));

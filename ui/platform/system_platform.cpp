@@ -29,6 +29,8 @@ void SystemMessageBoxes::plain(QWidget* parent, const QString& title, const QStr
     box.exec();
 }
 
+SystemProgramLauncher::~SystemProgramLauncher() { delete help_window_; }
+
 bool SystemProgramLauncher::start(const QString& program, const QStringList& arguments) {
     if (program == QLatin1String("winhelp") && QStandardPaths::findExecutable(program).isEmpty()) {
         if (!help_window_) help_window_ = new HelpWindow(arguments.value(0));

@@ -36,6 +36,10 @@ public:
 // own read-only help window on the file it names.
 class SystemProgramLauncher final : public ProgramLauncher {
 public:
+    SystemProgramLauncher() = default;
+    SystemProgramLauncher(const SystemProgramLauncher&) = delete;
+    SystemProgramLauncher& operator=(const SystemProgramLauncher&) = delete;
+    ~SystemProgramLauncher() override;
     bool start(const QString& program, const QStringList& arguments) override;
     [[nodiscard]] bool file_exists(const QString& path) const override;
 
