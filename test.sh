@@ -14,6 +14,18 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+echo "== Debian package"
+(cd build && cpack -G DEB >/dev/null)
+deb=$(ls build/tovrenal_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "$deb depends on: $depends"
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-arphic-ukai fonts-arphic-uming fonts-dejavu-core; do
+  grep -q "\b$needed\b" <<<"$depends" || { echo "the package does not depend on $needed" >&2; exit 1; }
+done
+contents=$(dpkg-deb -c "$deb")
+grep -q './usr/bin/tovrenal$' <<<"$contents" || { echo "the package lacks /usr/bin/tovrenal" >&2; exit 1; }
+echo "package: 1 passed, 0 failed"
+
 echo "== core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTOVRENAL_SANITIZE=ON -DTOVRENAL_BUILD_UI=OFF

@@ -1,0 +1,18 @@
+# A Debian package: cpack -G DEB in the build directory.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tovrenal)
+set(CPACK_PACKAGE_VENDOR "Tovrenal developers")
+set(CPACK_PACKAGE_CONTACT "Tovrenal developers <tovrenal@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "physical development of children under seven")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Tovrenal assesses the physical development of a child under seven: from the birth date and five body measures it reckons the age, shows the reference values for that sex and age in five bands, adds weight-for-height, and grades every measure in one of seven colour-coded grades. Its texts are Chinese.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tovrenal.example.org")
+# Shared libraries are found by dpkg-shlibdeps; the xcb platform plugin and
+# the fonts the windows are drawn with are named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-arphic-ukai, fonts-arphic-uming, fonts-dejavu-core")
+include(CPack)
