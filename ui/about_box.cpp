@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 
@@ -33,12 +32,9 @@ inline const std::array kLabels = std::to_array<LabelSpec>({
 }  // namespace
 
 AboutBox::AboutBox(Session& session) : session_(session) {
-    setObjectName(QStringLiteral("frmAbout"));
-    setAttribute(Qt::WA_DeleteOnClose);
+    // No title bar, no taskbar entry; the border is painted. The system's dialog colour.
+    set_up_window(this, {"frmAbout", Qt::Tool | Qt::FramelessWindowHint, kClientWidth, kClientHeight, {}});
     setWindowTitle(QStringLiteral("Tovrenal"));
-    // No title bar, no taskbar entry; the border is painted.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    setFixedSize(px(kClientWidth), px(kClientHeight));
     setMouseTracking(true);
 
     build_icon_picture("Image1", 240, 240, 384, this);
@@ -111,9 +107,7 @@ void AboutBox::mouseMoveEvent(QMouseEvent* event) {
 
 void AboutBox::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
-    QPainter painter(this);
-    painter.setPen(QColor(96, 96, 96));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    paint_dialog_border(this);
 }
 
 }  // namespace tovrenal::ui

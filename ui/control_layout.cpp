@@ -62,6 +62,25 @@ void Line::paintEvent(QPaintEvent*) {
     painter.drawLine(from_, to_);
 }
 
+void set_up_window(QWidget* window, const WindowSpec& spec) {
+    window->setObjectName(QString::fromLatin1(spec.name));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowFlags(spec.flags);
+    window->setFixedSize(px(spec.client_width), px(spec.client_height));
+    if (spec.background) {
+        QPalette p = window->palette();
+        p.setColor(QPalette::Window, *spec.background);
+        window->setPalette(p);
+        window->setAutoFillBackground(true);
+    }
+}
+
+void paint_dialog_border(QWidget* window) {
+    QPainter painter(window);
+    painter.setPen(QColor(96, 96, 96));
+    painter.drawRect(window->rect().adjusted(0, 0, -1, -1));
+}
+
 QLabel* build_icon_picture(const char* name, int left, int top, int size_twips, QWidget* parent) {
     auto* picture = new QLabel(parent);
     picture->setObjectName(QString::fromLatin1(name));

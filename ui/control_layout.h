@@ -54,6 +54,20 @@ private:
     int width_px_;
 };
 
+// The make-up of a fixed-size window built from a layout: its control
+// name, window kind, client size in twips and, when given, its background.
+// It is deleted when it closes, so every opening starts afresh.
+struct WindowSpec {
+    const char* name;
+    Qt::WindowFlags flags;
+    int client_width, client_height;  // twips
+    std::optional<QColor> background;
+};
+void set_up_window(QWidget* window, const WindowSpec& spec);
+
+// The fixed dialog border of a window without a title bar; call from its paintEvent.
+void paint_dialog_border(QWidget* window);
+
 // A picture control showing the program's icon at `size_twips` square.
 QLabel* build_icon_picture(const char* name, int left, int top, int size_twips, QWidget* parent);
 

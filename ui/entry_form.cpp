@@ -87,15 +87,11 @@ QPushButton* make_button(const char* name, const char* caption, int left, int to
 }  // namespace
 
 EntryForm::EntryForm(Session& session) : session_(session) {
-    setObjectName(QStringLiteral("recond"));
-    setAttribute(Qt::WA_DeleteOnClose);
+    // A fixed dialog border with a close box and no minimise or maximise button.
+    set_up_window(this, {"recond", Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                       Qt::WindowCloseButtonHint,
+                         kClientWidth, kClientHeight, visual::kWindowGrey});
     setWindowTitle(QStringLiteral("录入单"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(px(kClientWidth), px(kClientHeight));
-    QPalette p = palette();
-    p.setColor(QPalette::Window, visual::kWindowGrey);
-    setPalette(p);
-    setAutoFillBackground(true);
     build_layout();
     Form_Load();
 

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 
 #include "ui/control_layout.h"
@@ -25,15 +24,9 @@ inline const std::array kLabels = std::to_array<LabelSpec>({
 }  // namespace
 
 OverAgeNotice::OverAgeNotice(Session& session) : session_(session) {
-    setObjectName(QStringLiteral("overdate"));
-    setAttribute(Qt::WA_DeleteOnClose);
     // No title bar; the thin frame is painted by the notice itself.
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setFixedSize(px(kClientWidth), px(kClientHeight));
-    QPalette p = palette();
-    p.setColor(QPalette::Window, visual::kWhite);
-    setPalette(p);
-    setAutoFillBackground(true);
+    set_up_window(this, {"overdate", Qt::Dialog | Qt::FramelessWindowHint, kClientWidth, kClientHeight,
+                         visual::kWhite});
 
     build_icon_picture("Image1", 1200, 240, 384, this);
     build_labels(kLabels, this);
@@ -72,11 +65,7 @@ void OverAgeNotice::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Form_Click();
 }
 
-void OverAgeNotice::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setPen(QColor(128, 128, 128));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-}
+void OverAgeNotice::paintEvent(QPaintEvent*) { paint_dialog_border(this); }
 
 void OverAgeNotice::closeEvent(QCloseEvent* event) {
     Form_Unload();

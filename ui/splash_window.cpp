@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 
 #include "ui/control_layout.h"
@@ -27,16 +26,10 @@ inline const std::array kLabels = std::to_array<LabelSpec>({
 }  // namespace
 
 SplashWindow::SplashWindow(Session& session) : session_(session) {
-    setObjectName(QStringLiteral("start"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Tovrenal"));
     // No title bar and no taskbar entry.
-    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
-    setFixedSize(px(kClientWidth), px(kClientHeight));
-    QPalette p = palette();
-    p.setColor(QPalette::Window, visual::kWindowGrey);
-    setPalette(p);
-    setAutoFillBackground(true);
+    set_up_window(this, {"start", Qt::SplashScreen | Qt::FramelessWindowHint, kClientWidth, kClientHeight,
+                         visual::kWindowGrey});
+    setWindowTitle(QStringLiteral("Tovrenal"));
 
     build_icon_picture("Image1", 120, 240, 384, this);
     build_labels(kLabels, this);
@@ -73,11 +66,6 @@ void SplashWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) Form_Click();
 }
 
-void SplashWindow::paintEvent(QPaintEvent*) {
-    // The fixed dialog border.
-    QPainter painter(this);
-    painter.setPen(QColor(96, 96, 96));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-}
+void SplashWindow::paintEvent(QPaintEvent*) { paint_dialog_border(this); }
 
 }  // namespace tovrenal::ui

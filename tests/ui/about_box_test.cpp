@@ -24,11 +24,9 @@ FakeRegistry::Stored text_value(const QByteArray& text, bool terminated = true) 
 }
 }  // namespace
 
-class AboutBoxTest : public QObject {
+class AboutBoxTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<Harness> h;
-    std::unique_ptr<ModalGuard> guard;
 
     AboutBox* open_box() {
         h->session->open_about_box();
@@ -49,17 +47,8 @@ class AboutBoxTest : public QObject {
     }
 
 private slots:
-    void init() {
-        h = std::make_unique<Harness>();
-        guard = std::make_unique<ModalGuard>();
-        h->session->show_results_window();
-        QVERIFY(QTest::qWaitForWindowExposed(h->session->results_window()));
-    }
-    void cleanup() {
-        QVERIFY2(guard->seen().isEmpty(), qPrintable(guard->seen()));
-        h.reset();
-        guard.reset();
-    }
+    void init() { begin(); }
+    void cleanup() { end(); }
 
     void layout_texts_and_enabled_results_window() {
         AboutBox* box = open_box();

@@ -12,11 +12,9 @@ using namespace tovrenal;
 using namespace tovrenal::ui;
 using namespace tovrenal::ui::testing;
 
-class EntryFormTest : public QObject {
+class EntryFormTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<Harness> h;
-    std::unique_ptr<ModalGuard> guard;
 
     EntryForm* open_form() {
         h->session->results_window()->m_recond_Click();
@@ -44,17 +42,8 @@ class EntryFormTest : public QObject {
     }
 
 private slots:
-    void init() {
-        h = std::make_unique<Harness>();
-        guard = std::make_unique<ModalGuard>();
-        h->session->show_results_window();
-        QVERIFY(QTest::qWaitForWindowExposed(h->session->results_window()));
-    }
-    void cleanup() {
-        QVERIFY2(guard->seen().isEmpty(), qPrintable(QStringLiteral("a real modal box appeared: ") + guard->seen()));
-        h.reset();
-        guard.reset();
-    }
+    void init() { begin(); }
+    void cleanup() { end(); }
 
     void opens_afresh_with_its_layout() {
         EntryForm* form = open_form();

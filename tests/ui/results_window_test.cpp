@@ -12,11 +12,9 @@ using namespace tovrenal;
 using namespace tovrenal::ui;
 using namespace tovrenal::ui::testing;
 
-class ResultsWindowTest : public QObject {
+class ResultsWindowTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<Harness> h;
-    std::unique_ptr<ModalGuard> guard;
 
     ResultsWindow* window() { return h->session->results_window(); }
     QString text(const char* name) { return window()->label(name)->text(); }
@@ -31,17 +29,8 @@ class ResultsWindowTest : public QObject {
     }
 
 private slots:
-    void init() {
-        h = std::make_unique<Harness>();
-        guard = std::make_unique<ModalGuard>();
-        h->session->show_results_window();
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-    }
-    void cleanup() {
-        QVERIFY2(guard->seen().isEmpty(), qPrintable(guard->seen()));
-        h.reset();
-        guard.reset();
-    }
+    void init() { begin(); }
+    void cleanup() { end(); }
 
     void loads_once_with_tables_and_help_setting() {
         QCOMPARE(h->session->table_fills(), 1);

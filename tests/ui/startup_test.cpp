@@ -12,26 +12,17 @@ using namespace tovrenal;
 using namespace tovrenal::ui;
 using namespace tovrenal::ui::testing;
 
-class StartupTest : public QObject {
+class StartupTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<Harness> h;
-    std::unique_ptr<ModalGuard> guard;
     static constexpr SplashTimings kFast{100ms, 500ms};
 
     // A point of the splash's own surface, clear of its labels and picture.
     static QPoint splash_surface() { return {240, 85}; }
 
 private slots:
-    void init() {
-        h = std::make_unique<Harness>(kFast);
-        guard = std::make_unique<ModalGuard>();
-    }
-    void cleanup() {
-        QVERIFY2(guard->seen().isEmpty(), qPrintable(guard->seen()));
-        h.reset();
-        guard.reset();
-    }
+    void init() { begin(false, kFast); }
+    void cleanup() { end(); }
 
     void the_splash_comes_first_with_its_layout() {
         h->session->start();

@@ -19,6 +19,7 @@
 #include "ui/platform/program_launcher.h"
 #include "ui/platform/registry.h"
 #include "ui/platform/shell.h"
+#include "ui/results_window.h"
 #include "ui/session.h"
 #include "ui/visual_constants.h"
 
@@ -164,6 +165,31 @@ public:
 private:
     QTimer timer_;
     QString seen_;
+};
+
+// The fixture every window test derives from: a fresh program run on the
+// doubles for each test function, watched for real modal boxes.
+class WindowTest : public QObject {
+protected:
+    std::unique_ptr<Harness> h;
+    std::unique_ptr<ModalGuard> guard;
+
+    // From init(): a new run, with the results window shown unless the test
+    // goes through start-up itself.
+    void begin(bool show_results = true, SplashTimings timings = {}) {
+        h = std::make_unique<Harness>(timings);
+        guard = std::make_unique<ModalGuard>();
+        if (!show_results) return;
+        h->session->show_results_window();
+        QVERIFY(QTest::qWaitForWindowExposed(h->session->results_window()));
+    }
+    // From cleanup(): fails the test if a real modal box appeared, then ends the run.
+    void end() {
+        const QString seen = guard->seen();
+        h.reset();
+        guard.reset();
+        QVERIFY2(seen.isEmpty(), qPrintable(QStringLiteral("a real modal box appeared: ") + seen));
+    }
 };
 
 // Sets the offscreen platform before the application exists.
