@@ -109,8 +109,28 @@ void EntryForm::build_layout() {
     sex_ = new Label({"Label3", 3480, 240, 240, 240, "女", visual::kKai12, visual::kBlue}, this);
 
     name_ = make_box(kNamePlace, kNameMaxLength, visual::kBlue, this);
+    using Handler = void (EntryForm::*)();
+    const struct {
+        std::string_view box;
+        Handler key_up;
+        Handler lost_focus;
+    } handlers[] = {
+        {"Text2", &EntryForm::Text2_keyup, &EntryForm::Text2_LostFocus},
+        {"Text3", &EntryForm::Text3_KeyUp, &EntryForm::Text3_LostFocus},
+        {"Text4", &EntryForm::Text4_KeyUp, &EntryForm::Text4_LostFocus},
+        {"Text5", &EntryForm::Text5_KeyUp, &EntryForm::Text5_LostFocus},
+        {"Text6", &EntryForm::Text6_KeyUp, &EntryForm::Text6_LostFocus},
+        {"Text7", &EntryForm::Text7_KeyUp, &EntryForm::Text7_LostFocus},
+        {"Text8", &EntryForm::Text8_KeyUp, &EntryForm::Text8_LostFocus},
+        {"Text9", &EntryForm::Text9_KeyUp, &EntryForm::Text9_LostFocus},
+    };
     for (std::size_t i = 0; i < kEntryRules.size(); ++i) {
         boxes_[i].rule = &kEntryRules[i];
+        for (const auto& h : handlers) {
+            if (h.box != kEntryRules[i].box) continue;
+            boxes_[i].key_up = h.key_up;
+            boxes_[i].lost_focus = h.lost_focus;
+        }
         boxes_[i].edit = make_box(kBoxPlaces[i], kEntryRules[i].max_length, visual::kMagenta, this);
         boxes_[i].edit->installEventFilter(this);
     }
@@ -176,11 +196,17 @@ void EntryForm::closeEvent(QCloseEvent* event) {
 bool EntryForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyRelease)
         for (const Box& box : boxes_)
-            if (box.edit == watched) key_up(box);
+            if (box.edit == watched) (this->*box.key_up)();
     return QWidget::eventFilter(watched, event);
 }
 
-void EntryForm::key_up(const Box& box) {
+const EntryForm::Box& EntryForm::box(std::string_view name) const {
+    for (const Box& b : boxes_)
+        if (b.rule->box == name) return b;
+    return boxes_.front();  // every caller names one of the eight boxes
+}
+
+void EntryForm::advance_if_complete(const Box& box) {
     if (!completes_pattern(*box.rule, box.edit->text().toStdString())) return;
     if (auto* next = findChild<QWidget*>(QString::fromLatin1(box.rule->next.data(), box.rule->next.size())))
         next->setFocus(Qt::OtherFocusReason);
@@ -206,12 +232,12 @@ void EntryForm::run_pending_checks() {
     while (!pending_checks_.empty()) {
         const Box* box = pending_checks_.front();
         pending_checks_.pop_front();
-        lost_focus(*box);
+        (this->*box->lost_focus)();
     }
     checking_ = false;
 }
 
-void EntryForm::lost_focus(const Box& box) {
+void EntryForm::warn_if_implausible(const Box& box) {
     const int year = session_.platform().clock.today().year;
     const auto warning = range_warning(*box.rule, box.edit->text().toStdString(), year);
     if (!warning) return;

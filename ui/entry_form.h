@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 #include <deque>
+#include <string_view>
 
 #include "core/entry_rules.h"
 
@@ -32,6 +33,26 @@ public:
     void Command2_Click();  // OK
     void Command3_Click();  // Cancel
 
+    // Key release in a numeric box: hand the focus on when the pattern completes.
+    void Text2_keyup() { advance_if_complete(box("Text2")); }
+    void Text3_KeyUp() { advance_if_complete(box("Text3")); }
+    void Text4_KeyUp() { advance_if_complete(box("Text4")); }
+    void Text5_KeyUp() { advance_if_complete(box("Text5")); }
+    void Text6_KeyUp() { advance_if_complete(box("Text6")); }
+    void Text7_KeyUp() { advance_if_complete(box("Text7")); }
+    void Text8_KeyUp() { advance_if_complete(box("Text8")); }
+    void Text9_KeyUp() { advance_if_complete(box("Text9")); }
+
+    // Focus loss of a numeric box: warn when its value is implausible.
+    void Text2_LostFocus() { warn_if_implausible(box("Text2")); }
+    void Text3_LostFocus() { warn_if_implausible(box("Text3")); }
+    void Text4_LostFocus() { warn_if_implausible(box("Text4")); }
+    void Text5_LostFocus() { warn_if_implausible(box("Text5")); }
+    void Text6_LostFocus() { warn_if_implausible(box("Text6")); }
+    void Text7_LostFocus() { warn_if_implausible(box("Text7")); }
+    void Text8_LostFocus() { warn_if_implausible(box("Text8")); }
+    void Text9_LostFocus() { warn_if_implausible(box("Text9")); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -40,16 +61,17 @@ private:
     struct Box {
         QLineEdit* edit = nullptr;
         const EntryRule* rule = nullptr;
+        void (EntryForm::*key_up)() = nullptr;
+        void (EntryForm::*lost_focus)() = nullptr;
     };
 
     void Form_Load();
     void Form_Unload();
     void build_layout();
     void on_focus_changed(QWidget* old, QWidget* now);
-    // Key release in a numeric box: hand the focus on when the pattern completes.
-    void key_up(const Box& box);
-    // Focus loss of a numeric box: warn when its value is implausible.
-    void lost_focus(const Box& box);
+    const Box& box(std::string_view name) const;
+    void advance_if_complete(const Box& box);
+    void warn_if_implausible(const Box& box);
     void run_pending_checks();
 
     Session& session_;
