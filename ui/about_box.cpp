@@ -21,7 +21,7 @@ using visual::px;
 
 constexpr int kClientWidth = 3840, kClientHeight = 2856;
 
-inline const std::array kLabels = std::to_array<LabelSpec>({
+inline const std::array kLabels = std::to_array<LabelRow>({
     {"lblTitle", 1080, 240, 1920, 240, "Tovrenal", visual::kSong12, visual::kBlack},
     {"lblVersion", 1440, 600, 1020, 180, "家庭版 v1.0", visual::kDialog, {}},
     {"Label1", 1680, 960, 456, 180, kAuthorName, visual::kDialog, {}},

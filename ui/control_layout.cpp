@@ -10,19 +10,19 @@ namespace tovrenal::ui {
 
 using visual::px;
 
-Label::Label(const LabelSpec& spec, QWidget* parent) : QLabel(parent), auto_size_(spec.auto_size) {
-    setObjectName(QString::fromLatin1(spec.name));
-    setFont(visual::font(spec.font));
-    setAlignment(spec.alignment);
-    setWordWrap(spec.word_wrap);
+Label::Label(const LabelRow& row, QWidget* parent) : QLabel(parent), auto_size_(row.auto_size) {
+    setObjectName(QString::fromLatin1(row.name));
+    setFont(visual::font(row.font));
+    setAlignment(row.alignment);
+    setWordWrap(row.word_wrap);
     setTextFormat(Qt::PlainText);
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
     // Clicks on a label belong to the label, not to the surface beneath.
     setAttribute(Qt::WA_NoMousePropagation);
-    if (spec.colour) set_colour(*spec.colour);
-    setGeometry(px(spec.left), px(spec.top), px(spec.width), px(spec.height));
-    set_caption(QString::fromUtf8(spec.caption));
+    if (row.colour) set_colour(*row.colour);
+    setGeometry(px(row.left), px(row.top), px(row.width), px(row.height));
+    set_caption(QString::fromUtf8(row.caption));
 }
 
 void Label::set_caption(const QString& caption) {
@@ -41,8 +41,8 @@ void Label::set_colour(const QColor& colour) {
     setPalette(p);
 }
 
-void build_labels(std::span<const LabelSpec> specs, QWidget* parent) {
-    for (const LabelSpec& spec : specs) new Label(spec, parent);
+void build_labels(std::span<const LabelRow> rows, QWidget* parent) {
+    for (const LabelRow& row : rows) new Label(row, parent);
 }
 
 Line::Line(const char* name, int x1, int y1, int x2, int y2, QColor colour, int width_px, QWidget* parent)
@@ -62,14 +62,14 @@ void Line::paintEvent(QPaintEvent*) {
     painter.drawLine(from_, to_);
 }
 
-void set_up_window(QWidget* window, const WindowSpec& spec) {
-    window->setObjectName(QString::fromLatin1(spec.name));
+void set_up_window(QWidget* window, const WindowFrame& frame) {
+    window->setObjectName(QString::fromLatin1(frame.name));
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowFlags(spec.flags);
-    window->setFixedSize(px(spec.client_width), px(spec.client_height));
-    if (spec.background) {
+    window->setWindowFlags(frame.flags);
+    window->setFixedSize(px(frame.client_width), px(frame.client_height));
+    if (frame.background) {
         QPalette p = window->palette();
-        p.setColor(QPalette::Window, *spec.background);
+        p.setColor(QPalette::Window, *frame.background);
         window->setPalette(p);
         window->setAutoFillBackground(true);
     }

@@ -14,11 +14,11 @@
 
 namespace tovrenal::ui {
 
-struct LabelSpec {
+struct LabelRow {
     const char* name;  // objectName, the control's name
     int left, top, width, height;  // twips, in the client area
     const char* caption;
-    visual::FontSpec font;
+    visual::FontChoice font;
     std::optional<QColor> colour;  // empty: the window's text colour
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
     bool auto_size = true;  // the label grows or shrinks to its caption
@@ -28,7 +28,7 @@ struct LabelSpec {
 // A label that keeps its design box or sizes itself to its caption.
 class Label : public QLabel {
 public:
-    Label(const LabelSpec& spec, QWidget* parent);
+    Label(const LabelRow& row, QWidget* parent);
     // Sets the caption and, for an auto-sized label, fits the label to it.
     void set_caption(const QString& caption);
     void set_colour(const QColor& colour);
@@ -37,8 +37,8 @@ private:
     bool auto_size_;
 };
 
-// Builds every label of `specs` as a child of `parent`.
-void build_labels(std::span<const LabelSpec> specs, QWidget* parent);
+// Builds every label of `rows` as a child of `parent`.
+void build_labels(std::span<const LabelRow> rows, QWidget* parent);
 
 // A line drawn between two points given in twips.
 class Line : public QWidget {
@@ -57,13 +57,13 @@ private:
 // The make-up of a fixed-size window built from a layout: its control
 // name, window kind, client size in twips and, when given, its background.
 // It is deleted when it closes, so every opening starts afresh.
-struct WindowSpec {
+struct WindowFrame {
     const char* name;
     Qt::WindowFlags flags;
     int client_width, client_height;  // twips
     std::optional<QColor> background;
 };
-void set_up_window(QWidget* window, const WindowSpec& spec);
+void set_up_window(QWidget* window, const WindowFrame& frame);
 
 // The fixed dialog border of a window without a title bar; call from its paintEvent.
 void paint_dialog_border(QWidget* window);

@@ -24,7 +24,7 @@ using visual::px;
 constexpr int kClientWidth = 5256, kClientHeight = 3528;
 const QString kTitle = QStringLiteral("资料录入");
 
-inline const std::array kLabels = std::to_array<LabelSpec>({
+inline const std::array kLabels = std::to_array<LabelRow>({
     {"Label1", 240, 240, 960, 240, "姓  名：", visual::kKai12, visual::kBlue},
     {"Label2", 2640, 240, 720, 240, "性别：", visual::kKai12, visual::kBlue},
     {"Label4", 240, 720, 960, 240, "出生于：", visual::kKai12, visual::kBlue},

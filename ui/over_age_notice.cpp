@@ -16,7 +16,7 @@ using visual::px;
 
 constexpr int kClientWidth = 6468, kClientHeight = 1992;
 
-inline const std::array kLabels = std::to_array<LabelSpec>({
+inline const std::array kLabels = std::to_array<LabelRow>({
     {"Label1", 2160, 240, 1680, 324, "提      示", visual::kKai162, visual::kRed},
     {"Label2", 1080, 1080, 4032, 276, "本软件只适用于七岁以下儿童。", visual::kKai138, visual::kRed},
 });

@@ -12,7 +12,7 @@ using visual::kSerif138;
 
 inline constexpr int kWindowLeft = 36, kWindowTop = 612, kWindowWidth = 9504, kWindowHeight = 6516;
 
-inline const std::array kFixedLabels = std::to_array<LabelSpec>({
+inline const std::array kFixedLabels = std::to_array<LabelRow>({
     // Header line.
     {"Label1", 240, 360, 864, 276, "姓名：", kKai138, {}},
     {"Label3", 2520, 360, 864, 276, "性别：", kKai138, {}},

@@ -65,8 +65,8 @@ void ResultsWindow::build_layout() {
     build_icon_picture("Image1", 2520, 6000, 384, client);
     build_icon_picture("Image2", 6480, 6000, 384, client);
 
-    auto add_cell = [&](int number, const LabelSpec& spec) {
-        auto* cell = new Label(spec, client);
+    auto add_cell = [&](int number, const LabelRow& row_layout) {
+        auto* cell = new Label(row_layout, client);
         cell->setObjectName(QStringLiteral("Label%1").arg(number));
         grid_labels_[number] = cell;
         return cell;
@@ -79,18 +79,18 @@ void ResultsWindow::build_layout() {
         const int top = layout::kRowTops[r];
         const bool wfh = row.measure == Measure::weight_for_height;
         for (int column = 0; column < 5; ++column) {
-            const LabelSpec spec =
-                wfh ? LabelSpec{nullptr, layout::kWeightForHeightBandLefts[column], top, 72, 324, "", visual::kSerif138,
+            const LabelRow band =
+                wfh ? LabelRow{nullptr, layout::kWeightForHeightBandLefts[column], top, 72, 324, "", visual::kSerif138,
                                 layout::kBandColours[column], Qt::AlignHCenter}
-                    : LabelSpec{nullptr,      layout::kAgeBandLefts[column], top,   layout::kAgeCellWidth,
+                    : LabelRow{nullptr,      layout::kAgeBandLefts[column], top,   layout::kAgeCellWidth,
                                 layout::kAgeCellHeight, "", visual::kSerif138, layout::kBandColours[column],
                                 Qt::AlignHCenter | Qt::AlignTop, false};
-            add_cell(row.first_band + column, spec);
+            add_cell(row.first_band + column, band);
         }
         add_cell(row.measured_value,
-                 wfh ? LabelSpec{nullptr, layout::kWeightForHeightValueLeft, top, 72, 324, "", visual::kSerif138, {},
+                 wfh ? LabelRow{nullptr, layout::kWeightForHeightValueLeft, top, 72, 324, "", visual::kSerif138, {},
                                  Qt::AlignHCenter}
-                     : LabelSpec{nullptr, layout::kAgeValueLeft, top, layout::kAgeCellWidth, layout::kAgeCellHeight, "",
+                     : LabelRow{nullptr, layout::kAgeValueLeft, top, layout::kAgeCellWidth, layout::kAgeCellHeight, "",
                                  visual::kSerif138, {}, Qt::AlignHCenter | Qt::AlignTop, false});
         // The height row's grade cell starts dark grey; the others in the text colour.
         const std::optional<QColor> start_colour =

@@ -17,7 +17,7 @@ constexpr int kClientWidth = 3900, kClientHeight = 1392;
 
 // The grey title goes first so that it lies beneath the red one, 36 twips
 // to the right and 12 down: a drop shadow.
-inline const std::array kLabels = std::to_array<LabelSpec>({
+inline const std::array kLabels = std::to_array<LabelRow>({
     {"Label1", 756, 240, 2688, 324, "Tovrenal", visual::kKai162, visual::kShadowGrey},
     {"Label4", 720, 228, 2688, 324, "Tovrenal", visual::kKai162, visual::kRed},
     {"Label2", 1440, 720, 720, 240, "家庭版", visual::kKai12, visual::kBlue},

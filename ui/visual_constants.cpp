@@ -17,9 +17,9 @@ const QString& family(Face face) {
 
 }  // namespace
 
-QFont font(FontSpec spec) {
-    QFont f(family(spec.face));
-    f.setPointSizeF(spec.points);
+QFont font(FontChoice choice) {
+    QFont f(family(choice.face));
+    f.setPointSizeF(choice.points);
     return f;
 }
 

@@ -42,23 +42,23 @@ inline const QString kArialFamily = QStringLiteral("Arial");
 // A font as a layout names it. Point sizes keep their design values; Qt
 // renders them at the screen's dpi.
 enum class Face { kai, song, serif, arial };
-struct FontSpec {
+struct FontChoice {
     Face face;
     double points;
 };
-QFont font(FontSpec spec);
+QFont font(FontChoice choice);
 
 // The layouts' recurring fonts.
-constexpr FontSpec kKai138{Face::kai, 13.8};
-constexpr FontSpec kKai12{Face::kai, 12.0};
-constexpr FontSpec kKai162{Face::kai, 16.2};
-constexpr FontSpec kSerif138{Face::serif, 13.8};
-constexpr FontSpec kSerif12{Face::serif, 12.0};
-constexpr FontSpec kSong84{Face::song, 8.4};
-constexpr FontSpec kSong12{Face::song, 12.0};
-constexpr FontSpec kArial114{Face::arial, 11.4};
+constexpr FontChoice kKai138{Face::kai, 13.8};
+constexpr FontChoice kKai12{Face::kai, 12.0};
+constexpr FontChoice kKai162{Face::kai, 16.2};
+constexpr FontChoice kSerif138{Face::serif, 13.8};
+constexpr FontChoice kSerif12{Face::serif, 12.0};
+constexpr FontChoice kSong84{Face::song, 8.4};
+constexpr FontChoice kSong12{Face::song, 12.0};
+constexpr FontChoice kArial114{Face::arial, 11.4};
 // The dialog font of a Chinese desktop: Song at 9 points.
-constexpr FontSpec kDialog{Face::song, 9.0};
+constexpr FontChoice kDialog{Face::song, 9.0};
 
 // Registers the substitutions; call once before any window is built.
 void install_font_substitutions();
