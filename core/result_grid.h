@@ -6,7 +6,6 @@
 #include <array>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "core/grading.h"
 
@@ -52,9 +51,6 @@ class ResultGrid {
 public:
     // Whether "Label<n>" is a cell of the grid (header, band, value or grade).
     static bool is_cell(int label_number);
-    // The label number of a control name such as "Label35"; empty when the
-    // name is not a grid cell.
-    static std::optional<int> label_number(std::string_view control_name);
 
     // Precondition: is_cell(label_number); any other number is a
     // programming error and yields an always-blank cell.

@@ -19,7 +19,6 @@ namespace tovrenal {
 struct AgeCell {
     int years = 0;
     int months = 0;
-    friend constexpr bool operator==(const AgeCell&, const AgeCell&) = default;
 };
 
 // A line of a reference listing: the ages `first` to `last` (inclusive,

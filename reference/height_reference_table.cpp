@@ -4,7 +4,7 @@
 
 namespace tovrenal {
 
-HeightReferenceTable::HeightReferenceTable(int last_key) : last_key_(std::clamp(last_key, 0, kLargestLastKey)) {}
+HeightReferenceTable::HeightReferenceTable(int last_key) : last_key_(std::clamp(last_key, 0, kBoysLastKey)) {}
 
 std::optional<Single> HeightReferenceTable::cell(int key, int column) const {
     if (key < 0 || key > last_key_ || column < 0 || column > kLastColumn) return std::nullopt;

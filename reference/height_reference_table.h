@@ -23,7 +23,6 @@ struct HeightRow {
 
 class HeightReferenceTable {
 public:
-    static constexpr int kLargestLastKey = 1451;
     static constexpr int kLastColumn = 6;
     static constexpr int kBoysLastKey = 1451;
     static constexpr int kGirlsLastKey = 1371;
@@ -44,7 +43,7 @@ private:
     // Column after column: (k, c) at k + rows * c.
     [[nodiscard]] int index(int key, int column) const { return key + (last_key_ + 1) * column; }
     int last_key_;
-    std::array<Single, (kLargestLastKey + 1) * (kLastColumn + 1)> cells_{};
+    std::array<Single, (kBoysLastKey + 1) * (kLastColumn + 1)> cells_{};
 };
 
 }  // namespace tovrenal

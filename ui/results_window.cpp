@@ -121,15 +121,12 @@ void ResultsWindow::m_recond_Click() { session_.open_entry_form(); }
 
 void ResultsWindow::m_about_Click() { session_.open_about_box(); }
 
-QString ResultsWindow::help_program() const { return QStringLiteral("winhelp"); }
-
-QString ResultsWindow::help_argument() const { return session_.data_directory() + QStringLiteral("/tovrenal.hlp"); }
-
 void ResultsWindow::m_help_Click() {
     // Program and path travel as separate arguments, so a directory with
     // blanks reaches the viewer whole. What the start returns is not ours
     // to report: a missing viewer is the viewer's concern.
-    session_.platform().launcher.start(help_program(), {help_argument()});
+    session_.platform().launcher.start(QStringLiteral("winhelp"),
+                                       {session_.data_directory() + QStringLiteral("/tovrenal.hlp")});
 }
 
 void ResultsWindow::m_exit_Click() {

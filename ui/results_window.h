@@ -32,10 +32,6 @@ public:
     void m_help_Click();
     void m_exit_Click();
 
-    // The help command as the menu item starts it: program and argument.
-    QString help_program() const;
-    QString help_argument() const;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -30,12 +30,7 @@ class AboutBoxTest : public WindowTest {
 
     AboutBox* open_box() {
         h->session->open_about_box();
-        AboutBox* box = h->session->about_box();
-        if (box != nullptr) {
-            box->activateWindow();
-            if (!QTest::qWaitForWindowActive(box)) return nullptr;
-        }
-        return box;
+        return activated(h->session->about_box());
     }
     void press_sys_info() {
         StartSysInfo(h->doubles.registry, h->doubles.launcher, h->doubles.boxes, nullptr);

@@ -18,12 +18,7 @@ class EntryFormTest : public WindowTest {
 
     EntryForm* open_form() {
         h->session->results_window()->m_recond_Click();
-        EntryForm* form = h->session->entry_form();
-        if (form != nullptr) {
-            form->activateWindow();
-            if (!QTest::qWaitForWindowActive(form)) return nullptr;
-        }
-        return form;
+        return activated(h->session->entry_form());
     }
     QLineEdit* box(EntryForm* form, const char* name) { return form->findChild<QLineEdit*>(name); }
     QPushButton* button(EntryForm* form, const char* name) { return form->findChild<QPushButton*>(name); }

@@ -117,9 +117,8 @@ private slots:
         QFETCH(int, how);
         h->session->show_results_window();
         h->session->open_over_age_notice();
-        OverAgeNotice* notice = h->session->over_age_notice();
-        notice->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(notice));
+        OverAgeNotice* notice = activated(h->session->over_age_notice());
+        QVERIFY(notice);
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command1"));
         if (how == 0) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         if (how == 1) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);

@@ -183,6 +183,13 @@ protected:
         h->session->show_results_window();
         QVERIFY(QTest::qWaitForWindowExposed(h->session->results_window()));
     }
+    // A window the test has just opened, once it is active; null if it never opened or activated.
+    template <class Window>
+    static Window* activated(Window* window) {
+        if (window == nullptr) return nullptr;
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window) ? window : nullptr;
+    }
     // From cleanup(): fails the test if a real modal box appeared, then ends the run.
     void end() {
         const QString seen = guard->seen();
