@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "core/assessment.h"
+#include "assessment/assessment.h"
 #include "core/grading.h"
 #include "core/number_text.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/assessment.h"
+#include "assessment/assessment.h"
 #include "core/entry_rules.h"
 
 namespace {

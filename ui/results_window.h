@@ -6,7 +6,7 @@
 #include <QMainWindow>
 #include <map>
 
-#include "core/assessment.h"
+#include "assessment/assessment.h"
 
 class QAction;
 

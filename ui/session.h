@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/program_state.h"
+#include "assessment/program_state.h"
 #include "ui/platform/platform.h"
 
 namespace tovrenal::ui {

@@ -1,4 +1,4 @@
-#include "core/assessment.h"
+#include "assessment/assessment.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 // stays beside the new one.
 
 #include "core/age.h"
-#include "core/program_state.h"
+#include "assessment/program_state.h"
 #include "reference/reference_tables.h"
 
 namespace tovrenal {
