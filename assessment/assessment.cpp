@@ -26,7 +26,7 @@ std::optional<BandValues> reference_band(const ProgramState& state, const SexTab
                                          const RunFacts& facts) {
     if (measure == Measure::weight_for_height) {
         if (!facts.key_computed) return std::nullopt;
-        return tables.weight_for_height.row(state.height_key);
+        return tables.weight_for_height.reference(state.height_key);
     }
     if (!facts.age_reckoned) return std::nullopt;
     const auto& table = [&]() -> const AgeReferenceTable& {
@@ -40,7 +40,7 @@ std::optional<BandValues> reference_band(const ProgramState& state, const SexTab
         }
         return tables.weight;
     }();
-    return table.row(state.record.age_years, state.record.age_months);
+    return table.reference(state.record.age_years, state.record.age_months);
 }
 
 // The order in which the rows are graded (the grid shows height first).
@@ -51,6 +51,13 @@ const GridRow& row_of(Measure measure) {
     for (const GridRow& row : kGridRows)
         if (row.measure == measure) return row;
     return kGridRows.front();
+}
+
+void blank_bands_and_grades(ResultGrid& grid) {
+    for (const GridRow& row : kGridRows) {
+        for (int column = 0; column < 5; ++column) grid.cell(row.first_band + column) = {};
+        grid.cell(row.grade) = {};
+    }
 }
 
 }  // namespace
@@ -110,7 +117,12 @@ RunOutcome evaluate_run(ProgramState& state, const CivilDate& today) {
     facts.key_computed = hwcomput(state);
     facts.age_reckoned = get_infomation(state, today) == AgeOutcome::reckoned;
 
-    if (facts.age_reckoned && state.record.age_years >= 7) return RunOutcome::over_age;
+    if (facts.age_reckoned && state.record.age_years >= 7) {
+        // The notice stands for the bands: none of an earlier child's stays
+        // beside this one as if it were his.
+        blank_bands_and_grades(state.grid);
+        return RunOutcome::over_age;
+    }
 
     const std::string& sex = state.record.child_sex;
     if (sex == kBoy) {

@@ -4,12 +4,13 @@
 // only in the tables it reads; boy_display/girl_display and
 // boy_comput/girl_comput are its entry points by sex.
 //
-// Nothing clears the grid: a run rewrites the header and measured-value
-// cells every time, and the band and grade cells only for a child under
-// seven whose sex is "男" or "女". Where a row has no reference (the age or
-// the height key lies outside the tables, or could not be reckoned) its band
-// cells and grade cell are written blank, so nothing of an earlier child
-// stays beside the new one.
+// A run rewrites the header and measured-value cells every time. For a
+// child under seven whose sex is "男" or "女" it rewrites the band and grade
+// cells; for a child of seven or more it blanks them (the over-age notice
+// stands instead). Where a row has no reference (the age or the height key
+// lies outside the tables or on a row the tables leave unfilled, or the age
+// could not be reckoned) its band cells and grade cell are written blank, so
+// nothing of an earlier child and no row of zeros stands as a reference.
 
 #include "core/age.h"
 #include "assessment/program_state.h"
@@ -19,7 +20,7 @@ namespace tovrenal {
 
 enum class RunOutcome {
     graded,            // bands and grades written for a "男" or "女"
-    over_age,          // seven or more: the caller shows the over-age notice
+    over_age,          // seven or more: bands and grades blank, the caller shows the notice
     sex_unrecognised,  // header and values shown, bands and grades untouched
 };
 

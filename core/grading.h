@@ -27,6 +27,15 @@ inline constexpr Rgb green{0, 192, 0};
 // The five band values of one reference row, ReferenceColumn 1..5 in order.
 using BandValues = std::array<Single, 5>;
 
+// Whether a row holds reference values at all. The tables leave unfilled
+// rows at 0 (month 12 of every year, heights below the first listed row);
+// such a row is no reference and is never shown or graded against.
+constexpr bool is_filled(const BandValues& band) {
+    for (const Single v : band)
+        if (v != 0) return true;
+    return false;
+}
+
 struct Grade {
     std::string_view word;
     Rgb colour;

@@ -66,6 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int n = row.first_band; n <= row.measured_value; ++n)
             if (!number_cell(state->grid.cell(n).caption)) __builtin_trap();
         if (!grade_cell(state->grid.cell(row.grade).caption)) __builtin_trap();
+        for (int n = row.first_band; n < row.measured_value; ++n) {
+            const std::string& band = state->grid.cell(n).caption;
+            // No row of zeros stands as a reference; an over-age run shows none.
+            if (band == " 0" || (outcome == RunOutcome::over_age && !band.empty())) __builtin_trap();
+        }
+        if (outcome == RunOutcome::over_age && !state->grid.cell(row.grade).caption.empty()) __builtin_trap();
     }
     if (!number_cell(state->grid.cell(kYearsCell).caption)) __builtin_trap();
     if (outcome == RunOutcome::over_age && state->record.age_years < 7) __builtin_trap();

@@ -20,6 +20,12 @@ std::optional<BandValues> AgeReferenceTable::row(int years, int months) const {
     return values;
 }
 
+std::optional<BandValues> AgeReferenceTable::reference(int years, int months) const {
+    auto band = row(years, months);
+    if (band && !is_filled(*band)) band.reset();
+    return band;
+}
+
 void AgeReferenceTable::store(std::span<const AgeRow> rows) {
     for (const AgeRow& line : rows) {
         const int first = line.first.years * 12 + line.first.months;

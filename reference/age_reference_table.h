@@ -40,6 +40,9 @@ public:
     [[nodiscard]] std::optional<Single> cell(int years, int months, int column) const;
     // Columns 1..5 of an age cell; empty outside the bounds.
     [[nodiscard]] std::optional<BandValues> row(int years, int months) const;
+    // The reference of an age cell: its row when it is filled, empty outside
+    // the bounds and where the row was never filled.
+    [[nodiscard]] std::optional<BandValues> reference(int years, int months) const;
 
     // Stores every age cell of every line, each cell once. Lines must lie in
     // the filled region (years 0..7, months 0..11); a line outside it is a

@@ -18,6 +18,12 @@ std::optional<BandValues> HeightReferenceTable::row(int key) const {
     return values;
 }
 
+std::optional<BandValues> HeightReferenceTable::reference(int key) const {
+    auto band = row(key);
+    if (band && !is_filled(*band)) band.reset();
+    return band;
+}
+
 void HeightReferenceTable::store(std::span<const HeightRow> rows) {
     for (const HeightRow& line : rows) {
         if (line.key < 0 || line.key > last_key_) continue;

@@ -33,6 +33,9 @@ public:
     [[nodiscard]] int last_key() const { return last_key_; }
     [[nodiscard]] std::optional<Single> cell(int key, int column) const;
     [[nodiscard]] std::optional<BandValues> row(int key) const;
+    // The reference of a height key: its row when it is filled, empty
+    // outside the bounds and where the row was never filled.
+    [[nodiscard]] std::optional<BandValues> reference(int key) const;
 
     // Stores every row; a row whose key lies outside the table is skipped.
     void store(std::span<const HeightRow> rows);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tovrenal {
 namespace {
@@ -81,9 +82,8 @@ TEST_F(AssessmentRun, AgeHeaderOfTwoYearsNineMonths) {
     EXPECT_EQ(caption(8), " 9");
 }
 
-TEST_F(AssessmentRun, OverAgeShowsTheChildButKeepsThePreviousBandsAndGrades) {
+TEST_F(AssessmentRun, OverAgeShowsTheChildAndBlanksThePreviousBandsAndGrades) {
     run({});
-    const ResultGrid before = state_->grid;
     Child old;
     old.name = "大明";
     old.day = 10, old.month = 3, old.year = 2017;  // 7 years 0 months
@@ -96,8 +96,8 @@ TEST_F(AssessmentRun, OverAgeShowsTheChildButKeepsThePreviousBandsAndGrades) {
     EXPECT_EQ(caption(34), " 22");
     EXPECT_EQ(caption(27), " 120");
     EXPECT_EQ(state_->height_key, 1200);
-    for (const int n : age_row_cells()) EXPECT_EQ(state_->grid.cell(n), before.cell(n)) << "Label" << n;
-    for (const int n : weight_for_height_cells()) EXPECT_EQ(state_->grid.cell(n), before.cell(n)) << "Label" << n;
+    for (const int n : age_row_cells()) EXPECT_EQ(state_->grid.cell(n), GridCell{}) << "Label" << n;
+    for (const int n : weight_for_height_cells()) EXPECT_EQ(state_->grid.cell(n), GridCell{}) << "Label" << n;
 }
 
 TEST_F(AssessmentRun, SixYearsElevenMonthsStillReadsTheTables) {
@@ -148,13 +148,21 @@ TEST_F(AssessmentRun, BeforeAnyGradedRunTheBandsStayBlank) {
     for (const int n : age_row_cells()) EXPECT_EQ(caption(n), "");
 }
 
-TEST_F(AssessmentRun, ShorterThanTheFirstRowShowsZerosAndGradesAbove) {
-    Child c;
-    c.height = 54.7F;
-    run(c);
-    for (int n = 59; n <= 63; ++n) EXPECT_EQ(caption(n), " 0");
-    EXPECT_EQ(caption(65), "超+2s.d.");
-    EXPECT_EQ(colour(65), colours::red);
+// Rows the tables leave unfilled (all five values 0) are no reference: their
+// bands and grade are blank, never "0 0 0 0 0" and a red "超+2s.d.".
+TEST_F(AssessmentRun, UnfilledRowsAreBlankNotZerosAndNotGraded) {
+    struct Case {
+        const char* what;
+        float height;
+    };
+    for (const Case& k : {Case{"shorter than the first row", 54.7F}, Case{"50.0 cm", 50.0F}}) {
+        run({});  // leaves a full grid behind
+        Child c;
+        c.height = k.height;
+        EXPECT_EQ(run(c), RunOutcome::graded) << k.what;
+        for (const int n : weight_for_height_cells()) EXPECT_EQ(state_->grid.cell(n), GridCell{}) << k.what << ": Label" << n;
+        EXPECT_EQ(caption(35), "均值") << k.what;  // the age rows keep their reference
+    }
 }
 
 TEST_F(AssessmentRun, EmptyWeightGradesBothWeightRowsBelow) {
@@ -196,9 +204,10 @@ TEST_F(AssessmentRun, FutureBirthDateBlanksTheAgeRowsAndStillGradesWeightForHeig
     EXPECT_EQ(caption(65), "+1s.d.");
 }
 
-TEST_F(AssessmentRun, MonthTwelveReadsTheZeroRowInsideTheBounds) {
+TEST_F(AssessmentRun, MonthTwelveIsInsideTheBoundsButHasNoReference) {
+    run({});  // leaves a full grid behind
     Child c;
-    c.day = 1, c.month = 0, c.year = 2023;
+    c.day = 1, c.month = 0.5F, c.year = 2023;  // month ".5": 1 year 12 months in December
     const CivilDate december{15, 12, 2024};
     ChildRecord& r = state_->record;
     r.child_sex = kBoy;
@@ -206,8 +215,7 @@ TEST_F(AssessmentRun, MonthTwelveReadsTheZeroRowInsideTheBounds) {
     r.weight_kg = 10;
     evaluate_run(*state_, december);
     EXPECT_EQ(r.age_months, 12);
-    EXPECT_EQ(caption(29), " 0");
-    EXPECT_EQ(caption(35), "超+2s.d.");
+    for (const int n : age_row_cells()) EXPECT_EQ(state_->grid.cell(n), GridCell{}) << "Label" << n;
 }
 
 TEST_F(AssessmentRun, MonthOutsideTheBoundsBlanksTheAgeRows) {

@@ -17,7 +17,7 @@ class ResultsWindowTest : public WindowTest {
 
 
     ResultsWindow* window() { return h->session->results_window(); }
-    QString text(const char* name) { return window()->label(name)->text(); }
+    QString text(const QString& name) { return window()->label(name)->text(); }
 
     void run_child(const char* sex, float year, float weight, const char* name = "") {
         ChildRecord& r = h->session->state().record;
@@ -113,18 +113,20 @@ private slots:
         QVERIFY(h->session->entry_form());
     }
 
-    void over_age_opens_the_notice_and_keeps_bands_and_grades() {
+    void over_age_opens_the_notice_and_blanks_bands_and_grades() {
         run_child("男", 2023, 10.2F);
-        const QString band = text("Label29");
-        const QString grade = text("Label35");
+        QCOMPARE(text("Label35"), QStringLiteral("均值"));
         run_child("男", 2017, 22.0F, "大明");  // 7 years 0 months
         QVERIFY(h->session->over_age_notice());
         QVERIFY(!window()->isEnabled());
         QCOMPARE(text("Label2"), QStringLiteral("大明"));
         QCOMPARE(text("Label6"), QStringLiteral(" 7"));
         QCOMPARE(text("Label34"), QStringLiteral(" 22"));
-        QCOMPARE(text("Label29"), band);
-        QCOMPARE(text("Label35"), grade);
+        for (const GridRow& row : kGridRows) {
+            for (int n = row.first_band; n < row.first_band + 5; ++n)
+                QCOMPARE(text(QStringLiteral("Label%1").arg(n)), QString());
+            QCOMPARE(text(QStringLiteral("Label%1").arg(row.grade)), QString());
+        }
     }
 
     void unknown_sex_shows_the_child_and_keeps_bands_and_grades() {
