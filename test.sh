@@ -19,7 +19,7 @@ echo "== Debian package"
 deb=$(ls build/tovrenal_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "$deb depends on: $depends"
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 fonts-arphic-ukai fonts-arphic-uming fonts-dejavu-core; do
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 fonts-arphic-ukai fonts-arphic-uming fonts-dejavu-core qt6-translations-l10n; do
   grep -q "\b$needed\b" <<<"$depends" || { echo "the package does not depend on $needed" >&2; exit 1; }
 done
 contents=$(dpkg-deb -c "$deb")

@@ -14,5 +14,6 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tovrenal.example.org")
 # platform plugin); the fonts the windows are drawn with are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-arphic-ukai, fonts-arphic-uming, fonts-dejavu-core")
+# Qt's own Chinese texts (the message boxes' buttons) come from qt6-translations-l10n.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-arphic-ukai, fonts-arphic-uming, fonts-dejavu-core, qt6-translations-l10n")
 include(CPack)

@@ -27,6 +27,37 @@ std::optional<std::string_view> range_warning(const EntryRule& rule, std::string
     return std::nullopt;
 }
 
+std::string fold_full_width(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        // Full-width forms are three bytes: EF BC 81..BF (U+FF01..U+FF3F) and
+        // EF BD 80..9E (U+FF40..U+FF5E); the ideographic space is E3 80 80.
+        if (i + 2 < utf8.size()) {
+            const auto b0 = static_cast<unsigned char>(utf8[i]);
+            const auto b1 = static_cast<unsigned char>(utf8[i + 1]);
+            const auto b2 = static_cast<unsigned char>(utf8[i + 2]);
+            if (b0 == 0xEF && b1 == 0xBC && b2 >= 0x81 && b2 <= 0xBF) {
+                out += static_cast<char>(b2 - 0x81 + 0x21);  // U+FF01 is "!"
+                i += 3;
+                continue;
+            }
+            if (b0 == 0xEF && b1 == 0xBD && b2 >= 0x80 && b2 <= 0x9E) {
+                out += static_cast<char>(b2 - 0x80 + 0x60);  // U+FF40 is "`"
+                i += 3;
+                continue;
+            }
+            if (b0 == 0xE3 && b1 == 0x80 && b2 == 0x80) {
+                out += ' ';
+                i += 3;
+                continue;
+            }
+        }
+        out += utf8[i++];
+    }
+    return out;
+}
+
 void write_entry(ChildRecord& record, const EntryTexts& texts) {
     record.child_name = texts.name;
     record.child_sex = texts.sex;

@@ -49,6 +49,13 @@ bool completes_pattern(const EntryRule& rule, std::string_view text);
 // the rule's message when the parsed value v has v <= lower or v > upper.
 std::optional<std::string_view> range_warning(const EntryRule& rule, std::string_view text, int current_year);
 
+// A numeric box's text with the full-width forms a Chinese input method
+// types ("１２．５", U+FF01..U+FF5E, and the ideographic space U+3000)
+// turned into their ASCII forms ("12.5"), so patterns, checks and the parse
+// see what the parent meant. Everything else, malformed UTF-8 included, is
+// kept byte for byte. One character becomes one character.
+std::string fold_full_width(std::string_view utf8);
+
 // The texts of the entry form at the moment OK is pressed.
 struct EntryTexts {
     std::string name;   // Text1

@@ -10,12 +10,14 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # sanitizers and fuzzing
   clang libclang-rt-14-dev
-  # the windows
-  qt6-base-dev libgl-dev libxkbcommon-dev
+  # the windows, and Qt's own Chinese texts for its standard buttons
+  qt6-base-dev libgl-dev libxkbcommon-dev qt6-translations-l10n
   # fonts the windows map their Chinese and serif faces onto
   fonts-arphic-ukai fonts-arphic-uming fonts-dejavu-core
-  # a display for window tests and screenshots
-  xvfb xauth x11-utils imagemagick
+  # a display for window tests and screenshots, and a window manager to use them with
+  xvfb xauth x11-utils imagemagick openbox xdotool
+  # a comma-decimal locale, so the locale-independence tests really switch
+  locales
   # packaging and its checks
   desktop-file-utils dpkg-dev file
 )
@@ -25,11 +27,17 @@ for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  echo "Generating the de_DE.UTF-8 locale"
+  "${sudo[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi

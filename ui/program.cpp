@@ -5,6 +5,7 @@
 #include "ui/data_directory.h"
 #include "ui/platform/system_platform.h"
 #include "ui/program_icon.h"
+#include "ui/qt_translations.h"
 #include "ui/session.h"
 #include "ui/visual_constants.h"
 
@@ -18,6 +19,7 @@ int run_program(int argc, char* argv[], const std::function<void(Session&)>& pre
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(program_window_icon());
     visual::install_font_substitutions();
+    install_qt_translations(&app);
 
     SystemClock clock;
     SystemBeeper beeper;

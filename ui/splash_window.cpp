@@ -39,6 +39,9 @@ SplashWindow::SplashWindow(Session& session) : session_(session) {
 
     timer2_.setObjectName(QStringLiteral("Timer2"));
     timer1_.setObjectName(QStringLiteral("Timer1"));
+    // Coarse timers may fire up to 5 % early (7.6 s for the 8 s show).
+    timer2_.setTimerType(Qt::PreciseTimer);
+    timer1_.setTimerType(Qt::PreciseTimer);
     timer2_.setInterval(session_.timings().load_after);
     timer1_.setInterval(session_.timings().show_after);
     connect(&timer2_, &QTimer::timeout, this, &SplashWindow::Timer2_Timer);

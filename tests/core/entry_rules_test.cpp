@@ -98,5 +98,30 @@ TEST(WriteEntry, ParsesEveryBoxAndKeepsNameAndSex) {
     EXPECT_EQ(record.birth_day, 0.0F);
 }
 
+struct FoldCase {
+    std::string_view typed;
+    std::string_view folded;
+};
+
+class FullWidth : public testing::TestWithParam<FoldCase> {};
+
+TEST_P(FullWidth, BecomesAscii) { EXPECT_EQ(fold_full_width(GetParam().typed), GetParam().folded); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Folding, FullWidth,
+    testing::Values(FoldCase{"１２．５", "12.5"}, FoldCase{"０９", "09"}, FoldCase{"2023", "2023"},
+                    FoldCase{"１2.５", "12.5"}, FoldCase{"－１", "-1"}, FoldCase{"\xE3\x80\x80１", " 1"},
+                    FoldCase{"！～", "!~"}, FoldCase{"小明", "小明"},          // other CJK kept
+                    FoldCase{"\xEF\xBC", "\xEF\xBC"},                           // cut short: kept
+                    FoldCase{"\xEF\xBC\x80", "\xEF\xBC\x80"},                 // U+FF00 is no form
+                    FoldCase{"\xEF\xBD\x9F", "\xEF\xBD\x9F"},                 // U+FF5F neither
+                    FoldCase{"", ""}));
+
+TEST(FullWidth, FoldedTextPassesThePatternsAndTheChecks) {
+    const EntryRule& height = kEntryRules[4];
+    EXPECT_TRUE(completes_pattern(height, fold_full_width("９８．５")));
+    EXPECT_FALSE(range_warning(height, fold_full_width("９８．５"), 2024));
+}
+
 }  // namespace
 }  // namespace tovrenal

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "comma_locale.h"
+
 #include <limits>
 
 namespace tovrenal {
@@ -35,10 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"1E99999999999999999999", kInf}));
 
 TEST(LeadingNumber, IndependentOfTheLocale) {
-    const char* previous = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    TOVRENAL_IN_COMMA_LOCALE();
     EXPECT_EQ(parse_leading_number("3.5"), 3.5);
     EXPECT_EQ(parse_leading_number("3,5"), 3.0);
-    if (previous != nullptr) std::setlocale(LC_ALL, "C");
 }
 
 TEST(LeadingNumber, HugeMantissaWithNegativeExponentStillOverflows) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "comma_locale.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -44,9 +46,9 @@ TEST(IntegerText, SignPositionThenDigits) {
 }
 
 TEST(SingleText, IndependentOfTheLocale) {
-    const char* previous = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    TOVRENAL_IN_COMMA_LOCALE();
     EXPECT_EQ(number_text(12.25F), " 12.25");
-    if (previous != nullptr) std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(number_text(1.5e-5F), " 1.5E-05");
 }
 
 TEST(SingleText, ReadsBackThroughTheParse) {
