@@ -82,7 +82,11 @@ void AboutBox::cmdOK_Click() { close(); }
 
 void AboutBox::cmdSysInfo_Click() {
     Platform& platform = session_.platform();
-    StartSysInfo(platform.registry, platform.launcher, platform.boxes, this);
+    if (StartSysInfo(platform.registry, platform.launcher, platform.boxes, this)) return;  // the tool has the focus
+    // A box without a title bar is not handed the focus back when a message
+    // over it closes; take it back, so Esc and Enter work again.
+    activateWindow();
+    if (focusWidget() == nullptr) sys_info_->setFocus(Qt::OtherFocusReason);
 }
 
 void AboutBox::Label3_Click() {

@@ -1,6 +1,7 @@
 #include "ui/control_layout.h"
 
 #include <QPainter>
+#include <QWindow>
 #include <QPen>
 
 #include "ui/program_icon.h"
@@ -73,6 +74,13 @@ void set_up_window(QWidget* window, const WindowFrame& frame) {
         window->setPalette(p);
         window->setAutoFillBackground(true);
     }
+}
+
+void set_owner(QWidget* window, QWidget* owner) {
+    if (owner == nullptr) return;
+    window->winId();  // both need their platform windows now
+    owner->winId();
+    window->windowHandle()->setTransientParent(owner->windowHandle());
 }
 
 void paint_dialog_border(QWidget* window) {

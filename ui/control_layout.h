@@ -65,6 +65,12 @@ struct WindowFrame {
 };
 void set_up_window(QWidget* window, const WindowFrame& frame);
 
+// Makes `owner` the transient parent of the top-level `window`: the window
+// manager keeps the window above its owner, minimises and restores the two
+// together and gives the window no taskbar entry of its own. Not a Qt
+// parent: disabling the owner would disable the window with it.
+void set_owner(QWidget* window, QWidget* owner);
+
 // The fixed dialog border of a window without a title bar; call from its paintEvent.
 void paint_dialog_border(QWidget* window);
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -86,7 +87,7 @@ QPushButton* make_button(const char* name, const char* caption, int left, int to
 
 }  // namespace
 
-EntryForm::EntryForm(Session& session) : session_(session) {
+EntryForm::EntryForm(Session& session, QWidget* owner) : session_(session) {
     // A fixed dialog border with a close box and no minimise or maximise button.
     set_up_window(this, {"recond", Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                        Qt::WindowCloseButtonHint,
@@ -99,10 +100,16 @@ EntryForm::EntryForm(Session& session) : session_(session) {
         // Over the results window, where the eye already is.
         move(results->geometry().center() - rect().center());
     }
-    connect(qApp, &QApplication::focusChanged, this, &EntryForm::on_focus_changed);
+    set_owner(this, owner);
+    focus_watch_ = connect(qApp, &QApplication::focusChanged, this, &EntryForm::on_focus_changed);
 }
 
-EntryForm::~EntryForm() { Form_Unload(); }
+EntryForm::~EntryForm() {
+    // The focus moves while the boxes are destroyed; by then this is no
+    // longer an EntryForm to call back.
+    disconnect(focus_watch_);
+    Form_Unload();
+}
 
 void EntryForm::build_layout() {
     build_labels(kLabels, this);
@@ -133,6 +140,8 @@ void EntryForm::build_layout() {
         }
         boxes_[i].edit = make_box(kBoxPlaces[i], kEntryRules[i].max_length, visual::kMagenta, this);
         boxes_[i].edit->installEventFilter(this);
+        QLineEdit* edit = boxes_[i].edit;
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] { fold_full_width_in(edit); });
     }
     new Line("Line1", 360, 2760, 4920, 2760, visual::kPurple, 1, this);
 
@@ -193,11 +202,43 @@ void EntryForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+namespace {
+
+// A key that types into a box: not a navigation, editing or modifier key,
+// nor a held key's repeat. Tab, Backspace, Ctrl+A and the like carry control
+// characters or no text at all.
+bool types_text(const QKeyEvent& key) {
+    if (key.isAutoRepeat() || key.text().isEmpty()) return false;
+    for (const QChar c : key.text())
+        if (!c.isPrint()) return false;
+    return !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+}  // namespace
+
 bool EntryForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease)
-        for (const Box& box : boxes_)
-            if (box.edit == watched) (this->*box.key_up)();
+    const auto type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        const bool typing = types_text(key);
+        if (type == QEvent::KeyPress) {
+            if (!key.isAutoRepeat()) typing_in_ = typing ? watched : nullptr;
+        } else if (typing && watched == typing_in_) {
+            // The release that ends typing in this box; only it may advance.
+            typing_in_ = nullptr;
+            for (const Box& box : boxes_)
+                if (box.edit == watched) (this->*box.key_up)();
+        }
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void EntryForm::fold_full_width_in(QLineEdit* edit) {
+    const QString folded = QString::fromStdString(fold_full_width(edit->text().toStdString()));
+    if (folded == edit->text()) return;
+    const int cursor = edit->cursorPosition();  // one character stays one character
+    edit->setText(folded);
+    edit->setCursorPosition(cursor);
 }
 
 const EntryForm::Box& EntryForm::box(std::string_view name) const {

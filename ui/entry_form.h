@@ -23,7 +23,9 @@ class Session;
 class EntryForm : public QWidget {
     Q_OBJECT
 public:
-    explicit EntryForm(Session& session);
+    // `owner`, the results window, keeps the form above it and brings it
+    // back with it; null only where no results window exists.
+    EntryForm(Session& session, QWidget* owner);
     ~EntryForm() override;
 
     // 0 while Label3 shows "女", -1 while it shows "男".
@@ -69,6 +71,7 @@ private:
     void Form_Unload();
     void build_layout();
     void on_focus_changed(QWidget* old, QWidget* now);
+    void fold_full_width_in(QLineEdit* edit);
     const Box& box(std::string_view name) const;
     void advance_if_complete(const Box& box);
     void warn_if_implausible(const Box& box);
@@ -84,6 +87,10 @@ private:
     Integer sex_toggle_ = 0;
     std::deque<const Box*> pending_checks_;  // focus losses whose check has not run yet
     bool checking_ = false;  // a warning is up; later checks wait their turn
+    // The box a printable key was last pressed in (not an auto-repeat):
+    // only that key's release there ends typing and may advance.
+    QObject* typing_in_ = nullptr;
+    QMetaObject::Connection focus_watch_;
     bool unloaded_ = false;
 };
 

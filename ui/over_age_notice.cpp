@@ -23,7 +23,7 @@ inline const std::array kLabels = std::to_array<LabelRow>({
 
 }  // namespace
 
-OverAgeNotice::OverAgeNotice(Session& session) : session_(session) {
+OverAgeNotice::OverAgeNotice(Session& session, QWidget* owner) : session_(session) {
     // No title bar; the thin frame is painted by the notice itself.
     set_up_window(this, {"overdate", Qt::Dialog | Qt::FramelessWindowHint, kClientWidth, kClientHeight,
                          visual::kWhite});
@@ -41,6 +41,7 @@ OverAgeNotice::OverAgeNotice(Session& session) : session_(session) {
 
     if (ResultsWindow* results = session_.results_window())
         move(results->geometry().center() - rect().center());
+    set_owner(this, owner);
     Form_Load();
 }
 

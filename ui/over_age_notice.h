@@ -14,7 +14,8 @@ class Session;
 class OverAgeNotice : public QWidget {
     Q_OBJECT
 public:
-    explicit OverAgeNotice(Session& session);
+    // `owner`, the results window, keeps the notice above it.
+    OverAgeNotice(Session& session, QWidget* owner);
     ~OverAgeNotice() override;
 
     void Form_Click();

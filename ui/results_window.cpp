@@ -1,5 +1,6 @@
 #include "ui/results_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
 
@@ -27,6 +28,9 @@ ResultsWindow::ResultsWindow(Session& session) : session_(session) {
     move(px(layout::kWindowLeft), px(layout::kWindowTop));
     centralWidget()->setMinimumSize(px(layout::kWindowWidth), px(layout::kWindowHeight));
     Form_Load();
+    // Clicks on a disabled window reach no widget; they are watched here so
+    // that one brings the open dialog back instead of doing nothing.
+    qApp->installEventFilter(this);
 }
 
 void ResultsWindow::Form_Load() {
@@ -135,7 +139,29 @@ void ResultsWindow::m_exit_Click() {
     close();
 }
 
+void ResultsWindow::changeEvent(QEvent* event) {
+    // Activated (its taskbar entry, a click, Alt+Tab) while a dialog holds
+    // it disabled: the dialog comes forward, as the parent expects.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isEnabled())
+        session_.bring_open_dialog_to_front();
+    QMainWindow::changeEvent(event);
+}
+
+bool ResultsWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && !isEnabled() && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this)
+        session_.bring_open_dialog_to_front();
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void ResultsWindow::closeEvent(QCloseEvent* event) {
+    // The close button does nothing while a dialog is open: the dialog is
+    // the parent's business first.
+    if (!ending_ && session_.open_dialog() != nullptr) {
+        event->ignore();
+        session_.bring_open_dialog_to_front();
+        return;
+    }
     // Closed by the window manager: end the program as "退出" does.
     if (!ending_) {
         ending_ = true;

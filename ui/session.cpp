@@ -52,16 +52,30 @@ void Session::open_entry_form() {
         entry_->activateWindow();
         return;
     }
-    entry_ = new EntryForm(*this);
+    entry_ = new EntryForm(*this, results_);
     entry_->show();
     entry_->activateWindow();
 }
 
 void Session::open_over_age_notice() {
     if (notice_) return;
-    notice_ = new OverAgeNotice(*this);
+    notice_ = new OverAgeNotice(*this, results_);
     notice_->show();
     notice_->activateWindow();
+}
+
+QWidget* Session::open_dialog() const {
+    if (entry_) return entry_.data();
+    if (notice_) return notice_.data();
+    return nullptr;
+}
+
+void Session::bring_open_dialog_to_front() {
+    QWidget* dialog = open_dialog();
+    if (dialog == nullptr) return;
+    if (dialog->isMinimized()) dialog->showNormal();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 void Session::open_about_box() {

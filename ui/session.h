@@ -66,6 +66,12 @@ public:
     void open_over_age_notice();
     void open_about_box();  // brings an open box to the front
 
+    // The entry form or the over-age notice while one is open: the window
+    // that holds the results window disabled.
+    [[nodiscard]] QWidget* open_dialog() const;
+    // Brings the open dialog to the front, restored if it was minimised.
+    void bring_open_dialog_to_front();
+
     // Closes every window and ends the program.
     void end_program();
 

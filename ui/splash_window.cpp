@@ -37,6 +37,9 @@ SplashWindow::SplashWindow(Session& session) : session_(session) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
+    // Children of the window, so they are found by their control names.
+    timer2_.setParent(this);
+    timer1_.setParent(this);
     timer2_.setObjectName(QStringLiteral("Timer2"));
     timer1_.setObjectName(QStringLiteral("Timer1"));
     // Coarse timers may fire up to 5 % early (7.6 s for the 8 s show).

@@ -52,7 +52,7 @@ KeyRead GetKeyValue(Registry& registry, std::uint32_t KeyRoot, const QString& Ke
     return KeyRead::read;
 }
 
-void StartSysInfo(Registry& registry, ProgramLauncher& launcher, MessageBoxes& boxes, QWidget* parent) {
+bool StartSysInfo(Registry& registry, ProgramLauncher& launcher, MessageBoxes& boxes, QWidget* parent) {
     const auto find_program = [&]() -> std::optional<QString> {
         QString path;
         const KeyRead first = GetKeyValue(registry, kHkeyLocalMachine,
@@ -71,8 +71,9 @@ void StartSysInfo(Registry& registry, ProgramLauncher& launcher, MessageBoxes& b
     };
 
     const auto program = find_program();
-    if (program && !program->isEmpty() && launcher.start(*program, {})) return;
+    if (program && !program->isEmpty() && launcher.start(*program, {})) return true;
     boxes.plain(parent, QStringLiteral("Tovrenal"), QStringLiteral("此时系统信息无效"));
+    return false;
 }
 
 }  // namespace tovrenal::ui

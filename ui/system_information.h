@@ -29,7 +29,7 @@ KeyRead GetKeyValue(Registry& registry, std::uint32_t KeyRoot, const QString& Ke
 // Starts the tool named by the registry: the program itself under
 // "...\Shared Tools\MSINFO" value "PATH", or MSINFO32.EXE in the folder under
 // "...\Shared Tools Location" value "MSINFO". Any failure shows
-// "此时系统信息无效" in a plain box titled "Tovrenal".
-void StartSysInfo(Registry& registry, ProgramLauncher& launcher, MessageBoxes& boxes, QWidget* parent);
+// "此时系统信息无效" in a plain box titled "Tovrenal". True when the tool started.
+bool StartSysInfo(Registry& registry, ProgramLauncher& launcher, MessageBoxes& boxes, QWidget* parent);
 
 }  // namespace tovrenal::ui

@@ -96,6 +96,21 @@ private slots:
         QTRY_VERIFY(!h->session->about_box());
     }
 
+    // After a real "此时系统信息无效" box closes, the about box has the focus
+    // again: Esc and Enter work on it.
+    void after_the_unavailable_box_the_focus_is_back_on_the_box() {
+        h->doubles.boxes.real_for_ms = 100;
+        AboutBox* box = open_box();
+        QVERIFY(box);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // the real box, closed by its timer
+        QVERIFY(shows_unavailable());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(box));
+        QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == box);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!h->session->about_box());
+    }
+
     void alt_s_presses_the_sys_info_button() {
         AboutBox* box = open_box();
         QVERIFY(box);

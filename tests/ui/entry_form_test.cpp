@@ -1,10 +1,13 @@
 // The entry form driven as a user drives it: typing, Tab, clicks, OK.
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
 
 #include "ui/control_layout.h"
 #include "ui/entry_form.h"
+#include "ui/over_age_notice.h"
 #include "ui/results_window.h"
 #include "ui_test_support.h"
 
@@ -163,15 +166,82 @@ private slots:
         QCOMPARE(QApplication::focusWidget()->objectName(), focus_after);
     }
 
-    void a_completed_box_advances_on_any_key_release() {
+    // Only the release that ends typing in a box advances: navigation,
+    // editing and modifier keys in a completed box leave the focus there.
+    void keys_that_do_not_type_never_advance_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Left") << int(Qt::Key_Left) << 0;
+        QTest::newRow("Right") << int(Qt::Key_Right) << 0;
+        QTest::newRow("Home") << int(Qt::Key_Home) << 0;
+        QTest::newRow("End") << int(Qt::Key_End) << 0;
+        QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier);
+        QTest::newRow("Shift") << int(Qt::Key_Shift) << int(Qt::ShiftModifier);
+    }
+
+    void keys_that_do_not_type_never_advance() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
         EntryForm* form = open_form();
         QVERIFY(form);
         QLineEdit* month = box(form, "Text3");
         month->setFocus(Qt::TabFocusReason);
-        month->setText(QStringLiteral("07"));  // already complete, no key yet
+        month->setText(QStringLiteral("07"));  // already complete
+        QTest::keyClick(month, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(QApplication::focusWidget(), month);
-        QTest::keyClick(month, Qt::Key_Left);
+    }
+
+    void shift_tab_back_into_a_completed_box_stays_there() {
+        EntryForm* form = open_form();
+        QVERIFY(form);
+        box(form, "Text3")->setText(QStringLiteral("07"));
+        QLineEdit* day = box(form, "Text4");
+        day->setFocus(Qt::TabFocusReason);
+        // The press moves the focus back; its release arrives in the completed box.
+        QTest::keyPress(day, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), box(form, "Text3"));
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), box(form, "Text3"));
+    }
+
+    void a_held_digit_fills_one_box_and_advances_once() {
+        EntryForm* form = open_form();
+        QVERIFY(form);
+        box(form, "Text3")->setFocus(Qt::TabFocusReason);
+        // As the keyboard sends a held key: a press, repeated press/release
+        // pairs marked auto-repeat, and one real release at the end.
+        const auto send = [](QEvent::Type type, bool repeat) {
+            QKeyEvent event(type, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"), repeat);
+            QApplication::sendEvent(QApplication::focusWidget(), &event);
+        };
+        send(QEvent::KeyPress, false);
+        for (int i = 0; i < 8; ++i) {
+            send(QEvent::KeyRelease, true);
+            send(QEvent::KeyPress, true);
+        }
+        send(QEvent::KeyRelease, false);
+        QCOMPARE(box(form, "Text3")->text(), QStringLiteral("11"));
+        QCOMPARE(box(form, "Text4")->text(), QString());
+        QCOMPARE(box(form, "Text5")->text(), QString());
         QCOMPARE(QApplication::focusWidget(), box(form, "Text4"));
+    }
+
+    void full_width_digits_become_ascii_as_they_are_typed() {
+        EntryForm* form = open_form();
+        QVERIFY(form);
+        QLineEdit* weight = box(form, "Text5");
+        weight->setFocus(Qt::TabFocusReason);
+        // Typed as an input method hands them over: key events carrying the text.
+        for (const QString& c : {QStringLiteral("１"), QStringLiteral("２"), QStringLiteral("．"), QStringLiteral("５")}) {
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent event(type, Qt::Key_unknown, Qt::NoModifier, c);
+                QApplication::sendEvent(QApplication::focusWidget(), &event);
+            }
+        }
+        QCOMPARE(weight->text(), QStringLiteral("12.5"));
+        QCOMPARE(QApplication::focusWidget(), box(form, "Text6"));  // the pattern completed
+        QTest::mouseClick(button(form, "Command2"), Qt::LeftButton);
+        QCOMPARE(h->session->state().record.weight_kg, 12.5F);
     }
 
     void out_of_range_chest_moves_to_ok_and_warns_at_once() {
@@ -302,7 +372,71 @@ private slots:
         form = open_form();
         QVERIFY(form);
         QTest::mouseClick(button(form, "Command2"), Qt::LeftButton);
-        QVERIFY(results->isEnabled() || h->session->over_age_notice());
+        // Empty boxes: born in year 0, far over seven. The notice holds the
+        // results window disabled until it closes.
+        QTRY_VERIFY(!h->session->entry_form());
+        QVERIFY(h->session->over_age_notice());
+        QVERIFY(!results->isEnabled());
+        h->session->over_age_notice()->close();
+        QTRY_VERIFY(!h->session->over_age_notice());
+        QVERIFY(results->isEnabled());
+    }
+
+    // A click on OK that takes the focus from a box with an implausible
+    // value: the warning comes first, and the real modal box swallows the
+    // click; the parent may correct the value, and a second click acts.
+    void a_click_that_raises_a_warning_is_dropped_then_a_second_click_acts() {
+        h->doubles.boxes.real_for_ms = 150;
+        EntryForm* form = open_form();
+        QVERIFY(form);
+        type_and_leave(form, "Text2", QStringLiteral("2023"));
+        QLineEdit* weight = box(form, "Text5");
+        weight->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(weight, QStringLiteral("99"));
+        QPushButton* ok = button(form, "Command2");
+        QTest::mousePress(ok, Qt::LeftButton);
+        QTest::qWait(400);  // the warning shows and is closed by its timer
+        QTest::mouseRelease(ok, Qt::LeftButton);
+        QCOMPARE(h->doubles.boxes.shown.size(), std::size_t{1});
+        QCOMPARE(h->doubles.boxes.shown[0].text, QStringLiteral("体重输入可能有错！"));
+        QVERIFY(h->session->entry_form());  // the click was dropped
+
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTRY_VERIFY(!h->session->entry_form());
+        QCOMPARE(h->session->state().record.weight_kg, 99.0F);
+        QCOMPARE(h->doubles.boxes.shown.size(), std::size_t{1});
+    }
+
+    // The form belongs to the results window: the window manager keeps it
+    // above its owner, and the owner brings it back.
+    void the_form_is_owned_by_the_results_window() {
+        ResultsWindow* results = h->session->results_window();
+        EntryForm* form = open_form();
+        QVERIFY(form);
+        QVERIFY(form->windowHandle()->transientParent() == results->windowHandle());
+    }
+
+    void a_click_on_the_disabled_results_window_brings_the_form_back() {
+        ResultsWindow* results = h->session->results_window();
+        EntryForm* form = open_form();
+        QVERIFY(form);
+        form->showMinimized();
+        results->activateWindow();
+        QTRY_VERIFY(QApplication::activeWindow() == results || QApplication::activeWindow() == form);
+        QTest::mouseClick(results->label("Label17"), Qt::LeftButton);
+        QTRY_VERIFY(!form->isMinimized());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(form));
+    }
+
+    void the_results_windows_close_button_waits_for_the_form() {
+        ResultsWindow* results = h->session->results_window();
+        EntryForm* form = open_form();
+        QVERIFY(form);
+        QVERIFY(!results->close());
+        QCOMPARE(h->program_ends, 0);
+        QVERIFY(results->isVisible());
+        QVERIFY(h->session->entry_form());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(form));
     }
 
     // A boy typed in from the keyboard, as a parent does it: auto-advance

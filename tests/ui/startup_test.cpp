@@ -1,7 +1,10 @@
 // Start-up through the splash, and the over-age notice.
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 
+#include "ui/control_layout.h"
 #include "ui/over_age_notice.h"
 #include "ui/results_window.h"
 #include "ui/splash_window.h"
@@ -39,6 +42,9 @@ private slots:
         // The red title is drawn over its shadow.
         QVERIFY(splash->children().indexOf(red) > splash->children().indexOf(shadow));
         QCOMPARE(splash->findChild<QLabel*>("Label2")->text(), QStringLiteral("家庭版"));
+        // Coarse timers fire up to 5 % early: 7.6 s instead of 8.
+        for (const char* name : {"Timer1", "Timer2"})
+            QCOMPARE(splash->findChild<QTimer*>(name)->timerType(), Qt::PreciseTimer);
     }
 
     void without_a_click_loads_then_shows() {
@@ -104,6 +110,21 @@ private slots:
         auto* command1 = notice->findChild<QPushButton*>("Command1");
         QVERIFY(command1->y() >= notice->height());  // below the client area, never seen
         QVERIFY(notice->windowFlags() & Qt::FramelessWindowHint);
+        // Owned by the results window, which brings it back when clicked.
+        QVERIFY(notice->windowHandle()->transientParent() == h->session->results_window()->windowHandle());
+    }
+
+    void a_click_on_the_results_window_brings_the_notice_back() {
+        h->session->show_results_window();
+        h->session->open_over_age_notice();
+        OverAgeNotice* notice = activated(h->session->over_age_notice());
+        QVERIFY(notice);
+        ResultsWindow* results = h->session->results_window();
+        results->activateWindow();
+        QTest::mouseClick(results->label("Label17"), Qt::LeftButton);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(notice));
+        QVERIFY(!results->close());  // its close button waits for the notice
+        QCOMPARE(h->program_ends, 0);
     }
 
     void notice_closes_on_enter_space_or_surface_click_data() {

@@ -50,10 +50,32 @@ public:
     CountingBeeper* beeper = nullptr;
     std::vector<int> beeps_when_shown;
 
-    void stop(QWidget*, const QString& title, const QString& text) override { record(true, title, text); }
-    void plain(QWidget*, const QString& title, const QString& text) override { record(false, title, text); }
+    // When set, every box is also shown for real, modal, as the program
+    // shows it, and closed by a timer after this long: for tests of what a
+    // real modal box does to the clicks and the focus around it.
+    int real_for_ms = 0;
+
+    void stop(QWidget* parent, const QString& title, const QString& text) override {
+        record(true, title, text);
+        show_real(parent, QMessageBox::Critical, title, text);
+    }
+    void plain(QWidget* parent, const QString& title, const QString& text) override {
+        record(false, title, text);
+        show_real(parent, QMessageBox::NoIcon, title, text);
+    }
+
+    // The objectName of a real box shown on purpose; the modal guard lets it be.
+    static constexpr const char* kExpectedBox = "expected_real_box";
 
 private:
+    void show_real(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
+        if (real_for_ms <= 0) return;
+        QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+        box.setObjectName(QLatin1String(kExpectedBox));
+        QTimer::singleShot(real_for_ms, &box, &QMessageBox::accept);
+        box.exec();
+    }
+
     void record(bool stop_icon, const QString& title, const QString& text) {
         shown.push_back({stop_icon, title, text});
         if (beeper != nullptr) beeps_when_shown.push_back(beeper->beeps);
@@ -152,7 +174,8 @@ public:
     ModalGuard() {
         timer_.setInterval(20);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal != nullptr && modal->objectName() != QLatin1String(RecordingBoxes::kExpectedBox)) {
                 seen_ = modal->objectName() + QLatin1Char(' ') + modal->windowTitle();
                 modal->close();
             }
@@ -184,11 +207,13 @@ protected:
         QVERIFY(QTest::qWaitForWindowExposed(h->session->results_window()));
     }
     // A window the test has just opened, once it is active; null if it never opened or activated.
+    // (QWindow counts a window active while its owner is; the widget's own
+    // activation is what keys and focus follow.)
     template <class Window>
     static Window* activated(Window* window) {
         if (window == nullptr) return nullptr;
         window->activateWindow();
-        return QTest::qWaitForWindowActive(window) ? window : nullptr;
+        return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }) ? window : nullptr;
     }
     // From cleanup(): fails the test if a real modal box appeared, then ends the run.
     void end() {
