@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds everything and runs every test:
-# the core and window tests, the core tests again under AddressSanitizer
-# and UndefinedBehaviorSanitizer, and a short bounded run of each fuzz
-# target from its seed corpus. Exits non-zero on any failure.
+# the core and window tests, all of them again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a short bounded run of each fuzz target
+# from its seed corpus. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc)
@@ -26,9 +26,10 @@ contents=$(dpkg-deb -c "$deb")
 grep -q './usr/bin/tovrenal$' <<<"$contents" || { echo "the package lacks /usr/bin/tovrenal" >&2; exit 1; }
 echo "package: 1 passed, 0 failed"
 
-echo "== core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTOVRENAL_SANITIZE=ON -DTOVRENAL_BUILD_UI=OFF
+echo "== every test again under AddressSanitizer and UndefinedBehaviorSanitizer (Debug, windows offscreen)"
+# Debug keeps Qt's own checks in its headers on: a call into a half-destroyed
+# window is caught there and by UBSan's downcast check.
+CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRENAL_SANITIZE=ON
 cmake --build build-sanitize
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"

@@ -1,6 +1,7 @@
 #include "ui/control_layout.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <QWindow>
 #include <QPen>
 
@@ -28,12 +29,43 @@ Label::Label(const LabelRow& row, QWidget* parent) : QLabel(parent), auto_size_(
 
 void Label::set_caption(const QString& caption) {
     setText(caption);
+    fit();
+}
+
+void Label::set_room(int width_px) {
+    room_ = width_px;
+    fit();
+}
+
+void Label::fit() {
     if (auto_size_) {
         // An auto-sized label keeps its top-left corner and fits its text,
-        // down to nothing for an empty caption.
-        const QSize fitted = caption.isEmpty() ? QSize(0, px(240)) : sizeHint();
+        // down to nothing for an empty caption, but never past its room.
+        QSize fitted = text().isEmpty() ? QSize(0, px(240)) : sizeHint();
+        if (room_ > 0) fitted.setWidth(std::min(fitted.width(), room_));
         resize(fitted);
+    } else if (room_ > 0 && width() > room_) {
+        resize(room_, height());
     }
+    const bool shortened = elided();
+    setToolTip(shortened ? text() : QString());
+    setAccessibleName(text());
+}
+
+bool Label::elided() const {
+    return !text().isEmpty() && fontMetrics().horizontalAdvance(text()) > contentsRect().width();
+}
+
+void Label::paintEvent(QPaintEvent* event) {
+    if (!elided()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QRect box = contentsRect();
+    painter.drawText(box, int(alignment()) & ~int(Qt::AlignHCenter | Qt::AlignRight),
+                     fontMetrics().elidedText(text(), Qt::ElideRight, box.width()));
 }
 
 void Label::set_colour(const QColor& colour) {

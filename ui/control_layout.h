@@ -33,8 +33,20 @@ public:
     void set_caption(const QString& caption);
     void set_colour(const QColor& colour);
 
+    // The widest the label may grow, in pixels, so that it never reaches the
+    // next control; a caption that does not fit is drawn elided ("…"), with
+    // the whole caption as tooltip and accessible name. text() stays whole.
+    void set_room(int width_px);
+    // Whether the caption is drawn shortened.
+    [[nodiscard]] bool elided() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    void fit();
     bool auto_size_;
+    int room_ = 0;  // 0: no limit
 };
 
 // Builds every label of `rows` as a child of `parent`.

@@ -54,6 +54,8 @@ inline constexpr int kAgeCellWidth = 990, kAgeCellHeight = 360;
 inline constexpr std::array<int, 5> kWeightForHeightBandLefts{1584, 2784, 3984, 5184, 6384};
 inline constexpr int kWeightForHeightValueLeft = 7584;
 inline constexpr int kGradeLeft = 8280;
+// The height of one line of the grid, captions and cells alike.
+inline constexpr int kLineHeight = 276;
 inline constexpr std::array<int, 6> kRowTops{1800, 2520, 3240, 3960, 4680, 5400};  // in kGridRows order
 
 // Band cells keep these colours: the bands' own, red at the extremes.

@@ -1,6 +1,7 @@
 #include "ui/results_window.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QMenuBar>
 
@@ -100,6 +101,24 @@ void ResultsWindow::build_layout() {
         const std::optional<QColor> start_colour =
             row.measure == Measure::height ? std::optional(visual::kGradeStartGrey) : std::nullopt;
         add_cell(row.grade, {nullptr, layout::kGradeLeft, top, 144, 276, "", visual::kKai138, start_colour});
+    }
+    give_cells_room(client);
+}
+
+void ResultsWindow::give_cells_room(QWidget* client) {
+    // A cell may grow up to the next control on its line, less a small gap;
+    // the last on a line up to the design's right edge. A long name or a
+    // five-digit value is then elided instead of printing over a caption.
+    const QList<QWidget*> controls = client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const auto& [number, cell] : grid_labels_) {
+        const QRect own = cell->geometry();
+        int right = px(layout::kWindowWidth);
+        for (const QWidget* other : controls) {
+            const QRect theirs = other->geometry();
+            const bool same_line = theirs.top() < own.top() + px(layout::kLineHeight) && own.top() < theirs.top() + theirs.height();
+            if (other != cell && same_line && theirs.left() > own.left()) right = std::min(right, theirs.left());
+        }
+        cell->set_room(right - own.left() - visual::kCellGap);
     }
 }
 

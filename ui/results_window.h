@@ -41,6 +41,7 @@ private:
     void Form_Load();
     void build_layout();
     void build_menu();
+    void give_cells_room(QWidget* client);
     void show_grid();
 
     Session& session_;

@@ -28,6 +28,9 @@ inline const QColor kBlack{0, 0, 0};
 // The height row's grade cell starts dark grey so the empty grid still
 // shows where grades will appear.
 inline const QColor kGradeStartGrey{64, 64, 64};
+// The least space between a grid cell's text and the next control on its
+// line, in pixels: texts that would come closer are elided.
+constexpr int kCellGap = 4;
 // The entry boxes: light yellow paper, so that the fields stand out on grey.
 inline const QColor kEntryPaper{255, 255, 192};
 

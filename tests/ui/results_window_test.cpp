@@ -1,6 +1,7 @@
 // The results window: its layout, its menu and the grid it shows.
 #include <QAction>
 #include <QMenuBar>
+#include <algorithm>
 
 #include "ui/about_box.h"
 #include "ui/control_layout.h"
@@ -137,6 +138,54 @@ private slots:
         QCOMPARE(text("Label29"), QStringLiteral(" 8.1"));
         QCOMPARE(text("Label35"), QStringLiteral("均值"));
         QVERIFY(!h->session->over_age_notice());
+    }
+
+    // The widest texts a run can realistically write: an eight-character
+    // name (the box's limit), two-digit ages and five-character values. No
+    // cell's painted text may reach another control of the window.
+    void no_grid_text_overlaps_another_control_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<float>("weight");
+        QTest::addColumn<float>("height");
+        QTest::newRow("short name") << QStringLiteral("小明") << 9.5F << 76.0F;
+        QTest::newRow("six characters") << QStringLiteral("欧阳娜娜娜娜") << 35.25F << 134.5F;
+        QTest::newRow("eight characters") << QStringLiteral("爱新觉罗溥仪溥杰") << 99.9F << 145.0F;
+        QTest::newRow("latin name") << QStringLiteral("Wolfgang") << 12.75F << 99.75F;
+    }
+
+    void no_grid_text_overlaps_another_control() {
+        QFETCH(QString, name);
+        QFETCH(float, weight);
+        QFETCH(float, height);
+        ChildRecord& r = h->session->state().record;
+        r.child_name = name.toStdString();
+        r.child_sex = kBoy;
+        r.birth_day = 11, r.birth_month = 4, r.birth_year = 2017;  // 6 years 11 months
+        r.weight_kg = weight, r.height_cm = height, r.sitting_height_cm = 75.25F, r.head_cm = 55.75F,
+        r.chest_cm = 64.75F;
+        window()->evaluate_run();
+
+        QWidget* client = window()->centralWidget();
+        const QList<QWidget*> controls = client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (Label* cell : client->findChildren<Label*>(Qt::FindDirectChildrenOnly)) {
+            if (cell->text().isEmpty()) continue;
+            const int advance = cell->fontMetrics().horizontalAdvance(cell->text());
+            const QRect painted(cell->pos(), QSize(std::min(advance, cell->contentsRect().width()), cell->height()));
+            QCOMPARE(cell->elided(), advance > cell->contentsRect().width());
+            if (cell->elided()) {
+                QCOMPARE(cell->toolTip(), cell->text());
+                QCOMPARE(cell->accessibleName(), cell->text());
+            }
+            for (QWidget* other : controls) {
+                if (other == cell || other->objectName() == QLatin1String("Line1")) continue;
+                auto* label = qobject_cast<QLabel*>(other);
+                if (label != nullptr && label->text().isEmpty() && label->pixmap().isNull()) continue;
+                QVERIFY2(!painted.intersects(other->geometry()),
+                         qPrintable(cell->objectName() + QStringLiteral(" \"") + cell->text() +
+                                    QStringLiteral("\" overlaps ") + other->objectName()));
+            }
+        }
+        QCOMPARE(window()->label("Label2")->text(), name);  // the text itself stays whole
     }
 
     void grade_cells_take_their_grade_colour() {
