@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the program on a virtual display with a window manager and saves
 # screenshots of what a user sees: the splash, the results window, the
-# entry form, a graded child, the over-age notice and the about box.
+# entry form (also over a clicked results window), a graded child, a long
+# name, the over-age notice over its blank grid and the about box.
 # Usage: scripts/screenshots.sh [build-dir] [out-dir]
 set -euo pipefail
 build=${1:-build}
@@ -45,6 +46,18 @@ type "10.2"; type "76.0"; type "47.0"; type "46.0"; type "46.0"
 shot entry-filled
 key Return
 shot graded 1
+# The entry form stays in front of its owner: a click on the results
+# window brings it back instead of hiding it.
+menu_item 22
+xdotool mousemove 900 500 click 1
+shot entry-over-clicked-results 1
+# A long name (eight characters, the box's limit) and a five-character
+# weight-for-height value: elided, never printed over the next caption.
+type "爱新觉罗溥仪溥杰"; key Tab; key Tab
+type "$(( $(date +%Y) - 6 ))"; type "$(date +%m)"; type "$(date +%d)"
+type "22.5"; type "118.5"; type "64.0"; type "51.0"; type "57.0"
+key Return
+shot long-name 1
 # Over seven: the notice.
 menu_item 22
 type "Old"; key Tab; key space; key Tab

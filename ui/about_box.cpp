@@ -40,7 +40,9 @@ AboutBox::AboutBox(Session& session) : session_(session) {
     build_icon_picture("Image1", 240, 240, 384, this);
     build_labels(kLabels, this);
     new Line("Line1", 240, 1440, 3492, 1440, visual::kWhite, 2, this);
-    address_ = new Label({"Label3", 360, 2400, 1440, 180, kAuthorAddress, visual::kDialog, visual::kBlack}, this);
+    // Aligned with the notice above it (240 rather than 360 twips in), so a
+    // full address keeps clear of the system-information button.
+    address_ = new Label({"Label3", 240, 2400, 1440, 180, kAuthorAddress, visual::kDialog, visual::kBlack}, this);
     address_->setMouseTracking(true);
     address_->setCursor(Qt::PointingHandCursor);
     address_->installEventFilter(this);

@@ -52,20 +52,31 @@ void Label::fit() {
     setAccessibleName(text());
 }
 
+QString Label::shown_text() const {
+    if (wordWrap()) return text();  // wraps within its box instead
+    const int room = contentsRect().width();
+    const QFontMetrics metrics = fontMetrics();
+    if (metrics.horizontalAdvance(text()) <= room) return text();
+    QString trimmed = text();
+    while (trimmed.startsWith(QLatin1Char(' '))) trimmed.remove(0, 1);
+    if (metrics.horizontalAdvance(trimmed) <= room) return trimmed;
+    return metrics.elidedText(trimmed, Qt::ElideRight, room);
+}
+
 bool Label::elided() const {
-    return !text().isEmpty() && fontMetrics().horizontalAdvance(text()) > contentsRect().width();
+    const QString shown = shown_text();
+    return shown != text() && shown != text().trimmed();
 }
 
 void Label::paintEvent(QPaintEvent* event) {
-    if (!elided()) {
+    const QString shown = shown_text();
+    if (shown == text()) {
         QLabel::paintEvent(event);
         return;
     }
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    const QRect box = contentsRect();
-    painter.drawText(box, int(alignment()) & ~int(Qt::AlignHCenter | Qt::AlignRight),
-                     fontMetrics().elidedText(text(), Qt::ElideRight, box.width()));
+    painter.drawText(contentsRect(), int(alignment()) & ~int(Qt::AlignHCenter | Qt::AlignRight), shown);
 }
 
 void Label::set_colour(const QColor& colour) {

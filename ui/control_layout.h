@@ -37,7 +37,10 @@ public:
     // next control; a caption that does not fit is drawn elided ("…"), with
     // the whole caption as tooltip and accessible name. text() stays whole.
     void set_room(int width_px);
-    // Whether the caption is drawn shortened.
+    // The caption as drawn: whole when it fits; else without its leading
+    // blank (the sign position of a number, invisible anyway); else elided.
+    [[nodiscard]] QString shown_text() const;
+    // Whether the caption is drawn elided.
     [[nodiscard]] bool elided() const;
 
 protected:

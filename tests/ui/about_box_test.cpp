@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "ui/about_box.h"
+#include "ui/control_layout.h"
 #include "ui/platform/system_platform.h"
 #include "ui/results_window.h"
 #include "ui/system_information.h"
@@ -53,6 +54,11 @@ private slots:
         QCOMPARE(box->findChild<QLabel*>("Label1")->text(), QString::fromUtf8(kAuthorName));
         QVERIFY(box->findChild<QLabel*>("Label2")->text().startsWith(QStringLiteral("   ")));
         QCOMPARE(box->findChild<QLabel*>("Label3")->text(), QString::fromUtf8(kAuthorAddress));
+        // The address keeps clear of the button beside it, and the notice
+        // wraps whole in its box.
+        const QRect address = box->findChild<QLabel*>("Label3")->geometry();
+        QVERIFY(address.right() + 4 < box->findChild<QPushButton*>("cmdSysInfo")->geometry().left());
+        QVERIFY(!box->findChild<Label*>("Label2")->elided());
         QCOMPARE(box->findChild<QPushButton*>("cmdOK")->text(), QStringLiteral("确  定"));
         QCOMPARE(box->findChild<QPushButton*>("cmdSysInfo")->text(), QStringLiteral("系统信息(&S)..."));
         QVERIFY(box->findChild<QPushButton*>("cmdOK")->isDefault());

@@ -169,9 +169,10 @@ private slots:
         const QList<QWidget*> controls = client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         for (Label* cell : client->findChildren<Label*>(Qt::FindDirectChildrenOnly)) {
             if (cell->text().isEmpty()) continue;
-            const int advance = cell->fontMetrics().horizontalAdvance(cell->text());
-            const QRect painted(cell->pos(), QSize(std::min(advance, cell->contentsRect().width()), cell->height()));
-            QCOMPARE(cell->elided(), advance > cell->contentsRect().width());
+            const int advance = cell->fontMetrics().horizontalAdvance(cell->shown_text());
+            QVERIFY(advance <= cell->contentsRect().width());
+            const QRect painted(cell->pos(), QSize(advance, cell->height()));
+            QCOMPARE(cell->elided(), cell->shown_text().endsWith(QChar(0x2026)));
             if (cell->elided()) {
                 QCOMPARE(cell->toolTip(), cell->text());
                 QCOMPARE(cell->accessibleName(), cell->text());
@@ -186,6 +187,9 @@ private slots:
             }
         }
         QCOMPARE(window()->label("Label2")->text(), name);  // the text itself stays whole
+        // A weight as the box takes it (four characters) keeps every digit:
+        // only its leading blank gives way.
+        if (window()->label("Label64")->text().trimmed().size() <= 4) QVERIFY(!window()->label("Label64")->elided());
     }
 
     void grade_cells_take_their_grade_colour() {
