@@ -6,7 +6,6 @@
 #include "reference/height_key.h"
 
 namespace tovrenal {
-namespace {
 
 Single measured_value(const ChildRecord& r, Measure measure) {
     switch (measure) {
@@ -20,6 +19,8 @@ Single measured_value(const ChildRecord& r, Measure measure) {
     return 0;
 }
 
+namespace {
+
 // The five band values a row is shown and graded against; empty when the
 // row has no reference in this run.
 std::optional<BandValues> reference_band(const ProgramState& state, const SexTables& tables, Measure measure,
@@ -29,18 +30,7 @@ std::optional<BandValues> reference_band(const ProgramState& state, const SexTab
         return tables.weight_for_height.reference(state.height_key);
     }
     if (!facts.age_reckoned) return std::nullopt;
-    const auto& table = [&]() -> const AgeReferenceTable& {
-        switch (measure) {
-            case Measure::height: return tables.height;
-            case Measure::weight: return tables.weight;
-            case Measure::sitting_height: return tables.seat;
-            case Measure::chest: return tables.chest;
-            case Measure::head: return tables.head;
-            case Measure::weight_for_height: break;
-        }
-        return tables.weight;
-    }();
-    return table.reference(state.record.age_years, state.record.age_months);
+    return age_table_for(tables, measure).reference(state.record.age_years, state.record.age_months);
 }
 
 // The order in which the rows are graded (the grid shows height first).
@@ -113,7 +103,7 @@ void boy_comput(ProgramState& state, const RunFacts& facts) { grade_rows(state, 
 void girl_comput(ProgramState& state, const RunFacts& facts) { grade_rows(state, girls_tables(state.tables), facts); }
 
 RunOutcome evaluate_run(ProgramState& state, const CivilDate& today) {
-    RunFacts facts;
+    RunFacts& facts = state.facts;
     facts.key_computed = hwcomput(state);
     facts.age_reckoned = get_infomation(state, today) == AgeOutcome::reckoned;
 

@@ -24,12 +24,8 @@ enum class RunOutcome {
     sex_unrecognised,  // header and values shown, bands and grades untouched
 };
 
-// What this run managed to derive; rows whose inputs are unknown have no
-// reference.
-struct RunFacts {
-    bool age_reckoned = false;  // reckon_age gave this run's age
-    bool key_computed = false;  // hwcomput gave this run's height key
-};
+// The record's value a grid row shows and grades.
+Single measured_value(const ChildRecord& record, Measure measure);
 
 // One whole run: hwcomput, get_infomation, then display and grading.
 RunOutcome evaluate_run(ProgramState& state, const CivilDate& today);

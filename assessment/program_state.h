@@ -10,11 +10,19 @@
 
 namespace tovrenal {
 
+// What the latest run managed to derive; rows whose inputs are unknown
+// have no reference.
+struct RunFacts {
+    bool age_reckoned = false;  // reckon_age gave this run's age
+    bool key_computed = false;  // hwcomput gave this run's height key
+};
+
 struct ProgramState {
     ChildRecord record;
     Integer height_key = 0;  // written only by hwcomput; kept between runs
     ReferenceTables tables;  // written once by fill_all_tables, then read
-    ResultGrid grid;         // nothing ever clears it
+    ResultGrid grid;
+    RunFacts facts;          // of the latest run
 };
 
 }  // namespace tovrenal

@@ -27,4 +27,16 @@ SexTables girls_tables(const ReferenceTables& t) {
     return {t.gweight_table, t.gheight_table, t.gseat_table, t.ghead_table, t.gchest_table, t.girlhw_table};
 }
 
+const AgeReferenceTable& age_table_for(const SexTables& tables, Measure measure) {
+    switch (measure) {
+        case Measure::height: return tables.height;
+        case Measure::weight: return tables.weight;
+        case Measure::sitting_height: return tables.seat;
+        case Measure::chest: return tables.chest;
+        case Measure::head: return tables.head;
+        case Measure::weight_for_height: break;
+    }
+    return tables.weight;  // unreachable by the precondition
+}
+
 }  // namespace tovrenal

@@ -3,6 +3,7 @@
 // serve each sex. All start at 0; fill_all_tables writes them once at
 // start-up, after which they are only read.
 
+#include "core/result_grid.h"
 #include "reference/age_reference_table.h"
 #include "reference/height_reference_table.h"
 
@@ -42,5 +43,9 @@ struct SexTables {
 
 SexTables boys_tables(const ReferenceTables& tables);
 SexTables girls_tables(const ReferenceTables& tables);
+
+// The age table a grid row reads. Precondition: `measure` is not
+// weight-for-height, which reads the sex's HeightReferenceTable.
+const AgeReferenceTable& age_table_for(const SexTables& tables, Measure measure);
 
 }  // namespace tovrenal

@@ -1,0 +1,227 @@
+#include "chart/growth_chart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/number_text.h"
+
+namespace tovrenal::chart {
+namespace {
+
+constexpr const char* kAdvice = "有一项指标在两次测量之间下降了两个等级以上，建议带孩子请医生看一看。";
+
+// The last age an age chart spans: the program serves children under seven.
+constexpr int kLastChartYear = 7;
+
+std::string unit_of(Measure measure) {
+    return measure == Measure::weight || measure == Measure::weight_for_height ? "kg" : "cm";
+}
+
+// A number as an axis or a label writes it: the grid's number text without
+// its sign blank.
+std::string plain_number(double value) {
+    std::string text = number_text(to_single(value));
+    if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    return text;
+}
+
+// A step of 1, 2, 2.5 or 5 times a power of ten giving about `count` steps.
+double nice_step(double span, int count) {
+    const double raw = span / count;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double factor : {1.0, 2.0, 2.5, 5.0})
+        if (raw <= factor * power) return factor * power;
+    return 10.0 * power;
+}
+
+// A value axis over [low, high], widened to whole steps.
+Axis value_axis(double low, double high, std::string title) {
+    Axis axis;
+    axis.title = std::move(title);
+    if (!(high > low)) high = low + 1;
+    const double step = nice_step(high - low, 6);
+    axis.min = std::floor(low / step) * step;
+    axis.max = std::ceil(high / step) * step;
+    const auto steps = static_cast<int>(std::lround((axis.max - axis.min) / step));
+    for (int i = 0; i <= steps; ++i) {
+        const double v = axis.min + i * step;
+        axis.ticks.push_back({v, plain_number(v)});
+    }
+    return axis;
+}
+
+// Age from birth to seven: every month of the first year, then the years.
+Axis age_axis() {
+    Axis axis;
+    axis.min = 0;
+    axis.max = kLastChartYear;
+    axis.title = "年龄（岁）";
+    for (int month = 0; month < 12; ++month)
+        axis.ticks.push_back({month / 12.0, month == 0 ? "0" : month % 3 == 0 ? std::to_string(month) + "月" : ""});
+    for (int year = 1; year <= kLastChartYear; ++year) axis.ticks.push_back({double(year), std::to_string(year) + "岁"});
+    return axis;
+}
+
+// Height over the filled keys, ticks every 5 cm, labelled every 10.
+Axis height_axis(double first_cm, double last_cm) {
+    Axis axis;
+    axis.min = std::floor(first_cm / 5) * 5;
+    axis.max = std::ceil(last_cm / 5) * 5;
+    axis.title = "身高（cm）";
+    for (double v = axis.min; v <= axis.max + 1e-9; v += 5)
+        axis.ticks.push_back({v, std::fmod(v, 10) == 0 ? plain_number(v) : ""});
+    return axis;
+}
+
+const HeightReferenceTable& height_table(const SexTables& tables) { return tables.weight_for_height; }
+
+std::optional<BandValues> reference_at(const SexTables& tables, Measure measure, int years, int months, int key) {
+    if (measure == Measure::weight_for_height) return height_table(tables).reference(key);
+    return age_table_for(tables, measure).reference(years, months);
+}
+
+// The y range the curves span.
+std::pair<double, double> curve_range(const GrowthChart& chart) {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (const Curve& curve : chart.curves)
+        for (const Point& p : curve.points) {
+            low = std::min(low, p.y);
+            high = std::max(high, p.y);
+        }
+    return {low, high};
+}
+
+// Whether a value can stand on the chart without stretching it out of
+// shape: finite, above 0 and within one span of the curves on either side.
+bool plottable(const GrowthChart& chart, double y) {
+    const auto [low, high] = curve_range(chart);
+    const double span = high - low;
+    return std::isfinite(y) && y > 0 && y >= low - span && y <= high + span;
+}
+
+// Fits both axes to the curves and every point on the chart.
+void fit_axes(GrowthChart& chart) {
+    auto [low, high] = curve_range(chart);
+    double left = chart.x.min;
+    double right = chart.x.max;
+    const auto include = [&](const ChildPoint& p) {
+        low = std::min(low, p.at.y);
+        high = std::max(high, p.at.y);
+        left = std::min(left, p.at.x);
+        right = std::max(right, p.at.x);
+    };
+    if (chart.child) include(*chart.child);
+    for (const ChildPoint& v : chart.visits) include(v);
+    const std::string y_title = measure_title(chart.kind == Kind::weight_for_height ? Measure::weight : chart.measure) +
+                                "（" + unit_of(chart.measure) + "）";
+    chart.y = value_axis(low, high, y_title);
+    if (chart.kind == Kind::weight_for_height && (left < chart.x.min || right > chart.x.max))
+        chart.x = height_axis(left, right);
+}
+
+int rank(const Grade& grade) {
+    constexpr std::array ladder{grades::below_minus2, grades::minus2, grades::minus1, grades::mean,
+                                grades::plus1,        grades::plus2,  grades::above_plus2};
+    for (std::size_t i = 0; i < ladder.size(); ++i)
+        if (ladder[i].word == grade.word) return static_cast<int>(i);
+    return 3;
+}
+
+GrowthChart no_chart(Measure measure, const char* note) {
+    GrowthChart chart;
+    chart.measure = measure;
+    chart.kind = measure == Measure::weight_for_height ? Kind::weight_for_height : Kind::age;
+    chart.title = measure_title(measure);
+    chart.note = note;
+    return chart;
+}
+
+}  // namespace
+
+std::string measure_title(Measure measure) {
+    switch (measure) {
+        case Measure::height: return "身高";
+        case Measure::weight: return "体重";
+        case Measure::sitting_height: return "坐高";
+        case Measure::chest: return "胸围";
+        case Measure::head: return "头围";
+        case Measure::weight_for_height: return "体重(按身高之重量)";
+    }
+    return {};
+}
+
+GrowthChart reference_chart(const SexTables& tables, Measure measure) {
+    GrowthChart chart = no_chart(measure, "");
+    chart.note.reset();
+    for (int column = 0; column < 5; ++column) chart.curves[column].column = column + 1;
+    const auto add = [&](double x, const BandValues& band) {
+        for (int column = 0; column < 5; ++column) chart.curves[column].points.push_back({x, band[column]});
+    };
+    if (measure == Measure::weight_for_height) {
+        const HeightReferenceTable& table = height_table(tables);
+        for (int key = 0; key <= table.last_key(); key += 5)
+            if (const auto band = table.reference(key)) add(key / 10.0, *band);
+        const auto& points = chart.curves[0].points;
+        chart.x = points.empty() ? height_axis(50, 150) : height_axis(points.front().x, points.back().x);
+    } else {
+        const AgeReferenceTable& table = age_table_for(tables, measure);
+        for (int year = 0; year <= kLastChartYear; ++year)
+            for (int month = 0; month < 12 && year * 12 + month <= kLastChartYear * 12; ++month)
+                if (const auto band = table.reference(year, month)) add(year + month / 12.0, *band);
+        chart.x = age_axis();
+    }
+    fit_axes(chart);
+    return chart;
+}
+
+std::optional<Grade> grade_at(const SexTables& tables, Measure measure, int age_years, int age_months,
+                              int height_key, Single value) {
+    const auto band = reference_at(tables, measure, age_years, age_months, height_key);
+    if (!band) return std::nullopt;
+    return grade_measure(value, *band);
+}
+
+GrowthChart chart_for_run(const ProgramState& state, RunOutcome outcome, Measure measure) {
+    if (outcome != RunOutcome::graded) return no_chart(measure, kNoReference);
+    const ChildRecord& r = state.record;
+    const SexTables tables = r.child_sex == kBoy ? boys_tables(state.tables) : girls_tables(state.tables);
+    const bool by_height = measure == Measure::weight_for_height;
+    if (by_height ? !state.facts.key_computed : !state.facts.age_reckoned) return no_chart(measure, kNoReference);
+    if (!by_height && (r.age_years < 0 || r.age_years >= kLastChartYear)) return no_chart(measure, kNoReference);
+
+    const Single value = measured_value(r, measure);
+    const auto grade = grade_at(tables, measure, r.age_years, r.age_months, state.height_key, value);
+    if (!grade) return no_chart(measure, kNoReference);
+
+    GrowthChart chart = reference_chart(tables, measure);
+    if (!plottable(chart, value)) return no_chart(measure, kOffTheChart);
+    const double x = by_height ? double(r.height_cm) : r.age_years + r.age_months / 12.0;
+    chart.child = ChildPoint{{x, value}, plain_number(value), *grade, {}, false};
+    fit_axes(chart);
+    return chart;
+}
+
+bool fell_two_grades(const Grade& earlier, const Grade& later) {
+    int fall = rank(earlier) - rank(later);
+    // +1s.d. and -1s.d. touch at the mean: crossing it is one band.
+    if (rank(earlier) > 3 && rank(later) < 3) --fall;
+    return fall >= 2;
+}
+
+void add_visits(GrowthChart& chart, std::vector<ChildPoint> visits) {
+    if (chart.note) return;
+    std::erase_if(visits, [&](const ChildPoint& v) {
+        return !plottable(chart, v.at.y) || !std::isfinite(v.at.x) || v.at.x < 0 ||
+               (chart.kind == Kind::age && v.at.x > kLastChartYear);
+    });
+    for (std::size_t i = 0; i < visits.size(); ++i) {
+        visits[i].fell_two_grades = i > 0 && fell_two_grades(visits[i - 1].grade, visits[i].grade);
+        if (visits[i].fell_two_grades) chart.advice = kAdvice;
+    }
+    chart.visits = std::move(visits);
+    fit_axes(chart);
+}
+
+}  // namespace tovrenal::chart

@@ -1,0 +1,128 @@
+#pragma once
+// What a growth chart shows, decided without drawing: the five reference
+// curves of one measure for one sex, the axes with their ticks, the child's
+// point with its grade, the child's earlier visits, or the short note that
+// stands in place of a chart where there is no reference. A window, a
+// printed page or a test reads this model; the painter only draws it.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "assessment/assessment.h"
+#include "core/grading.h"
+#include "core/result_grid.h"
+
+namespace tovrenal::chart {
+
+struct Point {
+    double x = 0;
+    double y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct Tick {
+    double value = 0;
+    std::string label;  // empty: a minor tick without a label
+    friend bool operator==(const Tick&, const Tick&) = default;
+};
+
+struct Axis {
+    double min = 0;
+    double max = 1;
+    std::string title;  // with its unit, e.g. "身高（cm）"
+    std::vector<Tick> ticks;
+};
+
+// One reference curve: a ReferenceColumn (1 = -2 s.d. .. 5 = +2 s.d.) at
+// every filled cell or key of the sex's table, in x order.
+struct Curve {
+    int column = 0;
+    std::vector<Point> points;
+};
+
+// The region between two curves (or a curve and the plot's edge) that a
+// grade covers, tinted in that grade's colour. Curves by column, 0 for the
+// bottom edge of the plot and 6 for its top.
+struct GradeRegion {
+    int lower_column;
+    int upper_column;
+    Grade grade;
+};
+// Below -2 s.d., then the bands between the curves, then above +2 s.d.
+// "均值" is exactly on the mean curve and has no region of its own.
+inline constexpr std::array<GradeRegion, 6> kGradeRegions{{
+    {0, 1, grades::below_minus2},
+    {1, 2, grades::minus2},
+    {2, 3, grades::minus1},
+    {3, 4, grades::plus1},
+    {4, 5, grades::plus2},
+    {5, 6, grades::above_plus2},
+}};
+
+// A measured point of the child, with the grade it got.
+struct ChildPoint {
+    Point at;
+    std::string value_text;  // the measured value as the grid writes it, without the sign blank
+    Grade grade;
+    std::string date;  // YYYY-MM-DD of the visit; empty for the run on screen
+    // This point's grade lies two or more grades below the previous visit's:
+    // the segment leading to it is marked.
+    bool fell_two_grades = false;
+};
+
+enum class Kind { age, weight_for_height };
+
+struct GrowthChart {
+    Measure measure = Measure::height;
+    Kind kind = Kind::age;
+    std::string title;  // "身高", "体重(按身高之重量)" ...
+    // Set when there is no chart: the note shown in its place. Everything
+    // below is then empty.
+    std::optional<std::string> note;
+    Axis x;
+    Axis y;
+    std::array<Curve, 5> curves;
+    std::optional<ChildPoint> child;   // the run on screen
+    std::vector<ChildPoint> visits;    // saved visits, oldest first, drawn as a line
+    // A calm word for the parent when a fall of two grades was seen.
+    std::optional<std::string> advice;
+};
+
+// The notes that stand in place of a chart.
+inline constexpr const char* kNoReference = "无参考值";
+inline constexpr const char* kOffTheChart = "测量值超出图表范围";
+
+// The measure shown in a grid row, top to bottom; names as the rows read.
+std::string measure_title(Measure measure);
+
+// What the chart of `measure` shows after the latest run on `state`
+// (`outcome` as evaluate_run returned it). No reference (a sex that is
+// neither "男" nor "女", an over-age run, an age or height outside the tables
+// or on an unfilled row, an age that could not be reckoned) gives the
+// kNoReference note; a value that is not finite, not above 0 or far outside
+// the curves gives kOffTheChart rather than an axis stretched to fit it.
+GrowthChart chart_for_run(const ProgramState& state, RunOutcome outcome, Measure measure);
+
+// The curves and axes of one measure for one sex, with no child on them.
+GrowthChart reference_chart(const SexTables& tables, Measure measure);
+
+// The one grade routine, as the grid uses it: the point's grade against the
+// reference at that age cell or height key. Empty where there is no reference.
+std::optional<Grade> grade_at(const SexTables& tables, Measure measure, int age_years, int age_months,
+                              int height_key, Single value);
+
+// Adds the child's saved visits (oldest first) to a chart, marks every
+// visit whose grade fell two or more grades since the one before, and sets
+// the advice when one did. Visits with no reference or off the chart are
+// left out.
+void add_visits(GrowthChart& chart, std::vector<ChildPoint> visits);
+
+// Whether `later` lies two or more grades below `earlier` on the ladder of
+// the seven grades (均值 -> -2s.d., -1s.d. -> 超-2s.d.). Going from +1s.d. to
+// -1s.d. crosses the mean without touching it: those two bands touch, so
+// that step counts as one grade, not two.
+bool fell_two_grades(const Grade& earlier, const Grade& later);
+
+}  // namespace tovrenal::chart

@@ -1,0 +1,226 @@
+#include "chart/growth_chart.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace tovrenal::chart {
+namespace {
+
+constexpr CivilDate kToday{10, 3, 2024};
+
+class GrowthChartTest : public testing::Test {
+protected:
+    GrowthChartTest() : state_(std::make_unique<ProgramState>()) { fill_all_tables(state_->tables); }
+
+    struct Child {
+        const char* sex = kBoy;
+        float day = 10, month = 3, year = 2023;  // 1 year 0 months on kToday
+        float weight = 10.2F, height = 76.0F, seat = 47.0F, head = 46.0F, chest = 46.0F;
+    };
+
+    RunOutcome run(const Child& c) {
+        ChildRecord& r = state_->record;
+        r.child_sex = c.sex;
+        r.birth_day = c.day, r.birth_month = c.month, r.birth_year = c.year;
+        r.weight_kg = c.weight, r.height_cm = c.height, r.sitting_height_cm = c.seat, r.head_cm = c.head,
+        r.chest_cm = c.chest;
+        return evaluate_run(*state_, kToday);
+    }
+
+    std::unique_ptr<ProgramState> state_;
+};
+
+// The curves are the tables: one point per filled cell (or key), in order,
+// with the values of columns 1..5, and nothing for an unfilled one.
+struct CurveCase {
+    const char* what;
+    bool boys;
+    Measure measure;
+};
+
+class CurvesFromTheTables : public GrowthChartTest, public testing::WithParamInterface<CurveCase> {};
+
+TEST_P(CurvesFromTheTables, EqualTheTableAtEveryFilledCell) {
+    const CurveCase& c = GetParam();
+    const SexTables tables = c.boys ? boys_tables(state_->tables) : girls_tables(state_->tables);
+    const GrowthChart chart = reference_chart(tables, c.measure);
+    ASSERT_FALSE(chart.note);
+
+    std::vector<std::pair<double, BandValues>> expected;
+    if (c.measure == Measure::weight_for_height) {
+        for (int key = 0; key <= tables.weight_for_height.last_key(); ++key)
+            if (const auto band = tables.weight_for_height.reference(key)) expected.emplace_back(key / 10.0, *band);
+    } else {
+        for (int year = 0; year <= 7; ++year)
+            for (int month = 0; month <= 12; ++month)
+                if (const auto band = age_table_for(tables, c.measure).reference(year, month))
+                    if (year + month / 12.0 <= 7) expected.emplace_back(year + month / 12.0, *band);
+    }
+    ASSERT_GT(expected.size(), 20U);
+    for (int column = 0; column < 5; ++column) {
+        const Curve& curve = chart.curves[column];
+        EXPECT_EQ(curve.column, column + 1);
+        ASSERT_EQ(curve.points.size(), expected.size()) << "column " << column + 1;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_DOUBLE_EQ(curve.points[i].x, expected[i].first);
+            EXPECT_EQ(curve.points[i].y, double(expected[i].second[column])) << "at x " << expected[i].first;
+            EXPECT_NE(curve.points[i].y, 0.0);  // unfilled cells are skipped, never zeros
+        }
+    }
+    // Every curve point lies inside the axes.
+    for (const Curve& curve : chart.curves)
+        for (const Point& p : curve.points) {
+            EXPECT_GE(p.x, chart.x.min);
+            EXPECT_LE(p.x, chart.x.max);
+            EXPECT_GE(p.y, chart.y.min);
+            EXPECT_LE(p.y, chart.y.max);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSexes, CurvesFromTheTables,
+                         testing::Values(CurveCase{"boys' height", true, Measure::height},
+                                         CurveCase{"girls' head", false, Measure::head},
+                                         CurveCase{"boys' weight for height", true, Measure::weight_for_height},
+                                         CurveCase{"girls' weight for height", false, Measure::weight_for_height}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(GrowthChartTest, AxesNameTheirUnitsAndTicks) {
+    const GrowthChart height = reference_chart(boys_tables(state_->tables), Measure::height);
+    EXPECT_EQ(height.x.min, 0);
+    EXPECT_EQ(height.x.max, 7);
+    EXPECT_EQ(height.x.title, "年龄（岁）");
+    EXPECT_EQ(height.y.title, "身高（cm）");
+    EXPECT_EQ(height.x.ticks.size(), 12U + 7U);  // months of the first year, then years
+    EXPECT_EQ(height.x.ticks.back().label, "7岁");
+
+    const GrowthChart wfh = reference_chart(girls_tables(state_->tables), Measure::weight_for_height);
+    EXPECT_EQ(wfh.x.title, "身高（cm）");
+    EXPECT_EQ(wfh.y.title, "体重（kg）");
+    EXPECT_EQ(wfh.x.min, 55);
+    EXPECT_EQ(wfh.x.max, 140);  // the girls' last key is 137.0 cm
+    for (const Tick& t : wfh.y.ticks) EXPECT_FALSE(t.label.empty());
+}
+
+TEST_F(GrowthChartTest, TheChildsPointCarriesItsValueAndGrade) {
+    ASSERT_EQ(run({}), RunOutcome::graded);
+    const GrowthChart weight = chart_for_run(*state_, RunOutcome::graded, Measure::weight);
+    ASSERT_FALSE(weight.note);
+    ASSERT_TRUE(weight.child);
+    EXPECT_EQ(weight.child->at, (Point{1.0, 10.2F}));
+    EXPECT_EQ(weight.child->value_text, "10.2");
+    EXPECT_EQ(weight.child->grade, grades::mean);  // as the grid grades it
+    EXPECT_EQ(state_->grid.cell(35).caption, "均值");
+
+    const GrowthChart wfh = chart_for_run(*state_, RunOutcome::graded, Measure::weight_for_height);
+    ASSERT_TRUE(wfh.child);
+    EXPECT_EQ(wfh.child->at, (Point{76.0, 10.2F}));
+    EXPECT_EQ(std::string(wfh.child->grade.word), state_->grid.cell(65).caption);
+
+    Child girl;
+    girl.sex = kGirl;
+    girl.day = 10, girl.month = 12, girl.year = 2020;  // 3 years 3 months
+    girl.height = 96.0F;
+    ASSERT_EQ(run(girl), RunOutcome::graded);
+    const GrowthChart height = chart_for_run(*state_, RunOutcome::graded, Measure::height);
+    ASSERT_TRUE(height.child);
+    EXPECT_DOUBLE_EQ(height.child->at.x, 3.25);
+    EXPECT_EQ(std::string(height.child->grade.word), state_->grid.cell(28).caption);
+}
+
+// Where there is no reference, or the value cannot stand on a chart, a
+// short note stands in its place and nothing else is drawn.
+TEST_F(GrowthChartTest, NoChartWhereThereIsNoReference) {
+    struct Case {
+        const char* what;
+        Child child;
+        Measure measure;
+        const char* note;
+    };
+    Child unknown_sex, over_age, future, short_child, infinite, absurd, empty;
+    unknown_sex.sex = "?";
+    over_age.year = 2017;
+    future.year = 2025;
+    short_child.height = 50.0F;
+    infinite.weight = std::numeric_limits<float>::infinity();
+    absurd.height = 1.0e7F;
+    empty.chest = 0;
+    const Case cases[] = {
+        {"unknown sex", unknown_sex, Measure::height, kNoReference},
+        {"over age", over_age, Measure::weight, kNoReference},
+        {"born in the future", future, Measure::height, kNoReference},
+        {"below the first height row", short_child, Measure::weight_for_height, kNoReference},
+        {"infinite weight", infinite, Measure::weight, kOffTheChart},
+        {"absurd height", absurd, Measure::height, kOffTheChart},
+        {"chest left empty", empty, Measure::chest, kOffTheChart},
+    };
+    for (const Case& c : cases) {
+        const RunOutcome outcome = run(c.child);
+        const GrowthChart chart = chart_for_run(*state_, outcome, c.measure);
+        ASSERT_TRUE(chart.note) << c.what;
+        EXPECT_EQ(*chart.note, c.note) << c.what;
+        EXPECT_FALSE(chart.child) << c.what;
+        for (const Curve& curve : chart.curves) EXPECT_TRUE(curve.points.empty()) << c.what;
+    }
+}
+
+TEST_F(GrowthChartTest, AnUnfilledAgeRowHasNoChart) {
+    ChildRecord& r = state_->record;
+    r.child_sex = kBoy;
+    r.birth_day = 1, r.birth_month = 0.5F, r.birth_year = 2023;  // 1 year 12 months in December
+    r.height_cm = 80, r.weight_kg = 10.5F;
+    const RunOutcome outcome = evaluate_run(*state_, CivilDate{15, 12, 2024});
+    ASSERT_EQ(r.age_months, 12);
+    EXPECT_EQ(chart_for_run(*state_, outcome, Measure::height).note, std::optional<std::string>(kNoReference));
+    EXPECT_FALSE(chart_for_run(*state_, outcome, Measure::weight_for_height).note);  // by height it has one
+}
+
+struct FallCase {
+    Grade earlier;
+    Grade later;
+    bool fell;
+};
+
+class TwoGradeFall : public testing::TestWithParam<FallCase> {};
+
+TEST_P(TwoGradeFall, IsSeenOnTheLadderOfGrades) {
+    EXPECT_EQ(fell_two_grades(GetParam().earlier, GetParam().later), GetParam().fell)
+        << GetParam().earlier.word << " -> " << GetParam().later.word;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grades, TwoGradeFall,
+    testing::Values(FallCase{grades::mean, grades::minus2, true}, FallCase{grades::mean, grades::minus1, false},
+                    FallCase{grades::minus1, grades::below_minus2, true},
+                    FallCase{grades::plus1, grades::minus1, false},  // neighbours across the mean
+                    FallCase{grades::plus1, grades::minus2, true}, FallCase{grades::plus2, grades::minus1, true},
+                    FallCase{grades::above_plus2, grades::plus1, true}, FallCase{grades::minus2, grades::mean, false},
+                    FallCase{grades::above_plus2, grades::plus2, false}));
+
+TEST_F(GrowthChartTest, VisitsAreAddedOldestFirstAndAFallIsMarked) {
+    ASSERT_EQ(run({}), RunOutcome::graded);
+    GrowthChart chart = chart_for_run(*state_, RunOutcome::graded, Measure::weight);
+    const auto visit = [](double x, double y, Grade g, const char* date) {
+        return ChildPoint{{x, y}, "", g, date, false};
+    };
+    add_visits(chart, {visit(0.25, 6.4, grades::mean, "2023-06-10"), visit(0.5, 7.0, grades::minus1, "2023-09-10"),
+                       visit(0.75, 6.9, grades::below_minus2, "2023-12-10"),
+                       visit(0.8, std::numeric_limits<double>::infinity(), grades::mean, "2023-12-20"),
+                       visit(1.0, 10.2, grades::mean, "2024-03-10")});
+    ASSERT_EQ(chart.visits.size(), 4U);  // the infinite one is left out
+    EXPECT_FALSE(chart.visits[0].fell_two_grades);
+    EXPECT_FALSE(chart.visits[1].fell_two_grades);
+    EXPECT_TRUE(chart.visits[2].fell_two_grades);  // -1s.d. -> 超-2s.d.
+    EXPECT_FALSE(chart.visits[3].fell_two_grades);
+    ASSERT_TRUE(chart.advice);
+    EXPECT_LE(chart.y.min, 6.4);
+
+    GrowthChart steady = chart_for_run(*state_, RunOutcome::graded, Measure::weight);
+    add_visits(steady, {visit(0.5, 8.0, grades::mean, "2023-09-10")});
+    EXPECT_FALSE(steady.advice);
+}
+
+}  // namespace
+}  // namespace tovrenal::chart
