@@ -58,7 +58,7 @@ Axis age_axis() {
     axis.max = kLastChartYear;
     axis.title = "年龄（岁）";
     for (int month = 0; month < 12; ++month)
-        axis.ticks.push_back({month / 12.0, month == 0 ? "0" : month % 3 == 0 ? std::to_string(month) + "月" : ""});
+        axis.ticks.push_back({month / 12.0, month == 6 ? "6月" : ""});
     for (int year = 1; year <= kLastChartYear; ++year) axis.ticks.push_back({double(year), std::to_string(year) + "岁"});
     return axis;
 }

@@ -58,6 +58,12 @@ type "$(( $(date +%Y) - 6 ))"; type "$(date +%m)"; type "$(date +%d)"
 type "22.5"; type "118.5"; type "64.0"; type "51.0"; type "57.0"
 key Return
 shot long-name 1
+# The chart follows the rows: Down five times to weight-for-height.
+for _ in 1 2 3 4 5; do key Down; done
+shot girl-weight-for-height 0.5
+# A click on a row's caption: the head circumference chart.
+xdotool mousemove 30 362 click 1
+shot girl-head 0.5
 # Over seven: the notice.
 menu_item 22
 type "Old"; key Tab; key space; key Tab

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "core/result_grid.h"
 #include "ui/control_layout.h"
 
 namespace tovrenal::ui::results_layout {
@@ -38,6 +39,21 @@ inline const std::array kFixedLabels = std::to_array<LabelRow>({
     // Foot.
     {"Label57", 4440, 6120, 684, 264, "家庭版", visual::kArial114, visual::kMagenta},
 });
+
+// The captions of the grid's rows, by the measure each row shows.
+struct RowCaption {
+    const char* name;
+    Measure measure;
+};
+inline constexpr std::array<RowCaption, 7> kRowCaptions{{
+    {"Label17", Measure::height},
+    {"Label18", Measure::weight},
+    {"Label19", Measure::sitting_height},
+    {"Label20", Measure::chest},
+    {"Label21", Measure::head},
+    {"Label58", Measure::weight_for_height},
+    {"Label66", Measure::weight_for_height},
+}};
 
 // Header cells the run writes.
 struct HeaderCell {

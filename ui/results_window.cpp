@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <algorithm>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenuBar>
 
 #include "ui/control_layout.h"
+#include "ui/growth_chart_view.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/program_launcher.h"
 #include "ui/results_layout.h"
@@ -64,6 +66,7 @@ void ResultsWindow::build_layout() {
     client->setPalette(p);
     client->setAutoFillBackground(true);
     setCentralWidget(client);
+    client_ = client;
 
     build_labels(layout::kFixedLabels, client);
     new Line("Line1", 120, 840, 9360, 840, visual::kLightRed, 1, client);
@@ -101,7 +104,9 @@ void ResultsWindow::build_layout() {
         const std::optional<QColor> start_colour =
             row.measure == Measure::height ? std::optional(visual::kGradeStartGrey) : std::nullopt;
         add_cell(row.grade, {nullptr, layout::kGradeLeft, top, 144, 276, "", visual::kKai138, start_colour});
+        for (int n = row.first_band; n <= row.grade; ++n) row_of_control_[grid_labels_[n]] = row.measure;
     }
+    for (const auto& caption : layout::kRowCaptions) row_of_control_[label(QString::fromLatin1(caption.name))] = caption.measure;
     give_cells_room(client);
 }
 
@@ -126,9 +131,81 @@ Label* ResultsWindow::label(const QString& name) const { return findChild<Label*
 
 RunOutcome ResultsWindow::evaluate_run() {
     const RunOutcome outcome = tovrenal::evaluate_run(session_.state(), session_.platform().clock.today());
+    last_outcome_ = outcome;
     show_grid();
+    // Nothing of the chart exists before the first graded run: start-up
+    // pays nothing for it.
+    if (outcome == RunOutcome::graded && chart_ == nullptr) create_chart();
+    update_chart();
     if (outcome == RunOutcome::over_age) session_.open_over_age_notice();
     return outcome;
+}
+
+void ResultsWindow::create_chart() {
+    row_mark_ = new QWidget(client_);
+    row_mark_->setObjectName(QStringLiteral("chart_row_mark"));
+    row_mark_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette p = row_mark_->palette();
+    p.setColor(QPalette::Window, visual::kChartRowMark);
+    row_mark_->setPalette(p);
+    row_mark_->setAutoFillBackground(true);
+    row_mark_->lower();  // beneath the grid's labels, which are transparent
+    row_mark_->show();
+
+    chart_ = new GrowthChartView(client_);
+    place_chart();
+    chart_->show();
+}
+
+void ResultsWindow::update_chart() {
+    if (chart_ == nullptr) return;
+    chart_->show_model(chart::chart_for_run(session_.state(), last_outcome_, chart_measure_));
+    mark_chart_row();
+}
+
+void ResultsWindow::show_chart_of(Measure measure) {
+    if (chart_ == nullptr) return;
+    chart_measure_ = measure;
+    update_chart();
+}
+
+void ResultsWindow::mark_chart_row() {
+    const auto row = std::find_if(kGridRows.begin(), kGridRows.end(),
+                                  [&](const GridRow& r) { return r.measure == chart_measure_; });
+    const int top = layout::kRowTops[static_cast<std::size_t>(row - kGridRows.begin())];
+    row_mark_->setGeometry(px(60), px(top - 90), px(layout::kWindowWidth - 120), px(layout::kLineHeight + 150));
+}
+
+void ResultsWindow::place_chart() {
+    if (chart_ == nullptr) return;
+    // Right of the grid when there is room for a readable chart, else below
+    // it, else none; the grid itself never moves.
+    const QSize client = client_->size();
+    const int grid_width = px(layout::kWindowWidth), grid_height = px(layout::kWindowHeight);
+    const int m = visual::kChartMargin;
+    if (client.width() - grid_width - 2 * m >= visual::kChartMinimum.width()) {
+        chart_->setGeometry(grid_width + m, m, client.width() - grid_width - 2 * m, client.height() - 2 * m);
+        chart_->show();
+    } else if (client.height() - grid_height - m >= visual::kChartMinimum.height()) {
+        chart_->setGeometry(m, grid_height, client.width() - 2 * m, client.height() - grid_height - m);
+        chart_->show();
+    } else {
+        chart_->hide();
+    }
+}
+
+void ResultsWindow::keyPressEvent(QKeyEvent* event) {
+    // Up and Down walk the chart through the rows of the grid.
+    const int step = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
+    if (step != 0 && chart_ != nullptr) {
+        const auto current = std::find_if(kGridRows.begin(), kGridRows.end(),
+                                          [&](const GridRow& r) { return r.measure == chart_measure_; });
+        const auto index = std::clamp<std::ptrdiff_t>(current - kGridRows.begin() + step, 0,
+                                                      std::ssize(kGridRows) - 1);
+        show_chart_of(kGridRows[static_cast<std::size_t>(index)].measure);
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void ResultsWindow::show_grid() {
@@ -167,9 +244,15 @@ void ResultsWindow::changeEvent(QEvent* event) {
 }
 
 bool ResultsWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress && !isEnabled() && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this)
-        session_.bring_open_dialog_to_front();
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        if (!isEnabled()) {
+            session_.bring_open_dialog_to_front();
+        } else if (const auto row = row_of_control_.find(watched); row != row_of_control_.end()) {
+            show_chart_of(row->second);  // a row's caption or one of its cells
+        }
+    }
+    if (watched == client_ && event->type() == QEvent::Resize) place_chart();
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -12,6 +12,7 @@ class QAction;
 
 namespace tovrenal::ui {
 
+class GrowthChartView;
 class Label;
 class Session;
 
@@ -27,6 +28,13 @@ public:
     // The label of a grid cell or fixed caption by its control name.
     Label* label(const QString& name) const;
 
+    // The growth chart beside the grid: created at the first graded run,
+    // null before it. Which measure it shows; a click on a row or Up/Down
+    // chooses another.
+    [[nodiscard]] GrowthChartView* growth_chart() const { return chart_; }
+    [[nodiscard]] Measure chart_measure() const { return chart_measure_; }
+    void show_chart_of(Measure measure);
+
     void m_recond_Click();
     void m_about_Click();
     void m_help_Click();
@@ -34,6 +42,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -42,10 +51,20 @@ private:
     void build_layout();
     void build_menu();
     void give_cells_room(QWidget* client);
+    void create_chart();
+    void update_chart();
+    void place_chart();
+    void mark_chart_row();
     void show_grid();
 
     Session& session_;
     std::map<int, Label*> grid_labels_;  // by label number
+    std::map<const QObject*, Measure> row_of_control_;  // captions and cells, by the row they belong to
+    QWidget* client_ = nullptr;
+    GrowthChartView* chart_ = nullptr;
+    QWidget* row_mark_ = nullptr;
+    Measure chart_measure_ = Measure::height;
+    RunOutcome last_outcome_ = RunOutcome::sex_unrecognised;
     bool ending_ = false;
 };
 

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QSize>
 #include <QString>
 
 namespace tovrenal::ui::visual {
@@ -31,6 +32,12 @@ inline const QColor kGradeStartGrey{64, 64, 64};
 // The least space between a grid cell's text and the next control on its
 // line, in pixels: texts that would come closer are elided.
 constexpr int kCellGap = 4;
+// The growth chart beside the grid: the margin around it, the least size it
+// is readable at (else it goes below the grid, or is not shown), and the
+// band that marks the grid row it shows, a shade lighter than the window.
+constexpr int kChartMargin = 12;
+inline const QSize kChartMinimum{360, 260};
+inline const QColor kChartRowMark{214, 214, 226};
 // The entry boxes: light yellow paper, so that the fields stand out on grey.
 inline const QColor kEntryPaper{255, 255, 192};
 

@@ -6,6 +6,8 @@
 #include "ui/about_box.h"
 #include "ui/control_layout.h"
 #include "ui/entry_form.h"
+#include "ui/growth_chart_view.h"
+#include "ui/over_age_notice.h"
 #include "ui/results_window.h"
 #include "ui_test_support.h"
 
@@ -178,7 +180,9 @@ private slots:
                 QCOMPARE(cell->accessibleName(), cell->text());
             }
             for (QWidget* other : controls) {
-                if (other == cell || other->objectName() == QLatin1String("Line1")) continue;
+                if (other == cell || other->objectName() == QLatin1String("Line1") ||
+                    other->objectName() == QLatin1String("chart_row_mark"))  // lines and the row mark lie beneath
+                    continue;
                 auto* label = qobject_cast<QLabel*>(other);
                 if (label != nullptr && label->text().isEmpty() && label->pixmap().isNull()) continue;
                 QVERIFY2(!painted.intersects(other->geometry()),
@@ -190,6 +194,75 @@ private slots:
         // A weight as the box takes it (four characters) keeps every digit:
         // only its leading blank gives way.
         if (window()->label("Label64")->text().trimmed().size() <= 4) QVERIFY(!window()->label("Label64")->elided());
+    }
+
+    // The growth chart: nothing of it before the first graded run, then
+    // the height chart beside the grid, switched by a click on a row or by
+    // Up and Down.
+    void no_chart_before_the_first_graded_run() {
+        QVERIFY(!window()->growth_chart());
+        run_child("男", 2016, 22.0F);  // over seven: no graded run yet
+        QVERIFY(!window()->growth_chart());
+        h->session->over_age_notice()->close();
+        QTRY_VERIFY(window()->isEnabled());
+        run_child("男", 2023, 10.2F);
+        GrowthChartView* chart = window()->growth_chart();
+        QVERIFY(chart);
+        QCOMPARE(window()->chart_measure(), Measure::height);
+        QVERIFY(!chart->model().note);
+        QCOMPARE(chart->accessibleName(), QStringLiteral("生长曲线：身高"));
+        QVERIFY(chart->model().child);
+        QCOMPARE(chart->model().child->value_text, std::string("76"));
+    }
+
+    void a_click_on_a_row_or_up_and_down_switch_the_chart() {
+        run_child("女", 2022, 12.0F);
+        QVERIFY(window()->growth_chart());
+        QTest::mouseClick(window()->label("Label18"), Qt::LeftButton);  // the caption "体重："
+        QCOMPARE(window()->chart_measure(), Measure::weight);
+        QTest::mouseClick(window()->label("Label61"), Qt::LeftButton);  // a band cell of weight-for-height
+        QCOMPARE(window()->chart_measure(), Measure::weight_for_height);
+        QCOMPARE(window()->growth_chart()->model().kind, chart::Kind::weight_for_height);
+        QCOMPARE(window()->growth_chart()->accessibleName(), QStringLiteral("生长曲线：体重(按身高之重量)"));
+        QTest::keyClick(window(), Qt::Key_Down);  // already the last row
+        QCOMPARE(window()->chart_measure(), Measure::weight_for_height);
+        QTest::keyClick(window(), Qt::Key_Up);
+        QCOMPARE(window()->chart_measure(), Measure::head);
+        QTest::mouseClick(window()->label("Label17"), Qt::LeftButton);
+        QTest::keyClick(window(), Qt::Key_Up);  // already the first row
+        QCOMPARE(window()->chart_measure(), Measure::height);
+        // The mark follows the row.
+        QWidget* mark = window()->findChild<QWidget*>("chart_row_mark");
+        QVERIFY(mark && mark->geometry().contains(window()->label("Label17")->geometry().center()));
+    }
+
+    void the_chart_says_when_there_is_no_reference() {
+        run_child("男", 2023, 10.2F);
+        run_child("男", 2016, 22.0F);  // over seven
+        QVERIFY(window()->growth_chart()->model().note);
+        QCOMPARE(*window()->growth_chart()->model().note, std::string(chart::kNoReference));
+        QVERIFY(window()->growth_chart()->accessibleName().contains(QStringLiteral("无参考值")));
+    }
+
+    void the_chart_follows_the_window_and_the_grid_stays() {
+        run_child("男", 2023, 10.2F);
+        GrowthChartView* chart = window()->growth_chart();
+        const QPoint grid_at = window()->label("Label22")->pos();
+        window()->showNormal();
+        const struct {
+            QSize size;
+            const char* where;
+        } sizes[] = {{{1280, 800}, "right"}, {{820, 800}, "below"}, {{700, 520}, "none"}, {{1400, 900}, "right"}};
+        const QRect grid(QPoint(0, 0), QSize(634, 434));
+        for (const auto& s : sizes) {
+            window()->resize(s.size);
+            QTRY_COMPARE(window()->size(), s.size);
+            QTRY_COMPARE(chart->isVisible(), std::string(s.where) != "none");
+            if (std::string(s.where) == "right") QVERIFY(chart->x() >= grid.right());
+            if (std::string(s.where) == "below") QVERIFY(chart->y() >= grid.bottom());
+            if (chart->isVisible()) QVERIFY(!chart->geometry().intersects(grid));
+            QCOMPARE(window()->label("Label22")->pos(), grid_at);
+        }
     }
 
     void grade_cells_take_their_grade_colour() {
