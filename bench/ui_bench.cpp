@@ -1,10 +1,15 @@
-// From the OK click to the results grid painted, on the offscreen platform.
+// On the offscreen platform: from the OK click to the results grid painted;
+// the growth chart painted for a new child; the chart switched to another
+// measure. Children vary as real ones do: both sexes, every age under
+// seven, measures scattered around the means.
 #include <benchmark/benchmark.h>
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <random>
 
 #include "ui/entry_form.h"
+#include "ui/growth_chart_view.h"
 #include "ui/results_window.h"
 #include "ui_test_support.h"
 
@@ -39,6 +44,80 @@ void BM_OkClickToGridPainted(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OkClickToGridPainted)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+// A class of children born over the seven years before FixedClock's today.
+std::vector<tovrenal::ChildRecord> children(int count) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> months(0, 83);
+    std::normal_distribution<float> spread(0.0F, 1.0F);
+    std::vector<tovrenal::ChildRecord> out;
+    for (int i = 0; i < count; ++i) {
+        tovrenal::ChildRecord r;
+        r.child_name = "孩子" + std::to_string(i);
+        r.child_sex = i % 2 == 0 ? tovrenal::kBoy : tovrenal::kGirl;
+        const int age = months(random);
+        r.birth_year = static_cast<float>(2024 - (age + 9) / 12);
+        r.birth_month = static_cast<float>((3 - age % 12 + 11) % 12 + 1);
+        r.birth_day = 10;
+        const float years = static_cast<float>(age) / 12.0F;
+        r.height_cm = 50.0F + 25.0F * std::sqrt(years) * 2.0F + 3.0F * spread(random);
+        r.weight_kg = 3.3F + 2.6F * years + 1.2F * spread(random);
+        r.sitting_height_cm = r.height_cm * 0.56F;
+        r.head_cm = 35.0F + 6.0F * std::sqrt(years) * 2.0F;
+        r.chest_cm = 33.0F + 6.0F * std::sqrt(years) * 2.0F;
+        out.push_back(r);
+    }
+    return out;
+}
+
+// The results window as a parent sees it maximised on a 1280 x 800 screen.
+ResultsWindow* results_at_full_size(Harness& h) {
+    h.session->show_results_window();
+    ResultsWindow* results = h.session->results_window();
+    results->showNormal();
+    results->resize(1280, 800);
+    QCoreApplication::processEvents();
+    return results;
+}
+
+void BM_ChartPaintedForANewChild(benchmark::State& state) {
+    Harness h;
+    ResultsWindow* results = results_at_full_size(h);
+    const auto class_of = children(64);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        h.session->state().record = class_of[next++ % class_of.size()];
+        results->evaluate_run();
+        GrowthChartView* chart = results->growth_chart();
+        state.ResumeTiming();
+        // The chart's own layout (a posted request), then its paint.
+        QCoreApplication::sendPostedEvents();
+        if (chart != nullptr) chart->repaint();
+    }
+}
+BENCHMARK(BM_ChartPaintedForANewChild)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_SwitchTheChartToAnotherMeasure(benchmark::State& state) {
+    Harness h;
+    ResultsWindow* results = results_at_full_size(h);
+    const auto class_of = children(64);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        h.session->state().record = class_of[next % class_of.size()];
+        results->evaluate_run();
+        QCoreApplication::sendPostedEvents();
+        results->growth_chart()->repaint();
+        const tovrenal::Measure to = tovrenal::kGridRows[1 + next % 5].measure;
+        ++next;
+        state.ResumeTiming();
+        results->show_chart_of(to);
+        QCoreApplication::sendPostedEvents();
+        results->growth_chart()->repaint();
+    }
+}
+BENCHMARK(BM_SwitchTheChartToAnotherMeasure)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 

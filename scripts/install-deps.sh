@@ -12,8 +12,6 @@ packages=(
   clang libclang-rt-14-dev
   # the windows, and Qt's own Chinese texts for its standard buttons
   qt6-base-dev libgl-dev libxkbcommon-dev qt6-translations-l10n
-  # the growth chart (Qt Charts' CMake files need Qt OpenGL's, which its package does not pull in)
-  qt6-charts-dev libqt6opengl6-dev
   # fonts the windows map their Chinese and serif faces onto
   fonts-arphic-ukai fonts-arphic-uming fonts-dejavu-core
   # a display for window tests and screenshots, and a window manager to use them with

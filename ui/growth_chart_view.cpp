@@ -1,18 +1,10 @@
 #include "ui/growth_chart_view.h"
 
-#include <QAreaSeries>
-#include <QCategoryAxis>
-#include <QChart>
-#include <QGraphicsLayout>
-#include <QGraphicsScene>
-#include <QGraphicsSimpleTextItem>
-#include <QLegendMarker>
-#include <QLineSeries>
+#include <QPaintDevice>
 #include <QPainter>
-#include <QScatterSeries>
-#include <QValueAxis>
-#include <cmath>
-#include <functional>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <algorithm>
 
 #include "ui/visual_constants.h"
 
@@ -23,6 +15,8 @@ using chart::ChildPoint;
 using chart::GrowthChart;
 
 QColor colour_of(const Rgb& c, int alpha = 255) { return {c.red, c.green, c.blue, alpha}; }
+QString text(const std::string& s) { return QString::fromStdString(s); }
+QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The curves in the colours of the grid's column headers: red at the
 // extremes, blue either side of the mean, the mean green.
@@ -33,213 +27,209 @@ const std::array<QColor, 5>& curve_colours() {
 }
 constexpr std::array<const char*, 5> kCurveNames{"-2s.d.", "-1s.d.", "均值", "+1s.d.", "+2s.d."};
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
-
-QLineSeries* line_through(const std::vector<chart::Point>& points) {
-    auto* series = new QLineSeries;
-    QList<QPointF> list;
-    list.reserve(static_cast<qsizetype>(points.size()));
-    for (const chart::Point& p : points) list.append({p.x, p.y});
-    series->replace(list);
-    return series;
-}
-
-// The points of the curve `column`, where 0 and 6 stand for the plot's
-// bottom and top edges at the x of the curves.
-std::vector<chart::Point> boundary(const GrowthChart& model, int column) {
-    if (column >= 1 && column <= 5) return model.curves[column - 1].points;
-    std::vector<chart::Point> edge = model.curves[0].points;
-    for (chart::Point& p : edge) p.y = column == 0 ? model.y.min : model.y.max;
-    return edge;
-}
-
-// An x axis with the model's ticks: grid lines at every tick, labels where
-// the model gives one. Qt's category axis needs distinct labels, so a tick
-// without one gets its own run of blanks.
-QCategoryAxis* x_axis_for(const chart::Axis& axis) {
-    auto* x = new QCategoryAxis;
-    x->setRange(axis.min, axis.max);
-    x->setStartValue(axis.min);
-    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    int blanks = 0;
-    for (const chart::Tick& tick : axis.ticks) {
-        if (tick.value <= axis.min) continue;
-        x->append(tick.label.empty() ? QString(++blanks, QLatin1Char(' ')) : text(tick.label), tick.value);
+// Maps model values into the plot rectangle.
+class Plot {
+public:
+    Plot(const QRectF& rect, const GrowthChart& model) : rect_(rect), model_(model) {}
+    [[nodiscard]] QPointF at(double x, double y) const {
+        const double fx = (x - model_.x.min) / (model_.x.max - model_.x.min);
+        const double fy = (y - model_.y.min) / (model_.y.max - model_.y.min);
+        return {rect_.left() + fx * rect_.width(), rect_.bottom() - fy * rect_.height()};
     }
-    x->setTitleText(text(axis.title));
-    return x;
+    [[nodiscard]] QPointF at(const chart::Point& p) const { return at(p.x, p.y); }
+    [[nodiscard]] const QRectF& rect() const { return rect_; }
+
+    // The curve `column` as a line; 0 and 6 are the plot's bottom and top
+    // edges under the curves' x.
+    [[nodiscard]] QPolygonF boundary(int column) const {
+        const auto& points = model_.curves[column >= 1 && column <= 5 ? column - 1 : 0].points;
+        QPolygonF line;
+        line.reserve(static_cast<qsizetype>(points.size()));
+        for (const chart::Point& p : points)
+            line << at(p.x, column == 0 ? model_.y.min : column == 6 ? model_.y.max : p.y);
+        return line;
+    }
+
+private:
+    QRectF rect_;
+    const GrowthChart& model_;
+};
+
+void draw_axes(QPainter& p, const Plot& plot, const GrowthChart& model, double unit) {
+    const QRectF& r = plot.rect();
+    const QFontMetricsF metrics(p.font());
+    p.setPen(QPen(visual::kChartGrid, unit));
+    for (const chart::Tick& t : model.y.ticks) p.drawLine(plot.at(model.x.min, t.value), plot.at(model.x.max, t.value));
+    for (const chart::Tick& t : model.x.ticks) p.drawLine(plot.at(t.value, model.y.min), plot.at(t.value, model.y.max));
+
+    p.setPen(QPen(visual::kChartInk, unit));
+    p.drawRect(r);
+    for (const chart::Tick& t : model.y.ticks) {
+        const QPointF at = plot.at(model.x.min, t.value);
+        const QString label = text(t.label);
+        p.drawText(QRectF(r.left() - 60 * unit, at.y() - metrics.height() / 2, 56 * unit, metrics.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, label);
+    }
+    for (const chart::Tick& t : model.x.ticks) {
+        const QPointF at = plot.at(t.value, model.y.min);
+        p.drawLine(at, at + QPointF(0, (t.label.empty() ? 3 : 5) * unit));
+        if (t.label.empty()) continue;
+        p.drawText(QRectF(at.x() - 40 * unit, r.bottom() + 6 * unit, 80 * unit, metrics.height()),
+                   Qt::AlignHCenter | Qt::AlignTop, text(t.label));
+    }
+    // Axis titles: x under its labels, y above its labels.
+    p.drawText(QRectF(r.left(), r.bottom() + 6 * unit + metrics.height(), r.width(), metrics.height()),
+               Qt::AlignHCenter | Qt::AlignTop, text(model.x.title));
+    p.drawText(QRectF(r.left() - 50 * unit, r.top() - metrics.height() - 4 * unit, 200 * unit, metrics.height()),
+               Qt::AlignLeft | Qt::AlignBottom, text(model.y.title));
 }
 
-QValueAxis* y_axis_for(const chart::Axis& axis) {
-    auto* y = new QValueAxis;
-    y->setRange(axis.min, axis.max);
-    y->setTickCount(static_cast<int>(axis.ticks.size()));
-    bool whole = true;
-    for (const chart::Tick& t : axis.ticks) whole = whole && std::floor(t.value) == t.value;
-    y->setLabelFormat(whole ? QStringLiteral("%.0f") : QStringLiteral("%.1f"));
-    y->setTitleText(text(axis.title));
-    return y;
+void draw_bands(QPainter& p, const Plot& plot, double unit) {
+    p.setPen(Qt::NoPen);
+    for (const chart::GradeRegion& region : chart::kGradeRegions) {
+        // The outer regions are large: lighter still, so the bands lead.
+        const bool outer = region.lower_column == 0 || region.upper_column == 6;
+        QPolygonF area = plot.boundary(region.upper_column);
+        const QPolygonF lower = plot.boundary(region.lower_column);
+        for (auto it = lower.crbegin(); it != lower.crend(); ++it) area << *it;
+        p.setBrush(colour_of(region.grade.colour, outer ? 20 : 60));
+        p.drawPolygon(area);
+    }
+    for (int column = 1; column <= 5; ++column) {
+        p.setPen(QPen(curve_colours()[column - 1], (column == 3 ? 2.0 : 1.4) * unit));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(plot.boundary(column));
+    }
 }
 
-void hide_from_legend(QChart& chart, QAbstractSeries* series) {
-    for (QLegendMarker* marker : chart.legend()->markers(series)) marker->setVisible(false);
+void draw_visits(QPainter& p, const Plot& plot, const GrowthChart& model, double unit) {
+    if (model.visits.empty()) return;
+    QPolygonF path;
+    for (const ChildPoint& v : model.visits) path << plot.at(v.at);
+    p.setPen(QPen(visual::kChartVisits, 1.5 * unit));
+    p.drawPolyline(path);
+    for (std::size_t i = 1; i < model.visits.size(); ++i) {
+        if (!model.visits[i].fell_two_grades) continue;
+        p.setPen(QPen(visual::kRed, 3.0 * unit, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(path[static_cast<qsizetype>(i - 1)], path[static_cast<qsizetype>(i)]);
+    }
+    for (const ChildPoint& v : model.visits) {
+        p.setPen(QPen(visual::kChartVisits, unit));
+        p.setBrush(colour_of(v.grade.colour));
+        p.drawEllipse(plot.at(v.at), 3.5 * unit, 3.5 * unit);
+    }
 }
 
-// Texts that stand on the plot (the child's label, the advice) are placed
-// whenever the plot area moves; they and their connection live in one
-// holder object that the next populate_chart deletes.
-constexpr const char* kOverlayName = "growth_chart_overlay";
+void draw_child(QPainter& p, const Plot& plot, const GrowthChart& model, double unit) {
+    if (!model.child) return;
+    const ChildPoint& child = *model.child;
+    const QPointF at = plot.at(child.at);
+    p.setPen(QPen(visual::kChartInk, unit, Qt::DashLine));
+    p.drawLine(plot.at(model.x.min, child.at.y), at);
+    p.drawLine(plot.at(child.at.x, model.y.min), at);
+    const QColor colour = colour_of(child.grade.colour);
+    p.setPen(QPen(Qt::black, unit));
+    p.setBrush(colour);
+    p.drawEllipse(at, 6 * unit, 6 * unit);
+
+    p.setFont(visual::font(visual::kKai12));
+    const QString label = text(child.value_text) + QStringLiteral("  ") + text(child.grade.word);
+    const QFontMetricsF metrics(p.font());
+    QRectF box(QPointF(0, 0), metrics.size(Qt::TextSingleLine, label));
+    box.moveBottomLeft(at + QPointF(10 * unit, -6 * unit));
+    // Inside the plot, whatever corner the point is in.
+    if (box.right() > plot.rect().right()) box.moveRight(at.x() - 10 * unit);
+    if (box.top() < plot.rect().top()) box.moveTop(at.y() + 8 * unit);
+    p.setPen(colour);
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, label);
+}
+
+void draw_legend(QPainter& p, const QRectF& row, double unit) {
+    const QFontMetricsF metrics(p.font());
+    double width = 0;
+    for (const char* name : kCurveNames) width += 22 * unit + metrics.horizontalAdvance(QString::fromUtf8(name)) + 12 * unit;
+    double x = row.center().x() - width / 2;
+    for (int i = 0; i < 5; ++i) {
+        const QString name = QString::fromUtf8(kCurveNames[i]);
+        p.setPen(QPen(curve_colours()[i], (i == 2 ? 2.0 : 1.4) * unit));
+        p.drawLine(QPointF(x, row.center().y()), QPointF(x + 18 * unit, row.center().y()));
+        x += 22 * unit;
+        p.setPen(visual::kChartInk);
+        p.drawText(QRectF(x, row.top(), metrics.horizontalAdvance(name) + 2 * unit, row.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, name);
+        x += metrics.horizontalAdvance(name) + 12 * unit;
+    }
+}
 
 }  // namespace
 
-void populate_chart(QChart& chart, const GrowthChart& model) {
-    delete chart.findChild<QObject*>(QLatin1String(kOverlayName));
-    for (QGraphicsItem* item : chart.childItems())
-        if (item->data(0).toString() == QLatin1String(kOverlayName)) delete item;
-    chart.removeAllSeries();
-    for (QAbstractAxis* axis : chart.axes()) {
-        chart.removeAxis(axis);
-        delete axis;
-    }
+void paint_chart(QPainter& p, const QRectF& area, const GrowthChart& model) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    // One unit is a device-independent pixel on this device.
+    const double unit = p.device() != nullptr ? p.device()->logicalDpiY() / 96.0 : 1.0;
+    p.fillRect(area, Qt::white);
+    p.setPen(QPen(visual::kChartGrid, unit));
+    p.drawRect(area.adjusted(0, 0, -unit, -unit));
 
-    chart.setBackgroundRoundness(0);
-    chart.setMargins(QMargins(4, 4, 4, 4));
-    chart.setTitleFont(visual::font(visual::kKai12));
-    chart.legend()->setFont(visual::font(visual::kDialog));
-    chart.legend()->setAlignment(Qt::AlignBottom);
+    p.setFont(visual::font(visual::kKai12));
+    const double title_height = QFontMetricsF(p.font()).height() + 10 * unit;
+    const QRectF title_box(area.left(), area.top() + 4 * unit, area.width(), title_height);
     if (model.note) {
-        chart.setTitle(text(model.title) + QStringLiteral("：") + text(*model.note));
-        chart.legend()->setVisible(false);
+        p.setPen(visual::kChartInk);
+        p.drawText(title_box, Qt::AlignHCenter | Qt::AlignVCenter, text(model.title));
+        p.setPen(visual::kChartNote);
+        p.drawText(area, Qt::AlignCenter, text(*model.note));
+        p.restore();
         return;
     }
-    chart.setTitle(text(model.title));
-    chart.legend()->setVisible(true);
+    p.setPen(visual::kChartInk);
+    p.drawText(title_box, Qt::AlignHCenter | Qt::AlignVCenter, text(model.title));
 
-    QCategoryAxis* x = x_axis_for(model.x);
-    QValueAxis* y = y_axis_for(model.y);
-    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(x), static_cast<QAbstractAxis*>(y)}) {
-        axis->setLabelsFont(visual::font(visual::kDialog));
-        axis->setTitleFont(visual::font(visual::kDialog));
-        axis->setGridLineColor(QColor(224, 224, 224));
+    p.setFont(visual::font(visual::kDialog));
+    const double line = QFontMetricsF(p.font()).height();
+    const QRectF plot_rect(area.left() + 56 * unit, area.top() + title_height + line + 8 * unit,
+                           area.width() - 56 * unit - 16 * unit,
+                           area.height() - title_height - line - 8 * unit - (3 * line + 24 * unit));
+    if (plot_rect.width() < 40 * unit || plot_rect.height() < 40 * unit) {
+        p.restore();
+        return;  // too small to read; the window hides it before this
     }
-    chart.addAxis(x, Qt::AlignBottom);
-    chart.addAxis(y, Qt::AlignLeft);
-    const auto add = [&](QAbstractSeries* series, bool in_legend) {
-        chart.addSeries(series);
-        series->attachAxis(x);
-        series->attachAxis(y);
-        if (!in_legend) hide_from_legend(chart, series);
-    };
-
-    // The grade regions, lightly, beneath everything.
-    for (const chart::GradeRegion& region : chart::kGradeRegions) {
-        auto* area = new QAreaSeries(line_through(boundary(model, region.upper_column)),
-                                     line_through(boundary(model, region.lower_column)));
-        area->setPen(Qt::NoPen);
-        // The outer regions are large: lighter still, so the bands lead.
-        const bool outer = region.lower_column == 0 || region.upper_column == 6;
-        area->setBrush(colour_of(region.grade.colour, outer ? 18 : 64));
-        add(area, false);
-    }
-    for (int column = 0; column < 5; ++column) {
-        QLineSeries* curve = line_through(model.curves[column].points);
-        curve->setName(QString::fromUtf8(kCurveNames[column]));
-        curve->setPen(QPen(curve_colours()[column], column == 2 ? 2.0 : 1.4));
-        add(curve, true);
-    }
-
-    // Saved visits: a grey line through them, a fall of two grades in red.
-    if (!model.visits.empty()) {
-        std::vector<chart::Point> path;
-        for (const ChildPoint& v : model.visits) path.push_back(v.at);
-        QLineSeries* line = line_through(path);
-        line->setPen(QPen(QColor(80, 80, 80), 1.5));
-        line->setPointsVisible(true);
-        add(line, false);
-        for (std::size_t i = 1; i < model.visits.size(); ++i) {
-            if (!model.visits[i].fell_two_grades) continue;
-            QLineSeries* fall = line_through({model.visits[i - 1].at, model.visits[i].at});
-            fall->setPen(QPen(visual::kRed, 3.0));
-            add(fall, false);
-        }
-    }
-
-    auto* overlay = new QObject(&chart);
-    overlay->setObjectName(QLatin1String(kOverlayName));
-    QList<std::function<void()>> placements;
-
-    if (model.child) {
-        const ChildPoint& child = *model.child;
-        const QColor grade_colour = colour_of(child.grade.colour);
-        // Thin guides from the point to both axes.
-        QLineSeries* guides = line_through({{model.x.min, child.at.y}, child.at, {child.at.x, model.y.min}});
-        guides->setPen(QPen(QColor(96, 96, 96), 1.0, Qt::DashLine));
-        add(guides, false);
-        auto* point = new QScatterSeries;
-        point->append(child.at.x, child.at.y);
-        point->setMarkerSize(11);
-        point->setColor(grade_colour);
-        point->setBorderColor(Qt::black);
-        add(point, false);
-
-        auto* label = new QGraphicsSimpleTextItem(&chart);
-        label->setData(0, QLatin1String(kOverlayName));
-        label->setText(text(child.value_text) + QStringLiteral("  ") + QString::fromUtf8(child.grade.word.data(),
-                                                                                      qsizetype(child.grade.word.size())));
-        label->setFont(visual::font(visual::kKai12));
-        label->setBrush(grade_colour);
-        label->setZValue(10);
-        const QPointF at(child.at.x, child.at.y);
-        placements.append([&chart, label, at, point] {
-            const QPointF p = chart.mapToPosition(at, point);
-            QRectF box = label->boundingRect();
-            box.moveTopLeft(p + QPointF(10, -box.height() - 4));
-            // Keep the label inside the plot.
-            const QRectF plot = chart.plotArea();
-            if (box.right() > plot.right()) box.moveRight(p.x() - 10);
-            if (box.top() < plot.top()) box.moveTop(p.y() + 6);
-            label->setPos(box.topLeft());
-        });
-    }
+    const Plot plot(plot_rect, model);
+    draw_axes(p, plot, model, unit);
+    p.save();
+    p.setClipRect(plot_rect);
+    draw_bands(p, plot, unit);
+    draw_visits(p, plot, model, unit);
+    p.restore();
+    draw_child(p, plot, model, unit);
+    p.setFont(visual::font(visual::kDialog));
     if (model.advice) {
-        auto* advice = new QGraphicsSimpleTextItem(&chart);
-        advice->setData(0, QLatin1String(kOverlayName));
-        advice->setText(text(*model.advice));
-        advice->setFont(visual::font(visual::kDialog));
-        advice->setBrush(QColor(160, 64, 0));
-        advice->setZValue(10);
-        placements.append([&chart, advice] { advice->setPos(chart.plotArea().topLeft() + QPointF(6, 4)); });
+        p.setPen(visual::kChartAdvice);
+        p.drawText(plot_rect.adjusted(6 * unit, 4 * unit, -6 * unit, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                   text(*model.advice));
     }
-    const auto place_all = [placements] {
-        for (const auto& place : placements) place();
-    };
-    QObject::connect(&chart, &QChart::plotAreaChanged, overlay, place_all);
-    place_all();
+    draw_legend(p, QRectF(area.left(), area.bottom() - line - 10 * unit, area.width(), line + 4 * unit), unit);
+    p.restore();
 }
 
-void render_chart(QPainter& painter, const QRectF& target, const GrowthChart& model) {
-    QGraphicsScene scene;
-    auto* chart = new QChart;
-    scene.addItem(chart);
-    chart->setGeometry(QRectF(QPointF(0, 0), target.size()));
-    populate_chart(*chart, model);
-    chart->layout()->activate();  // lays out the plot area now; the labels follow it
-    scene.setSceneRect(chart->geometry());
-    scene.render(&painter, target, chart->geometry());
-}
-
-GrowthChartView::GrowthChartView(QWidget* parent) : QChartView(new QChart, parent) {
+GrowthChartView::GrowthChartView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("growth_chart"));
-    setRenderHint(QPainter::Antialiasing);
-    setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);  // the keys stay with the results window
+    setAttribute(Qt::WA_OpaquePaintEvent);  // the chart paints every pixel itself
 }
 
 void GrowthChartView::show_model(const GrowthChart& model) {
     model_ = model;
-    populate_chart(*chart(), model_);
     setAccessibleName(QStringLiteral("生长曲线：") + text(model_.title) +
                       (model_.note ? QStringLiteral("，") + text(*model_.note) : QString()));
+    update();
+}
+
+void GrowthChartView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paint_chart(painter, QRectF(rect()), model_);
 }
 
 }  // namespace tovrenal::ui

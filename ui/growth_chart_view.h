@@ -1,11 +1,11 @@
 #pragma once
-// Draws a growth-chart model with Qt Charts: the grade regions tinted, the
+// Draws a growth-chart model on any QPainter: the grade regions tinted, the
 // five reference curves, the saved visits as a line, the child's point with
 // its value and grade in the grade's colour and thin guides to both axes, or
-// the note that stands in place of a chart. One routine fills a QChart, so
-// the window and a printed page draw the same chart.
+// the note that stands in place of a chart. The window, an image and a PDF
+// page all go through paint_chart, so they show the same chart.
 
-#include <QChartView>
+#include <QWidget>
 
 #include "chart/growth_chart.h"
 
@@ -14,21 +14,22 @@ class QRectF;
 
 namespace tovrenal::ui {
 
-// Empties `chart` and fills it from `model`. The chart must lie in a scene
-// (a view's, or a scene of its own) for its labels to follow its plot area.
-void populate_chart(QChart& chart, const chart::GrowthChart& model);
-
-// Draws `model` into `target` on any painter: an image, a PDF page, a printer.
-void render_chart(QPainter& painter, const QRectF& target, const chart::GrowthChart& model);
+// Draws `model` into `area`. Sizes follow the painter's device: points for
+// text, and for lines and margins device-independent pixels scaled to its
+// resolution, so a printed page keeps the screen's proportions.
+void paint_chart(QPainter& painter, const QRectF& area, const chart::GrowthChart& model);
 
 // The chart beside the result grid. Its accessible name says which chart
 // it shows.
-class GrowthChartView : public QChartView {
+class GrowthChartView : public QWidget {
     Q_OBJECT
 public:
     explicit GrowthChartView(QWidget* parent);
     void show_model(const chart::GrowthChart& model);
     [[nodiscard]] const chart::GrowthChart& model() const { return model_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     chart::GrowthChart model_;

@@ -38,6 +38,13 @@ constexpr int kCellGap = 4;
 constexpr int kChartMargin = 12;
 inline const QSize kChartMinimum{360, 260};
 inline const QColor kChartRowMark{214, 214, 226};
+// The chart's own inks: grid lines faint, text and frame dark grey, the
+// line through saved visits a mid grey, the note and the advice calm.
+inline const QColor kChartGrid{226, 226, 226};
+inline const QColor kChartInk{64, 64, 64};
+inline const QColor kChartVisits{96, 96, 96};
+inline const QColor kChartNote{128, 128, 128};
+inline const QColor kChartAdvice{160, 64, 0};
 // The entry boxes: light yellow paper, so that the fields stand out on grey.
 inline const QColor kEntryPaper{255, 255, 192};
 
