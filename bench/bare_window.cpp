@@ -1,7 +1,11 @@
-// The yardstick for start-up: a bare Qt window (QApplication and one
-// QLabel) that exits right after its first paint.
+// The yardstick for start-up: a minimal Qt Widgets program that shows one
+// Chinese label in the Kai face the program's windows use, and exits right
+// after its first paint. Loading that CJK face is part of any Chinese
+// program's start-up; the yardstick pays for it too, so the comparison
+// shows what the program itself adds.
 #include <QApplication>
 #include <QEvent>
+#include <QFont>
 #include <QLabel>
 #include <QTimer>
 
@@ -17,7 +21,8 @@ protected:
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Tovrenal"));
+    QLabel label(QStringLiteral("家庭版"));
+    label.setFont(QFont(QStringLiteral("AR PL UKai CN"), 12));
     FirstPaint first_paint;
     label.installEventFilter(&first_paint);
     label.show();

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Start-up, side by side: the program from exec to the splash's first
-# paint, against a bare Qt window (QApplication and one QLabel) built here
-# with the same compiler and flags. Times with hyperfine, peak memory with
-# /usr/bin/time, both on a virtual display.
+# paint, against a minimal Qt window showing one Chinese label in the same
+# Kai face (bench/bare_window.cpp), built here with the same compiler and
+# flags. The two run interleaved (program, yardstick, program, ...) on one
+# virtual display under one D-Bus session, so drift on a shared machine
+# touches both alike; medians of wall time and of peak resident memory.
 # Usage: scripts/startup-benchmark.sh [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-30}
+runs=${1:-60}
 missing=()
-for p in hyperfine time xvfb; do
+for p in xvfb dbus; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
 done
 [[ ${#missing[@]} -eq 0 ]] || apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
@@ -26,22 +28,38 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT
 sleep 1
 
-program="$out/app/tovrenal_startup_bench"
-bare="$out/bare_window"
-hyperfine --warmup 3 --runs "$runs" --export-json "$out/startup.json" -N \
-  --command-name program "$program" --command-name bare "$bare"
+dbus-run-session -- python3 - "$runs" "$out/app/tovrenal_startup_bench" "$out/bare_window" <<'PY'
+import os, statistics, subprocess, sys, time
+runs, program, bare = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 
-peak() {  # median peak resident set, in KiB, over the runs
-  for _ in $(seq "$runs"); do /usr/bin/time -f '%M' "$1" 2>&1 >/dev/null | tail -n 1; done | sort -n |
-    awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
-}
-program_kib=$(peak "$program")
-bare_kib=$(peak "$bare")
-python3 - "$out/startup.json" "$program_kib" "$bare_kib" <<'PY'
-import json, sys
-runs = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-p, b = runs["program"]["median"], runs["bare"]["median"]
-pk, bk = int(sys.argv[2]), int(sys.argv[3])
-print(f"exec -> first paint, median: program {p*1000:.1f} ms, bare window {b*1000:.1f} ms, ratio {p/b:.3f}")
-print(f"peak memory, median:         program {pk} KiB, bare window {bk} KiB, ratio {pk/bk:.3f}")
+def once(path):
+    start = time.perf_counter()
+    child = subprocess.Popen([path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
+    elapsed = time.perf_counter() - start
+    if status != 0:
+        sys.exit(f"{path} ended with status {status}")
+    return elapsed, usage.ru_maxrss  # seconds, KiB
+
+for _ in range(3):  # warm the caches
+    once(program), once(bare)
+samples = {program: [], bare: []}
+for _ in range(runs):
+    for path in (program, bare):
+        samples[path].append(once(path))
+
+def summary(path):
+    times = sorted(t for t, _ in samples[path])
+    kib = statistics.median(k for _, k in samples[path])
+    q = lambda p: times[int(p * (len(times) - 1))]
+    return statistics.median(times), q(0.25), q(0.75), kib
+
+p, p25, p75, pk = summary(program)
+b, b25, b75, bk = summary(bare)
+ratios = sorted(tp / tb for (tp, _), (tb, _) in zip(samples[program], samples[bare]))
+print(f"{runs} interleaved runs each")
+print(f"exec -> first paint, median (IQR): program {p*1e3:.1f} ms ({p25*1e3:.1f}-{p75*1e3:.1f}), "
+      f"yardstick {b*1e3:.1f} ms ({b25*1e3:.1f}-{b75*1e3:.1f}), ratio of medians {p/b:.3f}, "
+      f"median of paired ratios {statistics.median(ratios):.3f}")
+print(f"peak resident memory, median: program {pk:.0f} KiB, yardstick {bk:.0f} KiB, ratio {pk/bk:.3f}")
 PY

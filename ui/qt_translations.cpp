@@ -9,8 +9,9 @@ namespace tovrenal::ui {
 
 bool install_qt_translations(QObject* owner) {
     auto* translator = new QTranslator(owner);
-    // "qt" is the meta catalogue that pulls in qtbase and the other modules.
-    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
+    // qtbase alone: the program uses no other Qt module with texts of its
+    // own, and the "qt" catalogue would load every module's at start-up.
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;

@@ -6,6 +6,7 @@
 
 #include "ui/control_layout.h"
 #include "ui/over_age_notice.h"
+#include "ui/qt_translations.h"
 #include "ui/results_window.h"
 #include "ui/splash_window.h"
 #include "ui_test_support.h"
@@ -45,6 +46,14 @@ private slots:
         // Coarse timers fire up to 5 % early: 7.6 s instead of 8.
         for (const char* name : {"Timer1", "Timer2"})
             QCOMPARE(splash->findChild<QTimer*>(name)->timerType(), Qt::PreciseTimer);
+    }
+
+    // Message boxes speak Chinese with the rest of the program: Qt's own
+    // translations, loaded at start-up.
+    void qt_standard_buttons_read_chinese() {
+        QVERIFY(install_qt_translations(qApp));
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("资料录入"), QStringLiteral("x"), QMessageBox::Ok);
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
     }
 
     void without_a_click_loads_then_shows() {
