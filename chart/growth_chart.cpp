@@ -103,7 +103,9 @@ bool plottable(const GrowthChart& chart, double y) {
 
 // Fits both axes to the curves and every point on the chart.
 void fit_axes(GrowthChart& chart) {
-    auto [low, high] = curve_range(chart);
+    const auto range = curve_range(chart);
+    double low = range.first;
+    double high = range.second;
     double left = chart.x.min;
     double right = chart.x.max;
     const auto include = [&](const ChildPoint& p) {

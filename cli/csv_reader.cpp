@@ -1,0 +1,125 @@
+#include "cli/csv_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tovrenal::cli {
+namespace {
+
+constexpr std::size_t kChunk = 1 << 16;
+
+}  // namespace
+
+CsvReader::CsvReader(ByteSource source) : source_(std::move(source)), buffer_(kChunk) {}
+
+bool CsvReader::fill() {
+    if (eof_) return false;
+    // Keep what has not been read yet; the separator sniffing looks ahead.
+    if (pos_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+        end_ -= pos_;
+        pos_ = 0;
+    }
+    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+    const std::size_t got = source_(buffer_.data() + end_, buffer_.size() - end_);
+    if (got == 0) eof_ = true;
+    end_ += got;
+    return got > 0;
+}
+
+int CsvReader::peek() {
+    if (pos_ == end_ && !fill()) return -1;
+    return static_cast<unsigned char>(buffer_[pos_]);
+}
+
+int CsvReader::get() {
+    const int c = peek();
+    if (c >= 0) ++pos_;
+    return c;
+}
+
+bool CsvReader::next(CsvRecord& record) {
+    if (!started_) {
+        started_ = true;
+        // A byte-order mark, then the first line decides the separator.
+        while (end_ - pos_ < 3 && fill()) {
+        }
+        if (end_ - pos_ >= 3 && std::memcmp(buffer_.data() + pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;
+        for (;;) {
+            const auto first = std::string_view(buffer_.data() + pos_, end_ - pos_);
+            const auto newline = first.find('\n');
+            if (newline != std::string_view::npos || eof_) {
+                const auto line = first.substr(0, newline);
+                if (line.find('\t') != std::string_view::npos && line.find(',') == std::string_view::npos)
+                    separator_ = '\t';
+                break;
+            }
+            if (!fill() && !eof_) break;
+        }
+    }
+
+    std::size_t count = 0;
+    const auto field = [&]() -> std::string& {
+        if (count == record.fields.size()) record.fields.emplace_back();
+        std::string& f = record.fields[count++];
+        f.clear();
+        return f;
+    };
+
+    for (;;) {
+        // Skip lines with nothing on them.
+        int c = peek();
+        if (c < 0) return false;
+        if (c == '\r' || c == '\n') {
+            get();
+            if (c == '\r' && peek() == '\n') get();
+            ++line_;
+            continue;
+        }
+        break;
+    }
+
+    record.line = line_;
+    record.unterminated = false;
+    std::string* current = &field();
+    for (;;) {
+        int c = get();
+        if (c < 0) break;
+        if (c == '"' && current->empty()) {
+            // A quoted field: up to the closing quote, "" is one quote.
+            for (;;) {
+                c = get();
+                if (c < 0) {
+                    record.unterminated = true;
+                    break;
+                }
+                if (c == '"') {
+                    if (peek() == '"') {
+                        get();
+                        current->push_back('"');
+                        continue;
+                    }
+                    break;
+                }
+                if (c == '\n') ++line_;
+                current->push_back(static_cast<char>(c));
+            }
+            if (record.unterminated) break;
+            continue;  // what follows the closing quote belongs to the same field
+        }
+        if (c == separator_) {
+            current = &field();
+            continue;
+        }
+        if (c == '\r' && peek() == '\n') continue;  // the LF ends the record
+        if (c == '\n') {
+            ++line_;
+            break;
+        }
+        current->push_back(static_cast<char>(c));
+    }
+    record.fields.resize(count);
+    return true;
+}
+
+}  // namespace tovrenal::cli

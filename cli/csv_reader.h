@@ -1,0 +1,53 @@
+#pragma once
+// A streaming reader of delimited text as spreadsheets write it: UTF-8 with
+// or without a byte-order mark, comma or tab between fields, fields in
+// double quotes with "" for a quote and line breaks allowed inside, lines
+// ended by LF or CRLF. It holds one record at a time, so memory stays flat
+// however long the input.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovrenal::cli {
+
+// Where bytes come from: fills `buffer` with up to `size` bytes and returns
+// how many; 0 at the end.
+using ByteSource = std::function<std::size_t(char* buffer, std::size_t size)>;
+
+struct CsvRecord {
+    std::vector<std::string> fields;
+    long line = 0;             // the physical line the record starts on, from 1
+    bool unterminated = false;  // the input ended inside a quoted field
+};
+
+class CsvReader {
+public:
+    explicit CsvReader(ByteSource source);
+
+    // The next record into `record` (its strings' capacity is reused); false
+    // at the end of the input. A line with nothing on it is no record.
+    bool next(CsvRecord& record);
+
+    // The field separator, ',' or '\t', decided by the first line: tab when
+    // it holds a tab and no comma.
+    [[nodiscard]] char separator() const { return separator_; }
+
+private:
+    bool fill();
+    int peek();
+    int get();
+
+    ByteSource source_;
+    std::vector<char> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    bool eof_ = false;
+    bool started_ = false;
+    char separator_ = ',';
+    long line_ = 1;
+};
+
+}  // namespace tovrenal::cli

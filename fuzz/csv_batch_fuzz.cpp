@@ -1,0 +1,51 @@
+// The command-line tool's whole road over arbitrary bytes: the CSV reader,
+// the checks and the run, in both output formats. No crash, no sanitizer
+// report, and every record either assessed or reported: a second, plain
+// count of the records must match what the batch counted, and the JSON
+// output must hold exactly one line per record.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "cli/batch.h"
+
+namespace {
+
+using namespace tovrenal;
+
+cli::CsvReader reader_over(const std::uint8_t* data, std::size_t size, std::size_t step) {
+    std::size_t at = 0;
+    return cli::CsvReader([data, size, step, at](char* buffer, std::size_t room) mutable {
+        const std::size_t n = std::min({room, step, size - at});
+        std::memcpy(buffer, data + at, n);
+        at += n;
+        return n;
+    });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Small refills on odd inputs, so records straddle them.
+    const std::size_t step = size > 0 ? 1 + data[0] % 64 : 1;
+
+    cli::CsvReader counter = reader_over(data, size, step);
+    cli::CsvRecord record;
+    long records = 0;
+    while (counter.next(record)) ++records;
+    const long children = std::max(0L, records - 1);  // less the header
+
+    for (const cli::Format format : {cli::Format::csv, cli::Format::json}) {
+        cli::CsvReader reader = reader_over(data, size, step);
+        std::string out;
+        long reports = 0;
+        const cli::BatchCounts counts = cli::assess_all(
+            reader, format, CivilDate{10, 3, 2024}, [&](std::string_view s) { out += s; },
+            [&](std::string_view) { ++reports; });
+        if (counts.assessed + counts.bad != children || counts.bad != reports) __builtin_trap();
+        if (format == cli::Format::json && std::count(out.begin(), out.end(), '\n') != children) __builtin_trap();
+    }
+    return 0;
+}
