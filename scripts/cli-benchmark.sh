@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# tovrenal-assess end to end, CSV text in to CSV text out, on a generated
+# class of a million children (both sexes, every age under seven, measures
+# scattered around the means, a few bad lines): children a second and peak
+# memory, median of several runs, against the input size.
+# Usage: scripts/cli-benchmark.sh [children] [runs]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+children=${1:-1000000}
+runs=${2:-5}
+dpkg-query -W -f='${Status}' time 2>/dev/null | grep -q "ok installed" || apt-get install -y -qq time >/dev/null
+
+out=build-bench
+cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVRENAL_BUILD_TESTS=OFF -DTOVRENAL_BUILD_UI=OFF >/dev/null
+cmake --build "$out" --target tovrenal-assess >/dev/null
+
+input="$out/class-$children.csv"
+if [[ ! -f "$input" ]]; then
+  python3 - "$children" "$input" <<'PY'
+import random, sys
+n, path = int(sys.argv[1]), sys.argv[2]
+rng = random.Random(7)
+with open(path, "w", encoding="utf-8") as f:
+    f.write("name,sex,birth_date,measurement_date,weight_kg,height_cm,sitting_height_cm,head_cm,chest_cm\n")
+    for i in range(n):
+        months = rng.randrange(0, 84)
+        y, m = 2024 - (months + 9) // 12, (3 - months % 12 + 11) % 12 + 1
+        years = months / 12
+        h = 50 + 50 * years ** 0.5 + rng.gauss(0, 3)
+        w = 3.3 + 2.6 * years + rng.gauss(0, 1.2)
+        sex = "男" if i % 2 == 0 else "女"
+        if i % 1000 == 999:
+            sex = "?"  # a bad line now and then
+        f.write(f"孩子{i},{sex},{y:04d}-{m:02d}-10,2024-03-10,{w:.1f},{h:.1f},{h*0.56:.1f},{35+12*years**0.5:.1f},{33+12*years**0.5:.1f}\n")
+PY
+fi
+size=$(stat -c %s "$input")
+echo "input: $children children, $((size / 1048576)) MiB"
+for _ in $(seq "$runs"); do
+  /usr/bin/time -f '%e %M' taskset -c 0 "$out/cli/tovrenal-assess" "$input" 2>&1 >/dev/null | tail -n 1
+done | sort -n | awk -v n="$children" '{ t[NR] = $1; m[NR] = $2 } END {
+  mid = int((NR + 1) / 2)
+  printf "median %.2f s (%.2f-%.2f): %.0f children a second; peak memory %d KiB\n", t[mid], t[1], t[NR], n / t[mid], m[mid] }'
