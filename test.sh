@@ -23,7 +23,17 @@ for needed in libqt6widgets6 libqt6gui6 libqt6core6 fonts-arphic-ukai fonts-arph
   grep -q "\b$needed\b" <<<"$depends" || { echo "the package does not depend on $needed" >&2; exit 1; }
 done
 contents=$(dpkg-deb -c "$deb")
-grep -q './usr/bin/tovrenal$' <<<"$contents" || { echo "the package lacks /usr/bin/tovrenal" >&2; exit 1; }
+for path in usr/bin/tovrenal usr/bin/tovrenal-assess usr/share/man/man1/tovrenal.1.gz \
+            usr/share/man/man1/tovrenal-assess.1.gz usr/share/doc/tovrenal/copyright \
+            usr/share/doc/tovrenal/changelog.gz usr/share/metainfo/org.example.tovrenal.metainfo.xml; do
+  grep -q "\./$path\$" <<<"$contents" || { echo "the package lacks /$path" >&2; exit 1; }
+done
+for program in build/app/tovrenal build/cli/tovrenal-assess; do
+  readelf -d "$program" | grep -q 'BIND_NOW' || { echo "$program is not linked with bindnow" >&2; exit 1; }
+done
+appstreamcli validate --no-net resources/org.example.tovrenal.metainfo.xml
+# Errors and warnings fail; informational tags do not.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb"
 echo "package: 1 passed, 0 failed"
 
 echo "== every test again under AddressSanitizer and UndefinedBehaviorSanitizer (Debug, windows offscreen)"

@@ -4,8 +4,16 @@ set(CPACK_PACKAGE_NAME tovrenal)
 set(CPACK_PACKAGE_VENDOR "Tovrenal developers")
 set(CPACK_PACKAGE_CONTACT "Tovrenal developers <tovrenal@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "physical development of children under seven")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Tovrenal assesses the physical development of a child under seven: from the birth date and five body measures it reckons the age, shows the reference values for that sex and age in five bands, adds weight-for-height, and grades every measure in one of seven colour-coded grades. Its texts are Chinese.")
+# The extended description in lines under 80 characters, as Debian wants
+# it; CPack puts the summary above it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tovrenal assesses the physical development of a child under seven: from
+the birth date and five body measures it reckons the age, shows the
+reference values for that sex and age in five bands, adds
+weight-for-height, grades every measure in one of seven colour-coded
+grades and draws the child's point on the growth chart. Its texts are
+Chinese.
+.
+tovrenal-assess grades a whole class at once from a CSV file.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)

@@ -21,7 +21,7 @@ packages=(
   # a comma-decimal locale, so the locale-independence tests really switch
   locales
   # packaging and its checks
-  desktop-file-utils dpkg-dev file
+  desktop-file-utils dpkg-dev file lintian appstream
 )
 
 missing=()
