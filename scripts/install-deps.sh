@@ -8,8 +8,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   # core tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # the command-line tool's argument parsing
-  libcli11-dev
+  # the command-line tool's argument parsing, the children's records
+  libcli11-dev libsqlite3-dev
   # sanitizers and fuzzing
   clang libclang-rt-14-dev
   # the windows, and Qt's own Chinese texts for its standard buttons

@@ -1,0 +1,540 @@
+#include "records/records_store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace tovrenal::records {
+namespace {
+
+// Statements, bound and stepped; finalised when they go.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { code_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    [[nodiscard]] bool ok() const { return code_ == SQLITE_OK || code_ == SQLITE_ROW || code_ == SQLITE_DONE; }
+    [[nodiscard]] int code() const { return code_; }
+
+    Statement& bind(int i, const std::string& s) {
+        if (ok()) code_ = sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& bind(int i, double v) {
+        if (ok()) code_ = sqlite3_bind_double(stmt_, i, v);
+        return *this;
+    }
+    Statement& bind(int i, std::int64_t v) {
+        if (ok()) code_ = sqlite3_bind_int64(stmt_, i, v);
+        return *this;
+    }
+    // SQLITE_ROW while rows come, SQLITE_DONE at the end, else a failure.
+    int step() {
+        if (!ok() && code_ != SQLITE_ROW) return code_;
+        code_ = sqlite3_step(stmt_);
+        return code_;
+    }
+    [[nodiscard]] std::string text(int i) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+        return p == nullptr ? std::string() : std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i)));
+    }
+    [[nodiscard]] double real(int i) const { return sqlite3_column_double(stmt_, i); }
+    [[nodiscard]] std::int64_t integer(int i) const { return sqlite3_column_int64(stmt_, i); }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int code_ = SQLITE_OK;
+};
+
+constexpr const char* kSchemaV1 = R"(
+CREATE TABLE children (
+    id INTEGER PRIMARY KEY,
+    name TEXT NOT NULL,
+    sex TEXT NOT NULL,
+    birth_year REAL NOT NULL,
+    birth_month REAL NOT NULL,
+    birth_day REAL NOT NULL,
+    UNIQUE (name, sex, birth_year, birth_month, birth_day)
+);
+CREATE TABLE visits (
+    id INTEGER PRIMARY KEY,
+    child_id INTEGER NOT NULL REFERENCES children(id) ON DELETE CASCADE,
+    visit_date TEXT NOT NULL,
+    weight_kg REAL NOT NULL,
+    height_cm REAL NOT NULL,
+    sitting_height_cm REAL NOT NULL,
+    head_cm REAL NOT NULL,
+    chest_cm REAL NOT NULL,
+    UNIQUE (child_id, visit_date)
+);
+PRAGMA user_version = 1;
+)";
+
+// Version 2: what the window showed, and when the visit was saved.
+constexpr const char* kUpgradeToV2 = R"(
+ALTER TABLE visits ADD COLUMN age_years TEXT NOT NULL DEFAULT '';
+ALTER TABLE visits ADD COLUMN age_months TEXT NOT NULL DEFAULT '';
+ALTER TABLE visits ADD COLUMN shown TEXT NOT NULL DEFAULT '';
+ALTER TABLE visits ADD COLUMN saved_at TEXT NOT NULL DEFAULT '';
+PRAGMA user_version = 2;
+)";
+
+// The grid's 42 texts (six rows of five bands, value and grade) in one
+// column, separated by the unit separator, which no caption holds.
+constexpr char kSeparator = '\x1F';
+
+std::string pack(const std::array<RowTexts, 6>& rows) {
+    std::string out;
+    for (const RowTexts& row : rows) {
+        for (const std::string& band : row.bands) out += band + kSeparator;
+        out += row.value + kSeparator + row.grade + kSeparator;
+    }
+    return out;
+}
+
+std::array<RowTexts, 6> unpack(const std::string& packed) {
+    std::array<RowTexts, 6> rows{};
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (std::size_t at; (at = packed.find(kSeparator, from)) != std::string::npos; from = at + 1)
+        parts.push_back(packed.substr(from, at - from));
+    if (parts.size() != rows.size() * 7) return rows;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < 5; ++c) rows[r].bands[c] = parts[r * 7 + c];
+        rows[r].value = parts[r * 7 + 5];
+        rows[r].grade = parts[r * 7 + 6];
+    }
+    return rows;
+}
+
+std::string described(const std::string& path) { return "档案文件 " + path; }
+
+}  // namespace
+
+std::string iso_date(const CivilDate& date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year % 10000, date.month % 100, date.day % 100);
+    return text;
+}
+
+ChildKey child_of(const ChildRecord& r) {
+    return {r.child_name, r.child_sex, double(r.birth_year), double(r.birth_month), double(r.birth_day)};
+}
+
+Visit visit_of(const ProgramState& state, const CivilDate& date) {
+    const ChildRecord& r = state.record;
+    Visit v;
+    v.date = iso_date(date);
+    v.weight_kg = r.weight_kg, v.height_cm = r.height_cm, v.sitting_height_cm = r.sitting_height_cm,
+    v.head_cm = r.head_cm, v.chest_cm = r.chest_cm;
+    v.age_years = state.grid.cell(kYearsCell).caption;
+    v.age_months = state.grid.cell(kMonthsCell).caption;
+    for (std::size_t i = 0; i < kGridRows.size(); ++i) {
+        const GridRow& row = kGridRows[i];
+        for (int c = 0; c < 5; ++c) v.rows[i].bands[c] = state.grid.cell(row.first_band + c).caption;
+        v.rows[i].value = state.grid.cell(row.measured_value).caption;
+        v.rows[i].grade = state.grid.cell(row.grade).caption;
+    }
+    return v;
+}
+
+bool restore(const ChildKey& child, const Visit& visit, ChildRecord& record, CivilDate& date) {
+    int y = 0, m = 0, d = 0;
+    if (std::sscanf(visit.date.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3) return false;
+    date = {d, m, y};
+    record.child_name = child.name;
+    record.child_sex = child.sex;
+    record.birth_year = to_single(child.birth_year);
+    record.birth_month = to_single(child.birth_month);
+    record.birth_day = to_single(child.birth_day);
+    record.weight_kg = visit.weight_kg, record.height_cm = visit.height_cm;
+    record.sitting_height_cm = visit.sitting_height_cm, record.head_cm = visit.head_cm, record.chest_cm = visit.chest_cm;
+    return true;
+}
+
+RecordsStore::RecordsStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+
+RecordsStore::~RecordsStore() { sqlite3_close_v2(db_); }
+
+Status RecordsStore::fail(int code, const char* doing) {
+    Status s;
+    const int primary = code & 0xFF;
+    const std::string what = described(path_);
+    switch (primary) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            s.fault = Fault::not_records;
+            s.message = what + " 不是有效的档案（文件已损坏或不是本程序的档案）。文件保持原样，没有被改动。";
+            break;
+        case SQLITE_READONLY:
+            s.fault = Fault::read_only;
+            s.message = what + " 是只读的，无法保存。";
+            break;
+        case SQLITE_FULL:
+            s.fault = Fault::disk_full;
+            s.message = "磁盘已满，无法写入" + what + "。";
+            break;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            s.fault = Fault::busy;
+            s.message = what + " 正被另一个程序使用，请稍后再试。";
+            break;
+        case SQLITE_CANTOPEN:
+            s.fault = Fault::cannot_create;
+            s.message = "无法打开或创建" + what + "（文件夹不存在或不可写）。";
+            break;
+        default:
+            s.fault = Fault::io;
+            s.message = "读写" + what + "时出错：" + sqlite3_errstr(code) + "。";
+    }
+    s.message += std::string("（") + doing + "）";
+    return s;
+}
+
+std::unique_ptr<RecordsStore> RecordsStore::open(const std::string& path, Mode mode, Status& status) {
+    status = {};
+    struct stat info {};
+    const bool exists = ::stat(path.c_str(), &info) == 0;
+    if (!exists && mode == Mode::existing_only) return nullptr;  // nothing saved yet: an empty store
+    RecordsStore probe(nullptr, path);
+    if (exists && info.st_size == 0) {
+        // SQLite would take an empty file for a new database and write into
+        // it: a file of ours is never empty.
+        status = probe.fail(SQLITE_NOTADB, "打开");
+        return nullptr;
+    }
+    if (!exists) {
+        // Created by us, readable by the user alone; SQLite's log and shared
+        // memory files take the same mode.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            status = probe.fail(errno == EROFS || errno == EACCES ? SQLITE_CANTOPEN : SQLITE_CANTOPEN, "创建");
+            return nullptr;
+        }
+        ::close(fd);
+    }
+    sqlite3* db = nullptr;
+    const int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    auto store = std::unique_ptr<RecordsStore>(new RecordsStore(db, path));
+    if (code != SQLITE_OK) {
+        status = store->fail(code, "打开");
+        if (!exists) ::unlink(path.c_str());  // only the empty file we just made
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 0);
+    sqlite3_busy_timeout(db, 5000);  // a second copy of the program waits its turn
+    if (!store->migrate(status)) {
+        if (!exists) {
+            store.reset();
+            ::unlink(path.c_str());
+        }
+        return nullptr;
+    }
+    return store;
+}
+
+bool RecordsStore::migrate(Status& status) {
+    // Reading the header and checking the pages first: a file that is not
+    // ours, or is damaged, is found before anything is written to it.
+    int version = -1;
+    {
+        Statement read(db_, "PRAGMA user_version");
+        if (read.step() != SQLITE_ROW) {
+            status = fail(read.code(), "读取");
+            return false;
+        }
+        version = static_cast<int>(read.integer(0));
+    }
+    {
+        Statement check(db_, "PRAGMA quick_check");
+        if (check.step() != SQLITE_ROW || check.text(0) != "ok") {
+            status = fail(check.code() == SQLITE_ROW ? SQLITE_CORRUPT : check.code(), "检查");
+            return false;
+        }
+    }
+    if (version > kSchemaVersion) {
+        status.fault = Fault::newer_schema;
+        status.message = described(path_) + " 由更新版本的程序写成（版本 " + std::to_string(version) +
+                         "），本程序不能使用它。文件保持原样，没有被改动。";
+        return false;
+    }
+    if (version == 0) {
+        // A database with tables but no version is not ours.
+        Statement tables(db_, "SELECT count(*) FROM sqlite_schema");
+        if (tables.step() != SQLITE_ROW || tables.integer(0) != 0) {
+            status = fail(SQLITE_NOTADB, "检查");
+            return false;
+        }
+    }
+    // The write-ahead log makes a commit one append and one flush; with
+    // synchronous=FULL that flush happens before the commit reports done.
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"}) {
+        Statement set(db_, pragma);
+        const int code = set.step();
+        if (code != SQLITE_ROW && code != SQLITE_DONE) {
+            status = fail(code, "设置");
+            return false;
+        }
+    }
+    if (version == kSchemaVersion) return true;
+
+    // Every step up in one transaction: a kill midway leaves the old version.
+    if (const int code = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); code != SQLITE_OK) {
+        status = fail(code, "升级");
+        return false;
+    }
+    int code = SQLITE_OK;
+    if (version == 0) code = sqlite3_exec(db_, kSchemaV1, nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK) code = sqlite3_exec(db_, kUpgradeToV2, nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK && version == 1) {
+        // Reckon again what the window showed for each version-1 visit.
+        auto state = std::make_unique<ProgramState>();
+        fill_all_tables(state->tables);
+        std::vector<std::pair<std::int64_t, Visit>> updates;
+        {
+            Statement all(db_, R"(SELECT v.id, c.name, c.sex, c.birth_year, c.birth_month, c.birth_day, v.visit_date,
+                                         v.weight_kg, v.height_cm, v.sitting_height_cm, v.head_cm, v.chest_cm
+                                  FROM visits v JOIN children c ON c.id = v.child_id)");
+            while (all.step() == SQLITE_ROW) {
+                const ChildKey child{all.text(1), all.text(2), all.real(3), all.real(4), all.real(5)};
+                Visit v;
+                v.date = all.text(6);
+                v.weight_kg = to_single(all.real(7)), v.height_cm = to_single(all.real(8));
+                v.sitting_height_cm = to_single(all.real(9)), v.head_cm = to_single(all.real(10));
+                v.chest_cm = to_single(all.real(11));
+                CivilDate on;
+                if (!restore(child, v, state->record, on)) continue;
+                evaluate_run(*state, on);
+                Visit shown = visit_of(*state, on);
+                updates.emplace_back(all.integer(0), shown);
+            }
+            if (all.code() != SQLITE_DONE) code = all.code();
+        }
+        for (const auto& [id, v] : updates) {
+            if (code != SQLITE_OK) break;
+            Statement set(db_, "UPDATE visits SET age_years = ?1, age_months = ?2, shown = ?3 WHERE id = ?4");
+            set.bind(1, v.age_years).bind(2, v.age_months).bind(3, pack(v.rows)).bind(4, id);
+            if (set.step() != SQLITE_DONE) code = set.code();
+        }
+    }
+    if (code == SQLITE_OK) code = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        status = fail(code, "升级");
+        return false;
+    }
+    return true;
+}
+
+SaveResult RecordsStore::save(const ChildKey& child, const Visit& visit, bool replace, Status& status) {
+    status = {};
+    if (const int code = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); code != SQLITE_OK) {
+        status = fail(code, "保存");
+        return SaveResult::failed;
+    }
+    const auto rollback = [&](int code) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        status = fail(code, "保存");
+        return SaveResult::failed;
+    };
+    {
+        Statement add(db_, R"(INSERT INTO children (name, sex, birth_year, birth_month, birth_day)
+                              VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT DO NOTHING)");
+        add.bind(1, child.name).bind(2, child.sex).bind(3, child.birth_year).bind(4, child.birth_month).bind(5, child.birth_day);
+        if (add.step() != SQLITE_DONE) return rollback(add.code());
+    }
+    std::int64_t child_id = 0;
+    {
+        Statement find(db_, R"(SELECT id FROM children WHERE name = ?1 AND sex = ?2 AND birth_year = ?3
+                               AND birth_month = ?4 AND birth_day = ?5)");
+        find.bind(1, child.name).bind(2, child.sex).bind(3, child.birth_year).bind(4, child.birth_month).bind(5, child.birth_day);
+        if (find.step() != SQLITE_ROW) return rollback(find.code() == SQLITE_DONE ? SQLITE_CORRUPT : find.code());
+        child_id = find.integer(0);
+    }
+    {
+        Statement same_day(db_, "SELECT id FROM visits WHERE child_id = ?1 AND visit_date = ?2");
+        same_day.bind(1, child_id).bind(2, visit.date);
+        const int code = same_day.step();
+        if (code == SQLITE_ROW && !replace) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return SaveResult::same_day_exists;
+        }
+        if (code != SQLITE_ROW && code != SQLITE_DONE) return rollback(code);
+    }
+    {
+        Statement put(db_, R"(INSERT INTO visits (child_id, visit_date, weight_kg, height_cm, sitting_height_cm,
+                                                  head_cm, chest_cm, age_years, age_months, shown, saved_at)
+                              VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, strftime('%Y-%m-%dT%H:%M:%SZ', 'now'))
+                              ON CONFLICT (child_id, visit_date) DO UPDATE SET
+                                weight_kg = excluded.weight_kg, height_cm = excluded.height_cm,
+                                sitting_height_cm = excluded.sitting_height_cm, head_cm = excluded.head_cm,
+                                chest_cm = excluded.chest_cm, age_years = excluded.age_years,
+                                age_months = excluded.age_months, shown = excluded.shown,
+                                saved_at = excluded.saved_at)");
+        put.bind(1, child_id).bind(2, visit.date).bind(3, double(visit.weight_kg)).bind(4, double(visit.height_cm));
+        put.bind(5, double(visit.sitting_height_cm)).bind(6, double(visit.head_cm)).bind(7, double(visit.chest_cm));
+        put.bind(8, visit.age_years).bind(9, visit.age_months).bind(10, pack(visit.rows));
+        if (put.step() != SQLITE_DONE) return rollback(put.code());
+    }
+    if (const int code = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); code != SQLITE_OK)
+        return rollback(code);
+    return SaveResult::saved;
+}
+
+std::vector<ChildSummary> RecordsStore::children(Status& status) {
+    status = {};
+    std::vector<ChildSummary> out;
+    Statement list(db_, R"(SELECT c.id, c.name, c.sex, c.birth_year, c.birth_month, c.birth_day,
+                                  count(v.id), coalesce(max(v.visit_date), '')
+                           FROM children c LEFT JOIN visits v ON v.child_id = c.id
+                           GROUP BY c.id ORDER BY c.name, c.birth_year, c.birth_month, c.birth_day, c.id)");
+    while (list.step() == SQLITE_ROW)
+        out.push_back({list.integer(0), {list.text(1), list.text(2), list.real(3), list.real(4), list.real(5)},
+                       static_cast<int>(list.integer(6)), list.text(7)});
+    if (list.code() != SQLITE_DONE) status = fail(list.code(), "读取");
+    return out;
+}
+
+std::optional<std::int64_t> RecordsStore::find_child(const ChildKey& child, Status& status) {
+    status = {};
+    Statement find(db_, R"(SELECT id FROM children WHERE name = ?1 AND sex = ?2 AND birth_year = ?3
+                           AND birth_month = ?4 AND birth_day = ?5)");
+    find.bind(1, child.name).bind(2, child.sex).bind(3, child.birth_year).bind(4, child.birth_month).bind(5, child.birth_day);
+    const int code = find.step();
+    if (code == SQLITE_ROW) return find.integer(0);
+    if (code != SQLITE_DONE) status = fail(code, "读取");
+    return std::nullopt;
+}
+
+std::vector<Visit> RecordsStore::visits(std::int64_t child_id, Status& status) {
+    status = {};
+    std::vector<Visit> out;
+    Statement list(db_, R"(SELECT id, visit_date, weight_kg, height_cm, sitting_height_cm, head_cm, chest_cm,
+                                  age_years, age_months, shown
+                           FROM visits WHERE child_id = ?1 ORDER BY visit_date, id)");
+    list.bind(1, child_id);
+    while (list.step() == SQLITE_ROW) {
+        Visit v;
+        v.id = list.integer(0);
+        v.date = list.text(1);
+        v.weight_kg = to_single(list.real(2)), v.height_cm = to_single(list.real(3));
+        v.sitting_height_cm = to_single(list.real(4)), v.head_cm = to_single(list.real(5));
+        v.chest_cm = to_single(list.real(6));
+        v.age_years = list.text(7);
+        v.age_months = list.text(8);
+        v.rows = unpack(list.text(9));
+        out.push_back(std::move(v));
+    }
+    if (list.code() != SQLITE_DONE) status = fail(list.code(), "读取");
+    return out;
+}
+
+bool RecordsStore::delete_visit(std::int64_t visit_id, Status& status) {
+    status = {};
+    Statement remove(db_, "DELETE FROM visits WHERE id = ?1");
+    remove.bind(1, visit_id);
+    if (remove.step() != SQLITE_DONE) {
+        status = fail(remove.code(), "删除");
+        return false;
+    }
+    return true;
+}
+
+bool RecordsStore::delete_child(std::int64_t child_id, Status& status) {
+    status = {};
+    // The visits go with the child through the foreign key, in one statement
+    // and so in one transaction.
+    Statement remove(db_, "DELETE FROM children WHERE id = ?1");
+    remove.bind(1, child_id);
+    if (remove.step() != SQLITE_DONE) {
+        status = fail(remove.code(), "删除");
+        return false;
+    }
+    return true;
+}
+
+void RecordsStore::limit_pages_for_test(int pages) {
+    sqlite3_exec(db_, ("PRAGMA max_page_count = " + std::to_string(pages)).c_str(), nullptr, nullptr, nullptr);
+}
+
+std::string visits_csv(const std::vector<ChildVisits>& children) {
+    std::string out = "\xEF\xBB\xBF";
+    const auto field = [&](const std::string& s) {
+        if (s.find_first_of(",\"\r\n") == std::string::npos) {
+            out += s;
+            return;
+        }
+        out += '"';
+        for (const char c : s) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+        out += '"';
+    };
+    const auto trim = [](std::string s) { return !s.empty() && s.front() == ' ' ? s.substr(1) : s; };
+    const auto number = [&](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.7g", v);
+        return std::string(text);
+    };
+    out += "姓名,性别,出生日期,测量日期,年龄（岁）,年龄（月）,体重(kg),身高(cm),坐高(cm),头围(cm),胸围(cm),"
+           "身高评价,体重评价,坐高评价,胸围评价,头围评价,按身高之体重评价\r\n";
+    for (const ChildVisits& c : children) {
+        char birth[32];
+        std::snprintf(birth, sizeof birth, "%04d-%02d-%02d", int(c.child.birth_year), int(c.child.birth_month),
+                      int(c.child.birth_day));
+        for (const Visit& v : c.visits) {
+            field(c.child.name);
+            out += ',';
+            field(c.child.sex);
+            out += ',';
+            out += birth;
+            out += ',' + v.date + ',' + trim(v.age_years) + ',' + trim(v.age_months);
+            for (const Single m : {v.weight_kg, v.height_cm, v.sitting_height_cm, v.head_cm, v.chest_cm})
+                out += ',' + number(m);
+            for (const RowTexts& row : v.rows) {
+                out += ',';
+                field(row.grade);
+            }
+            out += "\r\n";
+        }
+    }
+    return out;
+}
+
+Status write_file_atomically(const std::string& path, const std::string& contents) {
+    Status status;
+    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
+    const auto failed = [&](const char* doing) {
+        const int error = errno;
+        status.fault = error == ENOSPC ? Fault::disk_full : error == EROFS || error == EACCES ? Fault::read_only : Fault::io;
+        status.message = "无法写入文件 " + path + "：" + std::strerror(error) + "（" + doing + "）";
+        ::unlink(temporary.c_str());
+        return status;
+    };
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return failed("创建");
+    std::size_t written = 0;
+    while (written < contents.size()) {
+        const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return failed("写入");
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        ::close(fd);
+        return failed("写入");
+    }
+    if (::close(fd) != 0) return failed("写入");
+    if (::rename(temporary.c_str(), path.c_str()) != 0) return failed("改名");
+    return status;
+}
+
+}  // namespace tovrenal::records

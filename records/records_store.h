@@ -1,0 +1,147 @@
+#pragma once
+// The children's records: every saved assessment (a visit) of every child,
+// kept in one SQLite file. A child is known by name, sex and birth date; a
+// visit by its child and its date. Every write is one transaction, durable
+// when it reports success (write-ahead log, synchronous=FULL); a file that
+// is not a records file of ours is never written, overwritten or deleted.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "assessment/assessment.h"
+
+struct sqlite3;
+
+namespace tovrenal::records {
+
+// The schema this program writes. Version 1 held the child and the five
+// measures of each visit; version 2 adds what the window showed (age, the
+// grid's texts) and when the visit was saved. A version-1 file is brought
+// up to 2 on opening, the shown texts reckoned again from the measures.
+inline constexpr int kSchemaVersion = 2;
+
+struct ChildKey {
+    std::string name;
+    std::string sex;
+    double birth_year = 0;
+    double birth_month = 0;
+    double birth_day = 0;
+    friend bool operator==(const ChildKey&, const ChildKey&) = default;
+};
+
+// One grid row as the window showed it: five band texts, the measured
+// value, the grade word (texts as on screen, sign blank included).
+struct RowTexts {
+    std::array<std::string, 5> bands;
+    std::string value;
+    std::string grade;
+    friend bool operator==(const RowTexts&, const RowTexts&) = default;
+};
+
+struct Visit {
+    std::int64_t id = 0;
+    std::string date;  // YYYY-MM-DD: the day of the run
+    Single weight_kg = 0, height_cm = 0, sitting_height_cm = 0, head_cm = 0, chest_cm = 0;
+    std::string age_years, age_months;  // as the grid showed them; empty when not reckoned
+    std::array<RowTexts, 6> rows;       // in the grid's order
+};
+
+struct ChildSummary {
+    std::int64_t id = 0;
+    ChildKey key;
+    int visits = 0;
+    std::string last_visit;  // YYYY-MM-DD
+};
+
+// What went wrong, for the window to say plainly.
+enum class Fault {
+    none,
+    not_records,    // the file is no SQLite database, is empty, truncated or damaged
+    newer_schema,   // written by a newer program: left as it is
+    cannot_create,  // the folder cannot be written (or does not exist)
+    read_only,      // the file or its folder is read-only
+    disk_full,
+    busy,           // another copy held the file past the busy timeout
+    io,             // any other failure of the disk or the library
+};
+
+struct Status {
+    Fault fault = Fault::none;
+    std::string message;  // Chinese, names the file; empty when all went well
+    explicit operator bool() const { return fault == Fault::none; }
+};
+
+enum class SaveResult {
+    saved,
+    same_day_exists,  // that child has a visit on that date; save again with replace
+    failed,
+};
+
+// The date a run was made on, as a visit stores it.
+std::string iso_date(const CivilDate& date);
+// The ChildKey and the visit of the run just made on `state` on `date`.
+ChildKey child_of(const ChildRecord& record);
+Visit visit_of(const ProgramState& state, const CivilDate& date);
+// The record a saved visit was made from, ready for evaluate_run on its date
+// (false when the date is not a YYYY-MM-DD day).
+bool restore(const ChildKey& child, const Visit& visit, ChildRecord& record, CivilDate& date);
+
+class RecordsStore {
+public:
+    enum class Mode {
+        create,         // create the file (mode 0600) if it does not exist yet
+        existing_only,  // a missing file is an empty store, and stays missing
+    };
+
+    // Opens the records at `path`. On failure returns null and says why in
+    // `status`; the file is left exactly as it was.
+    static std::unique_ptr<RecordsStore> open(const std::string& path, Mode mode, Status& status);
+    ~RecordsStore();
+    RecordsStore(const RecordsStore&) = delete;
+    RecordsStore& operator=(const RecordsStore&) = delete;
+
+    // Saves one visit of a child, adding the child if new. A visit of that
+    // child on that date is replaced only with `replace`.
+    SaveResult save(const ChildKey& child, const Visit& visit, bool replace, Status& status);
+
+    // Every child with the number and last date of its visits, by name.
+    std::vector<ChildSummary> children(Status& status);
+    // The child's id, if it has records.
+    std::optional<std::int64_t> find_child(const ChildKey& child, Status& status);
+    // A child's visits, oldest first.
+    std::vector<Visit> visits(std::int64_t child_id, Status& status);
+
+    // Deletes one visit; a child with its visits, in one transaction.
+    bool delete_visit(std::int64_t visit_id, Status& status);
+    bool delete_child(std::int64_t child_id, Status& status);
+
+    [[nodiscard]] const std::string& path() const { return path_; }
+    // For tests: the largest the file may grow, in pages, as a full disk would stop it.
+    void limit_pages_for_test(int pages);
+
+private:
+    RecordsStore(sqlite3* db, std::string path);
+    Status fail(int code, const char* doing);
+    bool migrate(Status& status);
+
+    sqlite3* db_;
+    std::string path_;
+};
+
+// The visits as CSV a spreadsheet opens correctly: UTF-8 with a byte-order
+// mark, one header row, dates YYYY-MM-DD, one row per visit.
+struct ChildVisits {
+    ChildKey child;
+    std::vector<Visit> visits;
+};
+std::string visits_csv(const std::vector<ChildVisits>& children);
+
+// Writes `contents` to `path` as one step: a temporary file beside it,
+// flushed to disk, then renamed over. On failure `path` is untouched.
+Status write_file_atomically(const std::string& path, const std::string& contents);
+
+}  // namespace tovrenal::records

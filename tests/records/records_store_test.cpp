@@ -1,0 +1,375 @@
+// The children's records: what is saved comes back exactly, and no fault
+// (a kill, a file that is not ours, a full disk, a read-only place, a second
+// copy of the program) loses or damages a visit that was reported saved.
+#include "records/records_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+namespace tovrenal::records {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecordsTest : public testing::Test {
+protected:
+    RecordsTest() {
+        dir_ = fs::temp_directory_path() / ("tovrenal-records-" + std::to_string(::getpid()) + "-" +
+                                            testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        state_ = std::make_unique<ProgramState>();
+        fill_all_tables(state_->tables);
+    }
+    ~RecordsTest() override { fs::remove_all(dir_); }
+
+    [[nodiscard]] std::string path() const { return (dir_ / "records.sqlite").string(); }
+
+    std::unique_ptr<RecordsStore> open(RecordsStore::Mode mode = RecordsStore::Mode::create) {
+        Status status;
+        auto store = RecordsStore::open(path(), mode, status);
+        EXPECT_TRUE(store || mode == RecordsStore::Mode::existing_only) << status.message;
+        return store;
+    }
+
+    // A run of a boy born 2023-03-10, measured on `day` of March 2024.
+    Visit run(const std::string& name, int day, float weight = 10.2F) {
+        ChildRecord& r = state_->record;
+        r.child_name = name;
+        r.child_sex = kBoy;
+        r.birth_year = 2023, r.birth_month = 3, r.birth_day = 10;
+        r.weight_kg = weight, r.height_cm = 76, r.sitting_height_cm = 47, r.head_cm = 46, r.chest_cm = 46;
+        const CivilDate on{day, 3, 2024};
+        evaluate_run(*state_, on);
+        return visit_of(*state_, on);
+    }
+
+    // Runs first, then saves that run's child: the order matters.
+    SaveResult save_run(RecordsStore& store, const Visit& visit, bool replace, Status& status) {
+        return store.save(child_of(state_->record), visit, replace, status);
+    }
+
+    static std::string contents(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    static std::string integrity(const std::string& file) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        std::string result;
+        sqlite3_exec(
+            db, "PRAGMA integrity_check",
+            [](void* out, int, char** values, char**) {
+                *static_cast<std::string*>(out) += values[0] ? values[0] : "";
+                return 0;
+            },
+            &result, nullptr);
+        sqlite3_close(db);
+        return result;
+    }
+
+    fs::path dir_;
+    std::unique_ptr<ProgramState> state_;
+};
+
+TEST_F(RecordsTest, NamesComeBackExactlyAsTyped) {
+    auto store = open();
+    const std::string names[] = {"小明", "O'Brien \"Bo\"", "'; DROP TABLE children; --", "👶🏻 宝宝", "a\nb", ""};
+    for (const std::string& name : names) {
+        Status status;
+        ASSERT_EQ(save_run(*store, run(name, 10), false, status),
+                  SaveResult::saved)
+            << status.message;
+    }
+    Status status;
+    const auto children = store->children(status);
+    ASSERT_TRUE(status) << status.message;
+    ASSERT_EQ(children.size(), std::size(names));
+    for (const std::string& name : names) {
+        const auto found = std::find_if(children.begin(), children.end(),
+                                        [&](const ChildSummary& c) { return c.key.name == name; });
+        ASSERT_NE(found, children.end()) << name;
+        EXPECT_EQ(found->visits, 1);
+        EXPECT_EQ(found->last_visit, "2024-03-10");
+        EXPECT_EQ(found->key.sex, "男");
+        EXPECT_EQ(found->key.birth_year, 2023);
+    }
+}
+
+TEST_F(RecordsTest, AVisitComesBackAsTheWindowShowedIt) {
+    auto store = open();
+    const Visit saved = run("小明", 10);
+    Status status;
+    ASSERT_EQ(store->save(child_of(state_->record), saved, false, status), SaveResult::saved);
+    const auto id = store->find_child(child_of(state_->record), status);
+    ASSERT_TRUE(id);
+    const auto visits = store->visits(*id, status);
+    ASSERT_EQ(visits.size(), 1U);
+    EXPECT_EQ(visits[0].date, "2024-03-10");
+    EXPECT_EQ(visits[0].weight_kg, 10.2F);
+    EXPECT_EQ(visits[0].age_years, " 1");
+    EXPECT_EQ(visits[0].rows, saved.rows);
+    EXPECT_EQ(visits[0].rows[1].grade, "均值");
+    EXPECT_EQ(visits[0].rows[1].bands[0], " 8.1");
+
+    // Restored and run again on its date, it gives the same grid.
+    ChildRecord again;
+    CivilDate on;
+    ASSERT_TRUE(restore(child_of(state_->record), visits[0], again, on));
+    const ResultGrid before = state_->grid;
+    state_->record = again;
+    evaluate_run(*state_, on);
+    EXPECT_TRUE(state_->grid == before);
+}
+
+TEST_F(RecordsTest, TheFileIsCreatedOnTheFirstSaveForItsOwnerAlone) {
+    EXPECT_FALSE(open(RecordsStore::Mode::existing_only));
+    EXPECT_FALSE(fs::exists(path()));  // reading an empty store creates nothing
+    auto store = open();
+    Status status;
+    save_run(*store, run("小明", 10), false, status);
+    struct stat info {};
+    ASSERT_EQ(::stat(path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600U);
+}
+
+TEST_F(RecordsTest, TheSameDayAsksBeforeReplacing) {
+    auto store = open();
+    Status status;
+    ASSERT_EQ(save_run(*store, run("小明", 10, 10.2F), false, status), SaveResult::saved);
+    const Visit second = run("小明", 10, 11.0F);
+    EXPECT_EQ(store->save(child_of(state_->record), second, false, status), SaveResult::same_day_exists);
+    const auto id = *store->find_child(child_of(state_->record), status);
+    EXPECT_EQ(store->visits(id, status)[0].weight_kg, 10.2F);  // untouched until the parent agrees
+    EXPECT_EQ(store->save(child_of(state_->record), second, true, status), SaveResult::saved);
+    const auto visits = store->visits(id, status);
+    ASSERT_EQ(visits.size(), 1U);
+    EXPECT_EQ(visits[0].weight_kg, 11.0F);
+}
+
+TEST_F(RecordsTest, DeletingAChildDeletesItsVisitsAndNothingElse) {
+    auto store = open();
+    Status status;
+    for (const int day : {1, 5, 10}) save_run(*store, run("小明", day), false, status);
+    save_run(*store, run("小红", 10), false, status);
+    const auto ming = *store->find_child(child_of(ChildRecord{"小明", kBoy, 2023, 3, 10}), status);
+    auto visits = store->visits(ming, status);
+    ASSERT_EQ(visits.size(), 3U);
+    EXPECT_EQ(visits.front().date, "2024-03-01");  // oldest first
+    ASSERT_TRUE(store->delete_visit(visits[1].id, status));
+    EXPECT_EQ(store->visits(ming, status).size(), 2U);
+    ASSERT_TRUE(store->delete_child(ming, status));
+    EXPECT_EQ(store->children(status).size(), 1U);
+    sqlite3* db = nullptr;
+    sqlite3_open(path().c_str(), &db);
+    int left = -1;
+    sqlite3_exec(
+        db, "SELECT count(*) FROM visits", [](void* n, int, char** v, char**) { return *static_cast<int*>(n) = std::atoi(v[0]), 0; },
+        &left, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(left, 1);  // only 小红's
+}
+
+// Files that are not records of ours: a clear message naming the file, and
+// the file exactly as it was.
+TEST_F(RecordsTest, AFileThatIsNotOursIsNeverTouched) {
+    std::string good;
+    {
+        auto store = open();
+        Status status;
+        for (int day = 1; day <= 28; ++day) save_run(*store, run("小明" + std::to_string(day), day), false, status);
+    }
+    {
+        // Fold the write-ahead log into the file, so truncating it cuts real pages.
+        sqlite3* db = nullptr;
+        sqlite3_open(path().c_str(), &db);
+        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        good = contents(path());
+    }
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Fault fault;
+    };
+    std::string newer = good;
+    newer[60] = 0, newer[61] = 0, newer[62] = 0, newer[63] = 9;  // user_version 9, in the header
+    const Case cases[] = {
+        {"garbage", std::string(4096, '\x5A'), Fault::not_records},
+        {"empty", "", Fault::not_records},
+        {"truncated", good.substr(0, good.size() / 2 + 100), Fault::not_records},
+        {"newer schema", newer, Fault::newer_schema},
+    };
+    for (const Case& c : cases) {
+        fs::remove(path());
+        fs::remove(path() + "-wal");
+        fs::remove(path() + "-shm");
+        std::ofstream(path(), std::ios::binary) << c.bytes;
+        Status status;
+        EXPECT_FALSE(RecordsStore::open(path(), RecordsStore::Mode::create, status)) << c.what;
+        EXPECT_EQ(status.fault, c.fault) << c.what << ": " << status.message;
+        EXPECT_NE(status.message.find(path()), std::string::npos) << c.what;
+        EXPECT_EQ(contents(path()), c.bytes) << c.what;
+    }
+}
+
+TEST_F(RecordsTest, AFolderThatCannotBeWrittenSavesNothing) {
+    Status status;
+    // /sys refuses new files even to root, as a read-only folder does.
+    EXPECT_FALSE(RecordsStore::open("/sys/tovrenal-records.sqlite", RecordsStore::Mode::create, status));
+    EXPECT_EQ(status.fault, Fault::cannot_create);
+    EXPECT_NE(status.message.find("/sys/tovrenal-records.sqlite"), std::string::npos);
+}
+
+TEST_F(RecordsTest, AFullDiskReportsTheSaveFailedAndKeepsWhatWasSaved) {
+    auto store = open();
+    Status status;
+    ASSERT_EQ(save_run(*store, run("小明", 1), false, status), SaveResult::saved);
+    store->limit_pages_for_test(4);  // the file may grow no further, as on a full disk
+    SaveResult last = SaveResult::saved;
+    int saved = 1;
+    for (int i = 0; i < 200 && last == SaveResult::saved; ++i) {
+        last = save_run(*store, run(std::string(300, 'x') + std::to_string(i), 2), false, status);
+        if (last == SaveResult::saved) ++saved;
+    }
+    ASSERT_EQ(last, SaveResult::failed);
+    EXPECT_EQ(status.fault, Fault::disk_full) << status.message;
+    EXPECT_EQ(static_cast<int>(store->children(status).size()), saved);  // every save reported done is there
+    store.reset();
+    EXPECT_EQ(integrity(path()), "ok");
+}
+
+TEST_F(RecordsTest, KilledInTheMiddleOfSavesLosesNothingReportedDone) {
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipe_fds[0]);
+        Status status;
+        auto store = RecordsStore::open(path(), RecordsStore::Mode::create, status);
+        for (int i = 0;; ++i) {
+            if (!store || save_run(*store, run("孩子" + std::to_string(i), 1 + i % 28), false,
+                                      status) != SaveResult::saved)
+                ::_exit(1);
+            const int done = i;
+            if (::write(pipe_fds[1], &done, sizeof done) != sizeof done) ::_exit(1);
+        }
+    }
+    ::close(pipe_fds[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    int reported = -1;
+    for (int done; ::read(pipe_fds[0], &done, sizeof done) == sizeof done;) reported = done;
+    ::close(pipe_fds[0]);
+    ASSERT_GE(reported, 0) << "no save finished before the kill";
+
+    EXPECT_EQ(integrity(path()), "ok");
+    auto store = open();
+    ASSERT_TRUE(store);
+    Status status;
+    const auto children = store->children(status);
+    EXPECT_GE(static_cast<int>(children.size()), reported + 1);  // at most one more, never fewer
+    for (int i = 0; i <= reported; ++i) {
+        const ChildKey key{"孩子" + std::to_string(i), kBoy, 2023, 3, 10};
+        const auto id = store->find_child(key, status);
+        ASSERT_TRUE(id) << key.name;
+        const auto visits = store->visits(*id, status);
+        ASSERT_EQ(visits.size(), 1U);
+        EXPECT_EQ(visits[0].rows[1].grade.empty(), false);  // whole, not half-written
+    }
+}
+
+TEST_F(RecordsTest, ASecondCopyOfTheProgramWaitsItsTurn) {
+    auto first = open();
+    Status status;
+    save_run(*first, run("小明", 1), false, status);
+    // The other copy holds the write lock for a moment.
+    sqlite3* other = nullptr;
+    sqlite3_open(path().c_str(), &other);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO children (name, sex, birth_year, birth_month, "
+                                  "birth_day) VALUES ('其他', '女', 2022, 1, 1);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    const auto saved = save_run(*first, run("小明", 2), false, status);
+    release.join();
+    sqlite3_close(other);
+    EXPECT_EQ(saved, SaveResult::saved) << status.message;
+    EXPECT_EQ(first->children(status).size(), 2U);
+}
+
+TEST_F(RecordsTest, AVersionOneFileIsBroughtUpAndItsGradesReckoned) {
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(path().c_str(), &db);
+        ASSERT_EQ(sqlite3_exec(db, R"(
+            CREATE TABLE children (id INTEGER PRIMARY KEY, name TEXT NOT NULL, sex TEXT NOT NULL,
+                birth_year REAL NOT NULL, birth_month REAL NOT NULL, birth_day REAL NOT NULL,
+                UNIQUE (name, sex, birth_year, birth_month, birth_day));
+            CREATE TABLE visits (id INTEGER PRIMARY KEY,
+                child_id INTEGER NOT NULL REFERENCES children(id) ON DELETE CASCADE, visit_date TEXT NOT NULL,
+                weight_kg REAL NOT NULL, height_cm REAL NOT NULL, sitting_height_cm REAL NOT NULL,
+                head_cm REAL NOT NULL, chest_cm REAL NOT NULL, UNIQUE (child_id, visit_date));
+            INSERT INTO children VALUES (1, '小明', '男', 2023, 3, 10);
+            INSERT INTO visits VALUES (1, 1, '2024-03-10', 10.2, 76, 47, 46, 46);
+            PRAGMA user_version = 1;)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    auto store = open();
+    ASSERT_TRUE(store);
+    Status status;
+    const auto visits = store->visits(1, status);
+    ASSERT_EQ(visits.size(), 1U);
+    EXPECT_EQ(visits[0].age_years, " 1");
+    EXPECT_EQ(visits[0].rows[1].grade, "均值");
+    EXPECT_EQ(visits[0].rows[0].bands[2], " 76.1");
+}
+
+TEST(VisitsCsv, OpensInASpreadsheet) {
+    Visit v;
+    v.date = "2024-03-10";
+    v.weight_kg = 10.2F;
+    v.age_years = " 1";
+    v.age_months = " 0";
+    v.rows[1].grade = "均值";
+    const std::string csv = visits_csv({{{"Li, \"Hong\"", "女", 2023, 3, 10}, {v}}});
+    EXPECT_EQ(csv.rfind("\xEF\xBB\xBF姓名,性别,出生日期,测量日期", 0), 0U);
+    EXPECT_NE(csv.find("\r\n\"Li, \"\"Hong\"\"\",女,2023-03-10,2024-03-10,1,0,10.2,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",均值,"), std::string::npos);
+}
+
+TEST(AtomicWrite, ReplacesWholeOrLeavesTheOldFile) {
+    const std::string file = (fs::temp_directory_path() / ("tovrenal-atomic-" + std::to_string(::getpid()))).string();
+    ASSERT_TRUE(write_file_atomically(file, "old"));
+    ASSERT_TRUE(write_file_atomically(file, "new contents"));
+    std::ifstream in(file);
+    std::string read((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(read, "new contents");
+    fs::remove(file);
+    const Status failed = write_file_atomically("/sys/tovrenal-export.csv", "x");
+    EXPECT_FALSE(failed);
+    EXPECT_NE(failed.message.find("/sys/tovrenal-export.csv"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tovrenal::records
