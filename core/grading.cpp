@@ -2,6 +2,13 @@
 
 namespace tovrenal {
 
+std::optional<Grade> grade_named(std::string_view word) {
+    for (const Grade& g : {grades::below_minus2, grades::minus2, grades::minus1, grades::mean, grades::plus1,
+                           grades::plus2, grades::above_plus2})
+        if (g.word == word) return g;
+    return std::nullopt;
+}
+
 Grade grade_measure(Single v, const BandValues& c) {
     Grade grade = grades::below_minus2;  // test 6 is test 1's complement; one of them holds
     if (v >= c[0]) grade = grades::minus2;

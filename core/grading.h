@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "core/numeric_types.h"
@@ -51,6 +52,9 @@ inline constexpr Grade plus1{"+1s.d.", colours::blue};
 inline constexpr Grade plus2{"+2s.d.", colours::light_red};
 inline constexpr Grade above_plus2{"超+2s.d.", colours::red};
 }  // namespace grades
+
+// The grade a word names ("均值", "-2s.d." ...); empty for any other text.
+std::optional<Grade> grade_named(std::string_view word);
 
 // The seven-test cascade. Every test is made, in order, and a later test
 // that holds overrides an earlier one; so with ascending bands c1 and c2

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "core/number_text.h"
 #include "ui/control_layout.h"
 #include "ui/platform/beeper.h"
 #include "ui/platform/clock.h"
@@ -171,6 +172,18 @@ void EntryForm::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
     if (ResultsWindow* results = session_.results_window()) results->setEnabled(true);
+}
+
+void EntryForm::prefill(const ChildRecord& child) {
+    name_->setText(QString::fromStdString(child.child_name));
+    if ((child.child_sex == kBoy) != (sex_toggle_ == -1)) Command1_Click();
+    const Single birth[] = {child.birth_year, child.birth_month, child.birth_day};
+    for (std::size_t i = 0; i < 3; ++i) {
+        QString typed = QString::fromStdString(number_text(birth[i])).trimmed();
+        if (i > 0 && typed.size() == 1) typed.prepend(QLatin1Char('0'));  // as the patterns want it
+        boxes_[i].edit->setText(typed);
+    }
+    boxes_[3].edit->setFocus(Qt::OtherFocusReason);  // the weight: the first thing to measure anew
 }
 
 void EntryForm::Command1_Click() {

@@ -31,6 +31,9 @@ public:
     // 0 while Label3 shows "女", -1 while it shows "男".
     [[nodiscard]] Integer sex_toggle() const { return sex_toggle_; }
 
+    // Opens holding this child's name, sex and birth date ("为此儿童录入").
+    void prefill(const ChildRecord& child);
+
     void Command1_Click();  // the sex
     void Command2_Click();  // OK
     void Command3_Click();  // Cancel

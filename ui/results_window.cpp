@@ -54,6 +54,7 @@ void ResultsWindow::build_menu() {
         QAction* action = menuBar()->addAction(QString::fromUtf8(item.caption));
         action->setObjectName(QString::fromLatin1(item.name));
         connect(action, &QAction::triggered, this, item.handler);
+        if (action->objectName() == QLatin1String("m_recond")) build_records_menu();  // right after "录入"
     }
 }
 
@@ -129,9 +130,14 @@ void ResultsWindow::give_cells_room(QWidget* client) {
 
 Label* ResultsWindow::label(const QString& name) const { return findChild<Label*>(name); }
 
-RunOutcome ResultsWindow::evaluate_run() {
-    const RunOutcome outcome = tovrenal::evaluate_run(session_.state(), session_.platform().clock.today());
+RunOutcome ResultsWindow::evaluate_run() { return run_and_show(session_.platform().clock.today()); }
+
+RunOutcome ResultsWindow::run_and_show(const CivilDate& date) {
+    const RunOutcome outcome = tovrenal::evaluate_run(session_.state(), date);
     last_outcome_ = outcome;
+    run_date_ = date;
+    has_run_ = true;
+    update_records_actions();
     show_grid();
     // Nothing of the chart exists before the first graded run: start-up
     // pays nothing for it.
@@ -159,7 +165,9 @@ void ResultsWindow::create_chart() {
 
 void ResultsWindow::update_chart() {
     if (chart_ == nullptr) return;
-    chart_->show_model(chart::chart_for_run(session_.state(), last_outcome_, chart_measure_));
+    chart::GrowthChart model = chart::chart_for_run(session_.state(), last_outcome_, chart_measure_);
+    if (!model.note) chart::add_visits(model, saved_points(chart_measure_));
+    chart_->show_model(model);
     mark_chart_row();
 }
 

@@ -7,6 +7,8 @@
 #include <map>
 
 #include "assessment/assessment.h"
+#include "chart/growth_chart.h"
+#include "records/records_store.h"
 
 class QAction;
 
@@ -35,6 +37,26 @@ public:
     [[nodiscard]] Measure chart_measure() const { return chart_measure_; }
     void show_chart_of(Measure measure);
 
+    // The "档案" menu: save this run, the history, enter this child again,
+    // export; a printed report and a PDF of it.
+    void save_run();
+    void open_history();
+    void enter_for_this_child();
+    void export_all_records();
+    void print_report();
+    void export_pdf();
+    // Shows a saved visit as a run on its date would.
+    void show_visit(const records::ChildKey& child, const records::Visit& visit);
+    // Saved visits were added or deleted elsewhere: the chart reads them again.
+    void records_changed();
+    void export_records(const std::vector<records::ChildVisits>& children, QWidget* parent);
+    // The date the run on screen was made on.
+    [[nodiscard]] const CivilDate& run_date() const { return run_date_; }
+    [[nodiscard]] RunOutcome last_outcome() const { return last_outcome_; }
+    // The saved visits of the child on screen, as the chart shows them (oldest first).
+    std::vector<chart::ChildPoint> saved_points(Measure measure);
+    QAction* records_action(const char* name) const;
+
     void m_recond_Click();
     void m_about_Click();
     void m_help_Click();
@@ -51,6 +73,10 @@ private:
     void build_layout();
     void build_menu();
     void give_cells_room(QWidget* client);
+    void build_records_menu();
+    void update_records_actions();
+    void say(const QString& message);
+    RunOutcome run_and_show(const CivilDate& date);
     void create_chart();
     void update_chart();
     void place_chart();
@@ -65,6 +91,11 @@ private:
     QWidget* row_mark_ = nullptr;
     Measure chart_measure_ = Measure::height;
     RunOutcome last_outcome_ = RunOutcome::sex_unrecognised;
+    bool has_run_ = false;
+    CivilDate run_date_;
+    // The visits of the child on screen, read once per child and change.
+    std::optional<records::ChildKey> visits_of_;
+    std::vector<records::Visit> visits_;
     bool ending_ = false;
 };
 

@@ -1,9 +1,15 @@
 #include "ui/session.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include "ui/about_box.h"
 #include "ui/entry_form.h"
+#include "ui/history_window.h"
 #include "ui/over_age_notice.h"
 #include "ui/results_window.h"
 #include "ui/splash_window.h"
@@ -15,11 +21,58 @@ Session::Session(Platform platform, QString data_directory, SplashTimings timing
       platform_(platform),
       data_directory_(std::move(data_directory)),
       timings_(timings),
-      end_program_(end_program ? std::move(end_program) : [] { QCoreApplication::exit(0); }) {}
+      end_program_(end_program ? std::move(end_program) : [] { QCoreApplication::exit(0); }) {
+    records_path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/records.sqlite");
+}
 
 Session::~Session() {
     // Windows hold a reference to the session: they go first.
-    for (QWidget* w : std::initializer_list<QWidget*>{about_, notice_, entry_, splash_, results_}) delete w;
+    for (QWidget* w : std::initializer_list<QWidget*>{history_, about_, notice_, entry_, splash_, results_}) delete w;
+}
+
+HistoryWindow* Session::history_window() const { return history_.data(); }
+
+void Session::open_history_window() {
+    if (!history_) history_ = new HistoryWindow(*this, results_);
+    history_->show();
+    history_->raise();
+    history_->activateWindow();
+}
+
+records::RecordsStore* Session::open_records(records::RecordsStore::Mode mode, records::Status& status) {
+    status = {};
+    if (records_) return records_.get();
+    if (records_blocked_) {
+        status.fault = records::Fault::not_records;
+        status.message = "档案文件 " + records_path.toStdString() + " 有问题，保存已关闭。";
+        return nullptr;
+    }
+    if (mode == records::RecordsStore::Mode::create) QDir().mkpath(QFileInfo(records_path).absolutePath());
+    records_ = records::RecordsStore::open(records_path.toStdString(), mode, status);
+    if (status.fault == records::Fault::not_records || status.fault == records::Fault::newer_schema)
+        records_blocked_ = true;
+    return records_.get();
+}
+
+records::RecordsStore* Session::records_for_reading(records::Status& status) {
+    return open_records(records::RecordsStore::Mode::existing_only, status);
+}
+
+records::RecordsStore* Session::records_for_saving(records::Status& status) {
+    return open_records(records::RecordsStore::Mode::create, status);
+}
+
+bool Session::set_aside_records(QString& new_name) {
+    records_.reset();
+    new_name = records_path + QStringLiteral(".set-aside-") +
+               QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // The file and whatever log SQLite left beside it move together.
+    if (!QFile::rename(records_path, new_name)) return false;
+    for (const char* suffix : {"-wal", "-shm"})
+        if (QFile::exists(records_path + QLatin1String(suffix)))
+            QFile::rename(records_path + QLatin1String(suffix), new_name + QLatin1String(suffix));
+    records_blocked_ = false;
+    return true;
 }
 
 ResultsWindow* Session::results_window() const { return results_.data(); }
@@ -86,7 +139,7 @@ void Session::open_about_box() {
 }
 
 void Session::end_program() {
-    for (QWidget* w : std::initializer_list<QWidget*>{about_, notice_, entry_, splash_})
+    for (QWidget* w : std::initializer_list<QWidget*>{history_, about_, notice_, entry_, splash_})
         if (w) w->close();
     if (results_) results_->hide();
     end_program_();

@@ -12,12 +12,14 @@
 #include <memory>
 
 #include "assessment/program_state.h"
+#include "records/records_store.h"
 #include "ui/platform/platform.h"
 
 namespace tovrenal::ui {
 
 class AboutBox;
 class EntryForm;
+class HistoryWindow;
 class OverAgeNotice;
 class ResultsWindow;
 class SplashWindow;
@@ -75,6 +77,22 @@ public:
     // Closes every window and ends the program.
     void end_program();
 
+    // The children's records: records.sqlite in the user's data folder
+    // (tests point it elsewhere). Nothing is opened or created at start-up.
+    QString records_path;
+    // The store for reading: null with an empty status while nothing has
+    // been saved yet (the file is not created for a look).
+    records::RecordsStore* records_for_reading(records::Status& status);
+    // The store for saving, creating its folder and file on the first save.
+    records::RecordsStore* records_for_saving(records::Status& status);
+    // A file that is not ours keeps saving off until the parent sets it
+    // aside: renamed beside itself, never deleted, and a new file begun.
+    [[nodiscard]] bool records_blocked() const { return records_blocked_; }
+    bool set_aside_records(QString& new_name);
+
+    HistoryWindow* history_window() const;
+    void open_history_window();
+
 private:
     std::unique_ptr<ProgramState> state_;
     Platform platform_;
@@ -87,6 +105,10 @@ private:
     QPointer<EntryForm> entry_;
     QPointer<OverAgeNotice> notice_;
     QPointer<AboutBox> about_;
+    QPointer<HistoryWindow> history_;
+    std::unique_ptr<records::RecordsStore> records_;
+    bool records_blocked_ = false;
+    records::RecordsStore* open_records(records::RecordsStore::Mode mode, records::Status& status);
 };
 
 }  // namespace tovrenal::ui

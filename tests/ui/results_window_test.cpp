@@ -1,5 +1,6 @@
 // The results window: its layout, its menu and the grid it shows.
 #include <QAction>
+#include <QMenu>
 #include <QMenuBar>
 #include <algorithm>
 
@@ -68,16 +69,23 @@ private slots:
         QCOMPARE(window()->label("Label24")->palette().color(QPalette::WindowText), QColor(0, 192, 0));
     }
 
-    void menu_has_four_items_in_order() {
+    // The four menus of the results window keep their order and act at once;
+    // "档案", the one menu added beside them, opens right after "录入".
+    void menu_has_the_four_items_in_order_and_the_records_menu_after_the_first() {
         QStringList captions;
         QStringList names;
         for (QAction* action : window()->menuBar()->actions()) {
             captions << action->text();
-            names << action->objectName();
-            QVERIFY(!action->menu());
+            names << (action->menu() ? action->menu()->objectName() : action->objectName());
+            QCOMPARE(action->menu() != nullptr, captions.last() == QStringLiteral("档案"));
         }
-        QCOMPARE(captions, (QStringList{"录入", "版本", "帮助", "退出"}));
-        QCOMPARE(names, (QStringList{"m_recond", "m_about", "m_help", "m_exit"}));
+        QCOMPARE(captions, (QStringList{"录入", "档案", "版本", "帮助", "退出"}));
+        QCOMPARE(names, (QStringList{"m_recond", "m_records", "m_about", "m_help", "m_exit"}));
+        QStringList items;
+        for (QAction* action : window()->findChild<QMenu*>("m_records")->actions())
+            if (!action->isSeparator()) items << action->text();
+        QCOMPARE(items, (QStringList{"保存本次结果", "历史记录…", "为此儿童录入…", "导出…", "打印…", "导出 PDF…"}));
+        QCOMPARE(window()->findChild<QAction*>("m_save")->shortcut(), QKeySequence(QKeySequence::Save));
     }
 
     void help_starts_the_viewer_with_the_path_as_one_argument() {

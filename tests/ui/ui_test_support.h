@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <map>
@@ -62,6 +63,24 @@ public:
     void plain(QWidget* parent, const QString& title, const QString& text) override {
         record(false, title, text);
         show_real(parent, QMessageBox::NoIcon, title, text);
+    }
+
+    // Questions asked, and the answers given in turn (then: yes).
+    QStringList asked;
+    std::vector<bool> answers;
+    bool ask(QWidget*, const QString&, const QString& text, const QString&) override {
+        asked << text;
+        if (answers.empty()) return true;
+        const bool answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
+    // The path every save dialog answers with; empty: cancelled.
+    QString chosen_path;
+    QStringList suggested_paths;
+    QString save_path(QWidget*, const QString&, const QString& suggested, const QString&) override {
+        suggested_paths << suggested;
+        return chosen_path;
     }
 
     // The objectName of a real box shown on purpose; the modal guard lets it be.
@@ -160,11 +179,16 @@ struct Doubles {
 struct Harness {
     Doubles doubles;
     int program_ends = 0;
+    // Records go to a folder of this run's own, never the user's; it goes
+    // after the session that writes there.
+    QTemporaryDir records_folder;
     std::unique_ptr<Session> session;
 
     explicit Harness(SplashTimings timings = {}, QString data_directory = QStringLiteral("/opt/tovrenal data"))
         : session(std::make_unique<Session>(doubles.platform(), std::move(data_directory), timings,
-                                            [this] { ++program_ends; })) {}
+                                            [this] { ++program_ends; })) {
+        session->records_path = records_folder.filePath(QStringLiteral("records/records.sqlite"));
+    }
 };
 
 // Fails the running test when a real modal box is up, and closes it so the

@@ -4,7 +4,9 @@
 #include <QDate>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -27,6 +29,20 @@ void SystemMessageBoxes::stop(QWidget* parent, const QString& title, const QStri
 void SystemMessageBoxes::plain(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+bool SystemMessageBoxes::ask(QWidget* parent, const QString& title, const QString& text, const QString& act) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(act, QMessageBox::AcceptRole);
+    QPushButton* no = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+QString SystemMessageBoxes::save_path(QWidget* parent, const QString& title, const QString& suggested,
+                                      const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, title, suggested, filter);
 }
 
 SystemProgramLauncher::~SystemProgramLauncher() { delete help_window_; }

@@ -29,6 +29,8 @@ class SystemMessageBoxes final : public MessageBoxes {
 public:
     void stop(QWidget* parent, const QString& title, const QString& text) override;
     void plain(QWidget* parent, const QString& title, const QString& text) override;
+    bool ask(QWidget* parent, const QString& title, const QString& text, const QString& act) override;
+    QString save_path(QWidget* parent, const QString& title, const QString& suggested, const QString& filter) override;
 };
 
 // Starts programs directly, never through a shell. This platform has no

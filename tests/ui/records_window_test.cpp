@@ -1,0 +1,233 @@
+// The "档案" menu and the history window, used as a parent uses them.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QWindow>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
+
+#include "ui/control_layout.h"
+#include "ui/entry_form.h"
+#include "ui/growth_chart_view.h"
+#include "ui/history_window.h"
+#include "ui/results_window.h"
+#include "ui_test_support.h"
+
+using namespace tovrenal;
+using namespace tovrenal::ui;
+using namespace tovrenal::ui::testing;
+
+class RecordsWindowTest : public WindowTest {
+    Q_OBJECT
+
+    ResultsWindow* window() { return h->session->results_window(); }
+    QAction* action(const char* name) { return window()->findChild<QAction*>(name); }
+    QString status() { return window()->statusBar()->currentMessage(); }
+    QString text(int label) { return window()->label(QStringLiteral("Label%1").arg(label))->text(); }
+
+    // A boy born 2023-03-10 measured on `day` of March 2024.
+    void run_on(int day, float weight = 10.2F, const char* name = "小明") {
+        h->doubles.clock.date = {day, 3, 2024};
+        ChildRecord& r = h->session->state().record;
+        r.child_name = name;
+        r.child_sex = kBoy;
+        r.birth_day = 10, r.birth_month = 3, r.birth_year = 2023;
+        r.weight_kg = weight, r.height_cm = 76, r.sitting_height_cm = 47, r.head_cm = 46, r.chest_cm = 46;
+        window()->evaluate_run();
+    }
+    static QByteArray bytes(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private slots:
+    void init() { begin(); }
+    void cleanup() { end(); }
+
+    void saving_is_offered_only_for_a_graded_run_and_creates_the_file_then() {
+        QVERIFY(!action("m_save")->isEnabled());
+        QVERIFY(!action("m_print")->isEnabled());
+        QVERIFY(!action("m_export_pdf")->isEnabled());
+        QVERIFY(!QFile::exists(h->session->records_path));  // nothing at start-up
+        run_on(10);
+        QVERIFY(action("m_save")->isEnabled());
+        QTest::keyClick(window(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(status().startsWith(QStringLiteral("已保存")), qPrintable(status()));
+        QVERIFY(QFile::exists(h->session->records_path));
+        QCOMPARE(QFile::permissions(h->session->records_path),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);  // 0600
+    }
+
+    void the_same_day_asks_before_replacing() {
+        run_on(10, 10.2F);
+        window()->save_run();
+        run_on(10, 11.0F);
+        h->doubles.boxes.answers = {false};
+        window()->save_run();
+        QCOMPARE(h->doubles.boxes.asked.size(), 1);
+        QVERIFY(h->doubles.boxes.asked[0].contains(QStringLiteral("2024-03-10")));
+        QVERIFY(status().startsWith(QStringLiteral("未保存")));
+        h->doubles.boxes.answers = {true};
+        window()->save_run();
+        QVERIFY(status().startsWith(QStringLiteral("已保存")));
+        h->session->open_history_window();
+        QTableWidget* visits = h->session->history_window()->visits_table();
+        QCOMPARE(visits->rowCount(), 1);
+        QCOMPARE(visits->item(0, 2)->text(), QStringLiteral("11"));
+    }
+
+    void a_failed_save_says_why_and_keeps_the_grid() {
+        h->session->records_path = QStringLiteral("/sys/tovrenal/records.sqlite");  // cannot be made
+        run_on(10);
+        const QString grade = text(35);
+        window()->save_run();
+        QCOMPARE(h->doubles.boxes.shown.size(), std::size_t{1});
+        QVERIFY(h->doubles.boxes.shown[0].text.contains(QStringLiteral("/sys/tovrenal/records.sqlite")));
+        QVERIFY(status().startsWith(QStringLiteral("未保存")));
+        QCOMPARE(text(35), grade);
+    }
+
+    void a_file_that_is_not_ours_stops_saving_until_the_parent_sets_it_aside() {
+        QDir().mkpath(QFileInfo(h->session->records_path).absolutePath());
+        const QByteArray garbage(3000, 'Z');
+        {
+            QFile f(h->session->records_path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(garbage);
+        }
+        run_on(10);
+        h->doubles.boxes.answers = {false};
+        window()->save_run();
+        QVERIFY(h->doubles.boxes.asked.value(0).contains(h->session->records_path));
+        QVERIFY(!action("m_save")->isEnabled());  // off until the parent chooses
+        QCOMPARE(bytes(h->session->records_path), garbage);
+        QCOMPARE(text(35), QStringLiteral("均值"));  // the assessment itself goes on
+
+        h->doubles.boxes.answers = {true};
+        window()->save_run();  // as from the menu once more: now set aside
+        QVERIFY2(status().startsWith(QStringLiteral("已保存")), qPrintable(status()));
+        const QStringList kept = QDir(QFileInfo(h->session->records_path).absolutePath())
+                                     .entryList({QStringLiteral("records.sqlite.set-aside-*")});
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(bytes(QFileInfo(h->session->records_path).absolutePath() + QLatin1Char('/') + kept[0]), garbage);
+    }
+
+    void the_history_lists_children_and_marks_a_fall_of_two_grades() {
+        run_on(1, 10.2F);  // 均值 on 2024-03-01 (1 year 0 months: born the 10th, so 11 months)
+        window()->save_run();
+        run_on(10, 10.2F);
+        window()->save_run();
+        run_on(20, 7.0F);  // far below: 超-2s.d.
+        window()->save_run();
+        // The chart shows the saved visits, the fall marked.
+        window()->show_chart_of(Measure::weight);
+        QCOMPARE(window()->growth_chart()->model().visits.size(), std::size_t{3});
+        QVERIFY(window()->growth_chart()->model().visits[2].fell_two_grades);
+        QVERIFY(window()->growth_chart()->model().advice);
+        run_on(10, 12.0F, "小红");
+        window()->save_run();
+
+        h->session->open_history_window();
+        HistoryWindow* history = h->session->history_window();
+        QVERIFY(history);
+        QVERIFY(history->windowHandle()->transientParent() == window()->windowHandle());
+        QTableWidget* children = history->children_table();
+        QCOMPARE(children->rowCount(), 2);
+        int ming = children->item(0, 0)->text() == QStringLiteral("小明") ? 0 : 1;
+        QCOMPARE(children->item(ming, 3)->text(), QStringLiteral("3"));
+        QCOMPARE(children->item(ming, 4)->text(), QStringLiteral("2024-03-20"));
+        children->selectRow(ming);
+        QTableWidget* visits = history->visits_table();
+        QCOMPARE(visits->rowCount(), 3);
+        QCOMPARE(visits->item(2, 8)->text(), QStringLiteral("超-2s.d."));  // the weight's grade
+        QCOMPARE(visits->item(2, 8)->background().color(), visual::kFallMark);
+        QVERIFY(!history->findChild<QLabel*>("note")->text().isEmpty());
+    }
+
+    void deleting_asks_first_naming_what_goes() {
+        run_on(1);
+        window()->save_run();
+        run_on(10);
+        window()->save_run();
+        h->session->open_history_window();
+        HistoryWindow* history = h->session->history_window();
+        history->children_table()->selectRow(0);
+        history->visits_table()->selectRow(0);
+        h->doubles.boxes.answers = {false};
+        history->delete_visit();
+        QVERIFY(h->doubles.boxes.asked.value(0).contains(QStringLiteral("2024-03-01")));
+        QVERIFY(h->doubles.boxes.asked.value(0).contains(QStringLiteral("小明")));
+        QCOMPARE(history->visits_table()->rowCount(), 2);  // no: nothing deleted
+        h->doubles.boxes.answers = {true};
+        history->visits_table()->selectRow(0);
+        history->delete_visit();
+        QCOMPARE(history->visits_table()->rowCount(), 1);
+        h->doubles.boxes.answers = {true};
+        history->delete_child();
+        QVERIFY(h->doubles.boxes.asked.value(2).contains(QStringLiteral("1 次")));
+        QCOMPARE(history->children_table()->rowCount(), 0);
+    }
+
+    void a_saved_visit_opens_as_a_run_on_its_date() {
+        run_on(10, 10.2F);
+        window()->save_run();
+        QStringList saved;
+        for (int n = 22; n <= 65; ++n)
+            if (ResultGrid::is_cell(n)) saved << text(n);
+        run_on(20, 14.0F, "小红");  // another child on screen
+        h->doubles.clock.date = {1, 12, 2026};  // and another today
+        h->session->open_history_window();
+        HistoryWindow* history = h->session->history_window();
+        QTableWidget* children = history->children_table();
+        children->selectRow(children->item(0, 0)->text() == QStringLiteral("小明") ? 0 : 1);
+        history->visits_table()->selectRow(0);
+        history->open_visit();
+        QStringList shown;
+        for (int n = 22; n <= 65; ++n)
+            if (ResultGrid::is_cell(n)) shown << text(n);
+        QCOMPARE(shown, saved);
+        QCOMPARE(text(2), QStringLiteral("小明"));
+    }
+
+    void entering_for_this_child_fills_name_sex_and_birth() {
+        run_on(10);
+        action("m_enter_again")->trigger();
+        EntryForm* form = h->session->entry_form();
+        QVERIFY(form);
+        QCOMPARE(form->findChild<QLineEdit*>("Text1")->text(), QStringLiteral("小明"));
+        QCOMPARE(form->findChild<QLabel*>("Label3")->text(), QStringLiteral("男"));
+        QCOMPARE(form->findChild<QLineEdit*>("Text2")->text(), QStringLiteral("2023"));
+        QCOMPARE(form->findChild<QLineEdit*>("Text3")->text(), QStringLiteral("03"));
+        QCOMPARE(form->findChild<QLineEdit*>("Text4")->text(), QStringLiteral("10"));
+        QVERIFY(form->findChild<QLineEdit*>("Text5")->text().isEmpty());
+        form->close();
+        QTRY_VERIFY(!h->session->entry_form());
+        // "录入" still opens an empty form.
+        window()->m_recond_Click();
+        QVERIFY(h->session->entry_form()->findChild<QLineEdit*>("Text1")->text().isEmpty());
+    }
+
+    void export_writes_a_spreadsheet_file() {
+        run_on(10);
+        window()->save_run();
+        const QString out = h->records_folder.filePath(QStringLiteral("export.csv"));
+        h->doubles.boxes.chosen_path = out;
+        action("m_export")->trigger();
+        const QByteArray csv = bytes(out);
+        QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
+        QVERIFY(csv.contains("2024-03-10"));
+        QVERIFY(QString::fromUtf8(csv).contains(QStringLiteral("小明,男,2023-03-10,2024-03-10")));
+        // A place that cannot be written: said plainly, nothing reported done.
+        h->doubles.boxes.chosen_path = QStringLiteral("/sys/tovrenal-export.csv");
+        action("m_export")->trigger();
+        QVERIFY(h->doubles.boxes.shown.back().text.contains(QStringLiteral("/sys/tovrenal-export.csv")));
+        QVERIFY(status().startsWith(QStringLiteral("未导出")));
+    }
+};
+
+TOVRENAL_UI_TEST_MAIN(RecordsWindowTest)
+#include "records_window_test.moc"

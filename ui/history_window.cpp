@@ -1,0 +1,235 @@
+#include "ui/history_window.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "chart/growth_chart.h"
+#include "ui/control_layout.h"
+#include "ui/platform/message_boxes.h"
+#include "ui/results_window.h"
+#include "ui/session.h"
+#include "ui/visual_constants.h"
+
+namespace tovrenal::ui {
+namespace {
+
+const QString kTitle = QStringLiteral("历史记录");
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+QString number(double v) { return QString::number(v, 'g', 7); }
+
+QTableWidget* make_table(const QStringList& headers, const char* name, QWidget* parent) {
+    auto* table = new QTableWidget(0, static_cast<int>(headers.size()), parent);
+    table->setObjectName(QLatin1String(name));
+    table->setHorizontalHeaderLabels(headers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->verticalHeader()->setVisible(false);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    return table;
+}
+
+QTableWidgetItem* item(const QString& s) { return new QTableWidgetItem(s); }
+
+}  // namespace
+
+QString birth_date_text(const records::ChildKey& child) {
+    return QStringLiteral("%1-%2-%3")
+        .arg(number(child.birth_year))
+        .arg(static_cast<int>(child.birth_month), 2, 10, QLatin1Char('0'))
+        .arg(static_cast<int>(child.birth_day), 2, 10, QLatin1Char('0'));
+}
+
+QString child_label(const records::ChildKey& child) {
+    return QStringLiteral("%1（%2，%3 生）").arg(text(child.name), text(child.sex), birth_date_text(child));
+}
+
+HistoryWindow::HistoryWindow(Session& session, QWidget* owner) : session_(session) {
+    setObjectName(QStringLiteral("history"));
+    setWindowTitle(kTitle);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFont(visual::font(visual::kDialog));
+    resize(900, 560);
+    set_owner(this, owner);
+
+    children_table_ = make_table({QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("出生日期"),
+                                  QStringLiteral("次数"), QStringLiteral("最近一次")},
+                                 "children", this);
+    visits_table_ = make_table({QStringLiteral("日期"), QStringLiteral("年龄"), QStringLiteral("体重"),
+                                QStringLiteral("身高"), QStringLiteral("坐高"), QStringLiteral("胸围"),
+                                QStringLiteral("头围"), QStringLiteral("身高评价"), QStringLiteral("体重评价"),
+                                QStringLiteral("坐高评价"), QStringLiteral("胸围评价"), QStringLiteral("头围评价"),
+                                QStringLiteral("按身高之体重")},
+                               "visits", this);
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("note"));
+    note_->setWordWrap(true);
+    QPalette p = note_->palette();
+    p.setColor(QPalette::WindowText, visual::kChartAdvice);
+    note_->setPalette(p);
+
+    const auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    open_ = button("open", QStringLiteral("在主窗口中打开(&O)"));
+    delete_visit_ = button("delete_visit", QStringLiteral("删除此次记录(&D)"));
+    delete_child_ = button("delete_child", QStringLiteral("删除此儿童(&C)"));
+    export_ = button("export", QStringLiteral("导出此儿童(&E)…"));
+    auto* close = button("close", QStringLiteral("关闭"));
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {open_, delete_visit_, delete_child_, export_}) buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("儿童"), this));
+    layout->addWidget(children_table_, 2);
+    layout->addWidget(new QLabel(QStringLiteral("各次测量"), this));
+    layout->addWidget(visits_table_, 3);
+    layout->addWidget(note_);
+    layout->addLayout(buttons);
+
+    connect(children_table_, &QTableWidget::itemSelectionChanged, this, &HistoryWindow::show_visits);
+    connect(visits_table_, &QTableWidget::itemSelectionChanged, this, [this] {
+        open_->setEnabled(chosen_visit() != nullptr);
+        delete_visit_->setEnabled(chosen_visit() != nullptr);
+    });
+    connect(visits_table_, &QTableWidget::cellDoubleClicked, this, &HistoryWindow::open_visit);
+    connect(open_, &QPushButton::clicked, this, &HistoryWindow::open_visit);
+    connect(delete_visit_, &QPushButton::clicked, this, &HistoryWindow::delete_visit);
+    connect(delete_child_, &QPushButton::clicked, this, &HistoryWindow::delete_child);
+    connect(export_, &QPushButton::clicked, this, &HistoryWindow::export_child);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    reload();
+}
+
+void HistoryWindow::report(const records::Status& status) {
+    if (!status) session_.platform().boxes.stop(this, kTitle, text(status.message));
+}
+
+void HistoryWindow::reload() {
+    const std::int64_t chosen = chosen_child() != nullptr ? chosen_child()->id : -1;
+    records::Status status;
+    records::RecordsStore* store = session_.records_for_reading(status);
+    children_ = store != nullptr ? store->children(status) : std::vector<records::ChildSummary>{};
+    report(status);
+    const QSignalBlocker quiet(children_table_);
+    children_table_->setRowCount(static_cast<int>(children_.size()));
+    int reselect = children_.empty() ? -1 : 0;
+    for (int r = 0; r < static_cast<int>(children_.size()); ++r) {
+        const records::ChildSummary& c = children_[static_cast<std::size_t>(r)];
+        children_table_->setItem(r, 0, item(text(c.key.name)));
+        children_table_->setItem(r, 1, item(text(c.key.sex)));
+        children_table_->setItem(r, 2, item(birth_date_text(c.key)));
+        children_table_->setItem(r, 3, item(QString::number(c.visits)));
+        children_table_->setItem(r, 4, item(text(c.last_visit)));
+        if (c.id == chosen) reselect = r;
+    }
+    if (reselect >= 0) children_table_->selectRow(reselect);
+    show_visits();
+}
+
+const records::ChildSummary* HistoryWindow::chosen_child() const {
+    const int row = children_table_->currentRow();
+    if (row < 0 || row >= static_cast<int>(children_.size())) return nullptr;
+    return &children_[static_cast<std::size_t>(row)];
+}
+
+const records::Visit* HistoryWindow::chosen_visit() const {
+    const int row = visits_table_->currentRow();
+    if (row < 0 || row >= static_cast<int>(visits_.size()) || visits_table_->selectedItems().isEmpty()) return nullptr;
+    return &visits_[static_cast<std::size_t>(row)];
+}
+
+void HistoryWindow::show_visits() {
+    visits_.clear();
+    const records::ChildSummary* child = chosen_child();
+    records::Status status;
+    if (child != nullptr)
+        if (records::RecordsStore* store = session_.records_for_reading(status)) visits_ = store->visits(child->id, status);
+    report(status);
+
+    visits_table_->setRowCount(static_cast<int>(visits_.size()));
+    bool fell = false;
+    for (int r = 0; r < static_cast<int>(visits_.size()); ++r) {
+        const records::Visit& v = visits_[static_cast<std::size_t>(r)];
+        visits_table_->setItem(r, 0, item(text(v.date)));
+        visits_table_->setItem(r, 1, item(QStringLiteral("%1 岁 %2 月").arg(text(v.age_years).trimmed(),
+                                                                          text(v.age_months).trimmed())));
+        int column = 2;
+        for (const Single m : {v.weight_kg, v.height_cm, v.sitting_height_cm, v.chest_cm, v.head_cm})
+            visits_table_->setItem(r, column++, item(number(m)));
+        for (std::size_t k = 0; k < v.rows.size(); ++k) {
+            QTableWidgetItem* grade = item(text(v.rows[k].grade));
+            if (const auto g = grade_named(v.rows[k].grade))
+                grade->setForeground(QColor(g->colour.red, g->colour.green, g->colour.blue));
+            if (r > 0) {
+                const auto before = grade_named(visits_[static_cast<std::size_t>(r - 1)].rows[k].grade);
+                const auto now = grade_named(v.rows[k].grade);
+                if (before && now && chart::fell_two_grades(*before, *now)) {
+                    grade->setBackground(visual::kFallMark);
+                    grade->setToolTip(QStringLiteral("比上一次下降了两个等级以上"));
+                    fell = true;
+                }
+            }
+            visits_table_->setItem(r, 2 + 5 + static_cast<int>(k), grade);
+        }
+    }
+    note_->setText(fell ? QStringLiteral("有指标在两次测量之间下降了两个等级以上（已标出），建议带孩子请医生看一看。")
+                        : QString());
+    open_->setEnabled(false);
+    delete_visit_->setEnabled(false);
+    delete_child_->setEnabled(child != nullptr);
+    export_->setEnabled(child != nullptr && !visits_.empty());
+}
+
+void HistoryWindow::open_visit() {
+    const records::ChildSummary* child = chosen_child();
+    const records::Visit* visit = chosen_visit();
+    if (child == nullptr || visit == nullptr) return;
+    if (ResultsWindow* results = session_.results_window()) results->show_visit(child->key, *visit);
+}
+
+void HistoryWindow::delete_visit() {
+    const records::ChildSummary* child = chosen_child();
+    const records::Visit* visit = chosen_visit();
+    if (child == nullptr || visit == nullptr) return;
+    const QString what = QStringLiteral("%1 在 %2 的测量记录").arg(child_label(child->key), text(visit->date));
+    if (!session_.platform().boxes.ask(this, kTitle, QStringLiteral("要删除 %1 吗？删除后不能恢复。").arg(what),
+                                       QStringLiteral("删除")))
+        return;
+    records::Status status;
+    if (records::RecordsStore* store = session_.records_for_reading(status)) store->delete_visit(visit->id, status);
+    report(status);
+    reload();
+    if (ResultsWindow* results = session_.results_window()) results->records_changed();
+}
+
+void HistoryWindow::delete_child() {
+    const records::ChildSummary* child = chosen_child();
+    if (child == nullptr) return;
+    const QString question = QStringLiteral("要删除 %1 和 TA 的全部 %2 次测量记录吗？删除后不能恢复。")
+                                 .arg(child_label(child->key))
+                                 .arg(child->visits);
+    if (!session_.platform().boxes.ask(this, kTitle, question, QStringLiteral("全部删除"))) return;
+    records::Status status;
+    if (records::RecordsStore* store = session_.records_for_reading(status)) store->delete_child(child->id, status);
+    report(status);
+    reload();
+    if (ResultsWindow* results = session_.results_window()) results->records_changed();
+}
+
+void HistoryWindow::export_child() {
+    const records::ChildSummary* child = chosen_child();
+    if (child == nullptr) return;
+    if (ResultsWindow* results = session_.results_window()) results->export_records({{child->key, visits_}}, this);
+}
+
+}  // namespace tovrenal::ui

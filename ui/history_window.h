@@ -1,0 +1,60 @@
+#pragma once
+// 历史记录: the children with saved visits and, for the chosen child, its
+// visits with their grades in the grades' colours. A measure that fell two
+// grades or more since the visit before is marked, with a calm word. A
+// visit opens in the results window as a run on its date would show it;
+// a visit, or a child with all its visits, is deleted after a question that
+// names what goes.
+
+#include <QDialog>
+#include <vector>
+
+#include "records/records_store.h"
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace tovrenal::ui {
+
+class Session;
+
+class HistoryWindow : public QDialog {
+    Q_OBJECT
+public:
+    HistoryWindow(Session& session, QWidget* owner);
+
+    // Reads the records again (after a save, a delete).
+    void reload();
+
+    void open_visit();
+    void delete_visit();
+    void delete_child();
+    void export_child();
+
+    [[nodiscard]] QTableWidget* children_table() const { return children_table_; }
+    [[nodiscard]] QTableWidget* visits_table() const { return visits_table_; }
+
+private:
+    void show_visits();
+    [[nodiscard]] const records::ChildSummary* chosen_child() const;
+    [[nodiscard]] const records::Visit* chosen_visit() const;
+    void report(const records::Status& status);
+
+    Session& session_;
+    QTableWidget* children_table_ = nullptr;
+    QTableWidget* visits_table_ = nullptr;
+    QLabel* note_ = nullptr;
+    QPushButton* open_ = nullptr;
+    QPushButton* delete_visit_ = nullptr;
+    QPushButton* delete_child_ = nullptr;
+    QPushButton* export_ = nullptr;
+    std::vector<records::ChildSummary> children_;
+    std::vector<records::Visit> visits_;
+};
+
+// "小明（男，2023-03-10 生）": how a child is named in questions and lists.
+QString child_label(const records::ChildKey& child);
+QString birth_date_text(const records::ChildKey& child);
+
+}  // namespace tovrenal::ui

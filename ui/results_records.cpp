@@ -1,0 +1,197 @@
+// The results window's "档案" menu: saving the run on screen, the history,
+// entering the same child again, exporting, and the report.
+#include <QAction>
+#include <QDir>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include "ui/entry_form.h"
+#include "ui/history_window.h"
+#include "ui/platform/message_boxes.h"
+#include "ui/results_window.h"
+#include "ui/session.h"
+
+namespace tovrenal::ui {
+namespace {
+
+const QString kTitle = QStringLiteral("档案");
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+void ResultsWindow::build_records_menu() {
+    QMenu* menu = menuBar()->addMenu(kTitle);
+    menu->setObjectName(QStringLiteral("m_records"));
+    const struct {
+        const char* name;
+        const char* caption;
+        void (ResultsWindow::*handler)();
+        QKeySequence keys;
+    } items[] = {
+        {"m_save", "保存本次结果", &ResultsWindow::save_run, QKeySequence::Save},
+        {"m_history", "历史记录…", &ResultsWindow::open_history, {}},
+        {"m_enter_again", "为此儿童录入…", &ResultsWindow::enter_for_this_child, {}},
+        {"m_export", "导出…", &ResultsWindow::export_all_records, {}},
+        {nullptr, nullptr, nullptr, {}},
+        {"m_print", "打印…", &ResultsWindow::print_report, QKeySequence::Print},
+        {"m_export_pdf", "导出 PDF…", &ResultsWindow::export_pdf, {}},
+    };
+    for (const auto& item : items) {
+        if (item.name == nullptr) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(QString::fromUtf8(item.caption));
+        action->setObjectName(QLatin1String(item.name));
+        action->setShortcut(item.keys);
+        connect(action, &QAction::triggered, this, item.handler);
+    }
+    update_records_actions();
+}
+
+QAction* ResultsWindow::records_action(const char* name) const { return findChild<QAction*>(QLatin1String(name)); }
+
+void ResultsWindow::update_records_actions() {
+    const bool graded = has_run_ && last_outcome_ == RunOutcome::graded;
+    if (QAction* a = records_action("m_save")) a->setEnabled(graded && !session_.records_blocked());
+    if (QAction* a = records_action("m_enter_again")) a->setEnabled(has_run_);
+    if (QAction* a = records_action("m_print")) a->setEnabled(graded);
+    if (QAction* a = records_action("m_export_pdf")) a->setEnabled(graded);
+}
+
+void ResultsWindow::say(const QString& message) { statusBar()->showMessage(message); }
+
+void ResultsWindow::open_history() { session_.open_history_window(); }
+
+void ResultsWindow::save_run() {
+    if (!has_run_ || last_outcome_ != RunOutcome::graded) return;
+    MessageBoxes& boxes = session_.platform().boxes;
+    records::Status status;
+    records::RecordsStore* store = session_.records_for_saving(status);
+    if (store == nullptr && session_.records_blocked()) {
+        // A file that is not ours: never written. The parent may set it aside.
+        const QString question = text(status.message) +
+                                 QStringLiteral("\n\n可以把这个文件改名保留在原处，另建一个新的档案文件。");
+        QString moved_to;
+        if (boxes.ask(this, kTitle, question, QStringLiteral("改名保留并新建")) && session_.set_aside_records(moved_to)) {
+            say(QStringLiteral("原档案文件已改名保留为 %1").arg(moved_to));
+            store = session_.records_for_saving(status);
+        } else {
+            say(QStringLiteral("未保存：档案文件有问题，保存已关闭。"));
+            update_records_actions();
+            return;
+        }
+    }
+    if (store == nullptr) {
+        boxes.stop(this, kTitle, text(status.message));
+        say(QStringLiteral("未保存：") + text(status.message));
+        return;
+    }
+    const ProgramState& state = session_.state();
+    const records::ChildKey child = records::child_of(state.record);
+    const records::Visit visit = records::visit_of(state, run_date_);
+    records::SaveResult result = store->save(child, visit, false, status);
+    if (result == records::SaveResult::same_day_exists) {
+        const QString question = QStringLiteral("%1 在 %2 已有一次记录。要用本次结果替换它吗？")
+                                     .arg(child_label(child), text(visit.date));
+        if (!boxes.ask(this, kTitle, question, QStringLiteral("替换"))) {
+            say(QStringLiteral("未保存：保留了 %1 原有的记录。").arg(text(visit.date)));
+            return;
+        }
+        result = store->save(child, visit, true, status);
+    }
+    if (result != records::SaveResult::saved) {
+        boxes.stop(this, kTitle, text(status.message));
+        say(QStringLiteral("未保存：") + text(status.message));
+        return;
+    }
+    say(QStringLiteral("已保存：%1 在 %2 的结果。").arg(child_label(child), text(visit.date)));
+    records_changed();
+    if (HistoryWindow* history = session_.history_window()) history->reload();
+}
+
+void ResultsWindow::records_changed() {
+    visits_of_.reset();
+    update_chart();
+}
+
+std::vector<chart::ChildPoint> ResultsWindow::saved_points(Measure measure) {
+    const records::ChildKey child = records::child_of(session_.state().record);
+    if (!visits_of_ || !(*visits_of_ == child)) {
+        visits_.clear();
+        visits_of_ = child;
+        records::Status status;
+        if (records::RecordsStore* store = session_.records_for_reading(status))
+            if (const auto id = store->find_child(child, status)) visits_ = store->visits(*id, status);
+    }
+    const auto row = static_cast<std::size_t>(
+        std::find_if(kGridRows.begin(), kGridRows.end(), [&](const GridRow& r) { return r.measure == measure; }) -
+        kGridRows.begin());
+    std::vector<chart::ChildPoint> points;
+    for (const records::Visit& v : visits_) {
+        const auto grade = grade_named(v.rows[row].grade);
+        bool years_ok = false, months_ok = false;
+        const int years = text(v.age_years).trimmed().toInt(&years_ok);
+        const int months = text(v.age_months).trimmed().toInt(&months_ok);
+        if (!grade || !years_ok || !months_ok) continue;  // no reference then: not on the chart
+        const Single value = measure == Measure::height           ? v.height_cm
+                             : measure == Measure::sitting_height ? v.sitting_height_cm
+                             : measure == Measure::chest          ? v.chest_cm
+                             : measure == Measure::head           ? v.head_cm
+                                                                  : v.weight_kg;
+        const double x = measure == Measure::weight_for_height ? double(v.height_cm) : years + months / 12.0;
+        points.push_back({{x, value}, text(v.rows[row].value).trimmed().toStdString(), *grade, v.date, false});
+    }
+    return points;
+}
+
+void ResultsWindow::show_visit(const records::ChildKey& child, const records::Visit& visit) {
+    ChildRecord record;
+    CivilDate on;
+    if (!records::restore(child, visit, record, on)) return;
+    session_.state().record = record;
+    run_and_show(on);
+    say(QStringLiteral("显示的是 %1 在 %2 保存的结果。").arg(child_label(child), text(visit.date)));
+}
+
+void ResultsWindow::enter_for_this_child() {
+    if (!has_run_) return;
+    const ChildRecord shown = session_.state().record;
+    session_.open_entry_form();
+    if (EntryForm* form = session_.entry_form()) form->prefill(shown);
+}
+
+void ResultsWindow::export_records(const std::vector<records::ChildVisits>& children, QWidget* parent) {
+    MessageBoxes& boxes = session_.platform().boxes;
+    const QString name = children.size() == 1 ? text(children.front().child.name) : QStringLiteral("儿童档案");
+    const QString path = boxes.save_path(parent, QStringLiteral("导出"), QDir::home().filePath(name + QStringLiteral(".csv")),
+                                         QStringLiteral("CSV 文件 (*.csv)"));
+    if (path.isEmpty()) return;
+    const records::Status status = records::write_file_atomically(path.toStdString(), records::visits_csv(children));
+    if (!status) {
+        boxes.stop(parent, QStringLiteral("导出"), text(status.message));
+        say(QStringLiteral("未导出：") + text(status.message));
+        return;
+    }
+    say(QStringLiteral("已导出到 %1").arg(path));
+}
+
+void ResultsWindow::export_all_records() {
+    records::Status status;
+    std::vector<records::ChildVisits> all;
+    if (records::RecordsStore* store = session_.records_for_reading(status))
+        for (const records::ChildSummary& c : store->children(status))
+            all.push_back({c.key, store->visits(c.id, status)});
+    if (!status) {
+        session_.platform().boxes.stop(this, QStringLiteral("导出"), text(status.message));
+        return;
+    }
+    export_records(all, this);
+}
+
+void ResultsWindow::print_report() {}
+void ResultsWindow::export_pdf() {}
+
+}  // namespace tovrenal::ui
