@@ -22,6 +22,8 @@ packages=(
   locales
   # packaging and its checks
   desktop-file-utils dpkg-dev file lintian appstream
+  # reading the report's PDF back in the tests
+  poppler-utils
 )
 
 missing=()

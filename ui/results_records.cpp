@@ -5,11 +5,15 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStatusBar>
 
 #include "ui/entry_form.h"
 #include "ui/history_window.h"
+#include "ui/platform/clock.h"
 #include "ui/platform/message_boxes.h"
+#include "ui/report.h"
 #include "ui/results_window.h"
 #include "ui/session.h"
 
@@ -191,7 +195,49 @@ void ResultsWindow::export_all_records() {
     export_records(all, this);
 }
 
-void ResultsWindow::print_report() {}
-void ResultsWindow::export_pdf() {}
+ReportContent ResultsWindow::report_content() {
+    ReportContent content;
+    content.made_on = session_.platform().clock.today();
+    content.measured_on = run_date_;
+    content.child = session_.state().record;
+    content.grid = session_.state().grid;
+    for (std::size_t i = 0; i < kGridRows.size(); ++i) {
+        const Measure measure = kGridRows[i].measure;
+        content.charts[i] = chart::chart_for_run(session_.state(), last_outcome_, measure);
+        if (!content.charts[i].note) chart::add_visits(content.charts[i], saved_points(measure));
+    }
+    content.visits = visits_;  // read by saved_points for this child
+    return content;
+}
+
+void ResultsWindow::print_report() {
+    if (!has_run_ || last_outcome_ != RunOutcome::graded) return;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("打印报告"));
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (!render_report(printer, report_content())) {
+        session_.platform().boxes.stop(this, QStringLiteral("打印"), QStringLiteral("报告没能送到打印机。"));
+        say(QStringLiteral("未打印。"));
+        return;
+    }
+    say(QStringLiteral("报告已送往打印机。"));
+}
+
+void ResultsWindow::export_pdf() {
+    if (!has_run_ || last_outcome_ != RunOutcome::graded) return;
+    const ReportContent content = report_content();
+    MessageBoxes& boxes = session_.platform().boxes;
+    const QString path = boxes.save_path(this, QStringLiteral("导出 PDF"), QDir::home().filePath(report_file_name(content)),
+                                         QStringLiteral("PDF 文件 (*.pdf)"));
+    if (path.isEmpty()) return;
+    QString error;
+    if (!export_report_pdf(path, content, error)) {
+        boxes.stop(this, QStringLiteral("导出 PDF"), error);
+        say(QStringLiteral("未导出：") + error);
+        return;
+    }
+    say(QStringLiteral("报告已导出到 %1").arg(path));
+}
 
 }  // namespace tovrenal::ui

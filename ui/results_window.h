@@ -9,6 +9,7 @@
 #include "assessment/assessment.h"
 #include "chart/growth_chart.h"
 #include "records/records_store.h"
+#include "ui/report.h"
 
 class QAction;
 
@@ -56,6 +57,8 @@ public:
     // The saved visits of the child on screen, as the chart shows them (oldest first).
     std::vector<chart::ChildPoint> saved_points(Measure measure);
     QAction* records_action(const char* name) const;
+    // What the report shows of the run on screen.
+    ReportContent report_content();
 
     void m_recond_Click();
     void m_about_Click();
