@@ -10,6 +10,10 @@
 
 #include "ui/entry_form.h"
 #include "ui/growth_chart_view.h"
+#include "ui/history_window.h"
+#include "ui/report.h"
+#include <QTableWidget>
+#include <filesystem>
 #include "ui/results_window.h"
 #include "ui_test_support.h"
 
@@ -118,6 +122,62 @@ void BM_SwitchTheChartToAnotherMeasure(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SwitchTheChartToAnotherMeasure)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// Saves a graded run of each child of `class_of` on `days` different dates.
+void save_visits(Harness& h, const std::vector<tovrenal::ChildRecord>& class_of, int days) {
+    tovrenal::records::Status status;
+    auto* store = h.session->records_for_saving(status);
+    for (const auto& child : class_of)
+        for (int day = 0; day < days; ++day) {
+            h.session->state().record = child;
+            const tovrenal::CivilDate on{1 + day % 28, 1 + (day / 28) % 12, 2024 + day / 336};
+            tovrenal::evaluate_run(h.session->state(), on);
+            store->save(tovrenal::records::child_of(child), tovrenal::records::visit_of(h.session->state(), on), true,
+                        status);
+        }
+}
+
+// The history window opened on 1,000 children, then a child with 1,000 visits chosen.
+void BM_HistoryWindowOfAThousand(benchmark::State& state) {
+    Harness h;
+    h.session->show_results_window();
+    save_visits(h, children(999), 1);
+    save_visits(h, {children(1000).back()}, 1000);
+    for (auto _ : state) {
+        h.session->open_history_window();
+        HistoryWindow* history = h.session->history_window();
+        const int rows = history->children_table()->rowCount();
+        for (int r = 0; r < rows; ++r)
+            if (history->children_table()->item(r, 3)->text() == QStringLiteral("1000")) {
+                history->children_table()->selectRow(r);
+                break;
+            }
+        if (history->visits_table()->rowCount() != 1000) state.SkipWithError("the visits did not load");
+        state.PauseTiming();
+        history->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_HistoryWindowOfAThousand)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The report of a child with 20 saved visits, to a PDF file.
+void BM_ExportPdfWithTwentyVisits(benchmark::State& state) {
+    Harness h;
+    ResultsWindow* results = results_at_full_size(h);
+    const auto child = children(1);
+    save_visits(h, child, 20);
+    h.session->state().record = child[0];
+    results->evaluate_run();
+    const std::string pdf = h.records_folder.filePath(QStringLiteral("report.pdf")).toStdString();
+    for (auto _ : state) {
+        QString error;
+        const ReportContent content = results->report_content();
+        if (content.visits.size() != 20) state.SkipWithError("the visits did not load");
+        if (!export_report_pdf(QString::fromStdString(pdf), content, error)) state.SkipWithError("export failed");
+    }
+}
+BENCHMARK(BM_ExportPdfWithTwentyVisits)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
