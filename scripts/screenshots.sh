@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the program on a virtual display with a window manager and saves
 # screenshots of what a user sees: the splash, the results window, the
-# entry form (also over a clicked results window), a graded child, a long
-# name, the over-age notice over its blank grid and the about box.
+# entry form (also over a clicked results window), a graded child with its
+# chart, a save, a long name, the history, the over-age notice over its
+# blank grid and the about box.
 # Usage: scripts/screenshots.sh [build-dir] [out-dir]
 set -euo pipefail
 build=${1:-build}
@@ -20,12 +21,14 @@ export DISPLAY=:97
 Xvfb "$DISPLAY" -screen 0 1280x800x24 >/dev/null 2>&1 &
 xvfb=$!
 app=; wm=
-trap 'kill $app $wm $xvfb 2>/dev/null || true' EXIT
+trap 'kill $app $wm $xvfb 2>/dev/null || true; rm -rf "${records_home:-}"' EXIT
 sleep 1
 openbox >/dev/null 2>&1 &
 wm=$!
 sleep 1
-"$build/app/tovrenal" >/dev/null 2>&1 &
+# Records go to a folder of this run's own, not the user's.
+records_home=$(mktemp -d)
+XDG_DATA_HOME="$records_home" "$build/app/tovrenal" >/dev/null 2>&1 &
 app=$!
 shot() { sleep "${2:-0.7}"; import -window root "$out/$1.png"; }
 key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
@@ -46,6 +49,9 @@ type "10.2"; type "76.0"; type "47.0"; type "46.0"; type "46.0"
 shot entry-filled
 key Return
 shot graded 1
+# Saved with Ctrl+S: the status bar says so.
+key ctrl+s
+shot saved 0.5
 # The entry form stays in front of its owner: a click on the results
 # window brings it back instead of hiding it.
 menu_item 22
@@ -64,6 +70,15 @@ shot girl-weight-for-height 0.5
 # A click on a row's caption: the head circumference chart.
 xdotool mousemove 30 362 click 1
 shot girl-head 0.5
+key ctrl+s
+# 档案 -> 历史记录…: the two saved children.
+menu_item 60
+key Down; key Down; key Return
+sleep 0.7
+xdotool mousemove 640 300 click 1   # into the children's list
+key Home
+shot history 0.7
+key Escape
 # Over seven: the notice.
 menu_item 22
 type "Old"; key Tab; key space; key Tab
@@ -71,6 +86,6 @@ type "$(( $(date +%Y) - 7 ))"; type "01"; type "01"
 key Tab; key Tab; key Tab; key Tab; key Tab; key Return   # Tab to OK, Enter presses it
 shot over-age 1
 key Return
-# The about box.
-menu_item 60
+# The about box ("版本", after "档案").
+menu_item 98
 shot about 1
