@@ -351,13 +351,8 @@ SaveResult RecordsStore::save(const ChildKey& child, const Visit& visit, bool re
         if (add.step() != SQLITE_DONE) return rollback(add.code());
     }
     std::int64_t child_id = 0;
-    {
-        Statement find(db_, R"(SELECT id FROM children WHERE name = ?1 AND sex = ?2 AND birth_year = ?3
-                               AND birth_month = ?4 AND birth_day = ?5)");
-        find.bind(1, child.name).bind(2, child.sex).bind(3, child.birth_year).bind(4, child.birth_month).bind(5, child.birth_day);
-        if (find.step() != SQLITE_ROW) return rollback(find.code() == SQLITE_DONE ? SQLITE_CORRUPT : find.code());
-        child_id = find.integer(0);
-    }
+    if (const int code = this->child_id(child, child_id); code != SQLITE_ROW)
+        return rollback(code == SQLITE_DONE ? SQLITE_CORRUPT : code);
     {
         Statement same_day(db_, "SELECT id FROM visits WHERE child_id = ?1 AND visit_date = ?2");
         same_day.bind(1, child_id).bind(2, visit.date);
@@ -402,13 +397,20 @@ std::vector<ChildSummary> RecordsStore::children(Status& status) {
     return out;
 }
 
-std::optional<std::int64_t> RecordsStore::find_child(const ChildKey& child, Status& status) {
-    status = {};
+int RecordsStore::child_id(const ChildKey& child, std::int64_t& id) {
     Statement find(db_, R"(SELECT id FROM children WHERE name = ?1 AND sex = ?2 AND birth_year = ?3
                            AND birth_month = ?4 AND birth_day = ?5)");
     find.bind(1, child.name).bind(2, child.sex).bind(3, child.birth_year).bind(4, child.birth_month).bind(5, child.birth_day);
     const int code = find.step();
-    if (code == SQLITE_ROW) return find.integer(0);
+    if (code == SQLITE_ROW) id = find.integer(0);
+    return code;
+}
+
+std::optional<std::int64_t> RecordsStore::find_child(const ChildKey& child, Status& status) {
+    status = {};
+    std::int64_t id = 0;
+    const int code = child_id(child, id);
+    if (code == SQLITE_ROW) return id;
     if (code != SQLITE_DONE) status = fail(code, "读取");
     return std::nullopt;
 }

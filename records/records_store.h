@@ -126,6 +126,8 @@ public:
 private:
     RecordsStore(sqlite3* db, std::string path);
     Status fail(int code, const char* doing);
+    // The child's id: SQLITE_ROW with `id` set, SQLITE_DONE when unknown, else a failure code.
+    int child_id(const ChildKey& child, std::int64_t& id);
     bool migrate(Status& status);
 
     sqlite3* db_;

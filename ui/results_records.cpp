@@ -139,12 +139,11 @@ std::vector<chart::ChildPoint> ResultsWindow::saved_points(Measure measure) {
         bool years_ok = false, months_ok = false;
         const int years = text(v.age_years).trimmed().toInt(&years_ok);
         const int months = text(v.age_months).trimmed().toInt(&months_ok);
-        if (!grade || !years_ok || !months_ok) continue;  // no reference then: not on the chart
-        const Single value = measure == Measure::height           ? v.height_cm
-                             : measure == Measure::sitting_height ? v.sitting_height_cm
-                             : measure == Measure::chest          ? v.chest_cm
-                             : measure == Measure::head           ? v.head_cm
-                                                                  : v.weight_kg;
+        ChildRecord measured;
+        CivilDate on;
+        if (!grade || !years_ok || !months_ok || !records::restore(child, v, measured, on))
+            continue;  // no reference then: not on the chart
+        const Single value = measured_value(measured, measure);
         const double x = measure == Measure::weight_for_height ? double(v.height_cm) : years + months / 12.0;
         points.push_back({{x, value}, text(v.rows[row].value).trimmed().toStdString(), *grade, v.date, false});
     }
