@@ -58,12 +58,15 @@ private:
 void draw_axes(QPainter& p, const Plot& plot, const GrowthChart& model, double unit) {
     const QRectF& r = plot.rect();
     const QFontMetricsF metrics(p.font());
+    // Grid lines run along the pixels: sharp, and cheaper, without antialiasing.
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(visual::kChartGrid, unit));
     for (const chart::Tick& t : model.y.ticks) p.drawLine(plot.at(model.x.min, t.value), plot.at(model.x.max, t.value));
     for (const chart::Tick& t : model.x.ticks) p.drawLine(plot.at(t.value, model.y.min), plot.at(t.value, model.y.max));
 
     p.setPen(QPen(visual::kChartInk, unit));
     p.drawRect(r);
+    p.setRenderHint(QPainter::Antialiasing, true);
     for (const chart::Tick& t : model.y.ticks) {
         const QPointF at = plot.at(model.x.min, t.value);
         const QString label = text(t.label);
@@ -85,6 +88,10 @@ void draw_axes(QPainter& p, const Plot& plot, const GrowthChart& model, double u
 }
 
 void draw_bands(QPainter& p, const Plot& plot, double unit) {
+    // The tints without antialiasing: their edges lie under the curves, which
+    // are drawn smooth over them, and a smooth fill of half the window costs
+    // most of the chart's painting time.
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
     for (const chart::GradeRegion& region : chart::kGradeRegions) {
         // The outer regions are large: lighter still, so the bands lead.
@@ -95,6 +102,7 @@ void draw_bands(QPainter& p, const Plot& plot, double unit) {
         p.setBrush(colour_of(region.grade.colour, outer ? 20 : 60));
         p.drawPolygon(area);
     }
+    p.setRenderHint(QPainter::Antialiasing, true);
     for (int column = 1; column <= 5; ++column) {
         p.setPen(QPen(curve_colours()[column - 1], (column == 3 ? 2.0 : 1.4) * unit));
         p.setBrush(Qt::NoBrush);
