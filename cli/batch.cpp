@@ -73,6 +73,18 @@ bool parse_measure(std::string_view text, Single& value) {
     return true;
 }
 
+// YYYY-MM-DD of a checked date, written digit by digit: one a line adds up.
+std::string records_date(const CivilDate& d) {
+    std::string out = "0000-00-00";
+    const auto put = [&](std::size_t end, int value, int digits) {
+        for (int i = 0; i < digits; ++i, value /= 10) out[end - static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+    };
+    put(3, d.year, 4);
+    put(6, d.month, 2);
+    put(9, d.day, 2);
+    return out;
+}
+
 std::string quoted(std::string_view s) { return "“" + std::string(s) + "”"; }
 
 void csv_field(std::string& out, std::string_view s) {
@@ -234,10 +246,7 @@ ParsedChild parse_child(const CsvRecord& record, const CivilDate& today) {
     child.record.birth_month = static_cast<Single>(birth.month);
     child.record.birth_day = static_cast<Single>(birth.day);
     child.birth_date = std::string(trimmed(f[2]));
-    char date[16];
-    std::snprintf(date, sizeof date, "%04d-%02d-%02d", child.measured_on.year % 10000, child.measured_on.month % 100,
-                  child.measured_on.day % 100);
-    child.measured_date = date;
+    child.measured_date = records_date(child.measured_on);
     return child;
 }
 

@@ -27,15 +27,21 @@ bool CsvReader::fill() {
     return got > 0;
 }
 
-int CsvReader::peek() {
-    if (pos_ == end_ && !fill()) return -1;
+int CsvReader::refill_and_peek() {
+    if (!fill()) return -1;
     return static_cast<unsigned char>(buffer_[pos_]);
 }
 
-int CsvReader::get() {
-    const int c = peek();
-    if (c >= 0) ++pos_;
-    return c;
+void CsvReader::take_plain_run(std::string& field) {
+    const char* data = buffer_.data();
+    std::size_t at = pos_;
+    while (at < end_) {
+        const char c = data[at];
+        if (c == separator_ || c == '\n' || c == '\r' || c == '"') break;
+        ++at;
+    }
+    field.append(data + pos_, at - pos_);
+    pos_ = at;
 }
 
 bool CsvReader::next(CsvRecord& record) {
@@ -83,6 +89,7 @@ bool CsvReader::next(CsvRecord& record) {
     record.unterminated = false;
     std::string* current = &field();
     for (;;) {
+        take_plain_run(*current);
         int c = get();
         if (c < 0) break;
         if (c == '"' && current->empty()) {

@@ -37,8 +37,22 @@ public:
 
 private:
     bool fill();
-    int peek();
-    int get();
+    int refill_and_peek();
+    // The next byte (0..255), or -1 at the end; the buffer is refilled only
+    // when it runs dry, out of the per-character path.
+    int peek() {
+        if (pos_ == end_) [[unlikely]]
+            return refill_and_peek();
+        return static_cast<unsigned char>(buffer_[pos_]);
+    }
+    int get() {
+        const int c = peek();
+        if (c >= 0) ++pos_;
+        return c;
+    }
+    // Appends the run of ordinary bytes (no separator, quote or line end)
+    // that starts here to `field`, in one copy.
+    void take_plain_run(std::string& field);
 
     ByteSource source_;
     std::vector<char> buffer_;

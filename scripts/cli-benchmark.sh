@@ -2,7 +2,10 @@
 # tovrenal-assess end to end, CSV text in to CSV text out, on a generated
 # class of a million children (both sexes, every age under seven, measures
 # scattered around the means, a few bad lines): children a second and peak
-# memory, median of several runs, against the input size.
+# memory, median of several runs, against the input size. The machine is
+# shared and drifts, so each run of the tool alternates with a run of the
+# core's own benchmark of one assessment (the yardstick), pinned to the same
+# core; the ratio of the two rates is what the tool adds.
 # Usage: scripts/cli-benchmark.sh [children] [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,8 +14,9 @@ runs=${2:-5}
 dpkg-query -W -f='${Status}' time 2>/dev/null | grep -q "ok installed" || apt-get install -y -qq time >/dev/null
 
 out=build-bench
-cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVRENAL_BUILD_TESTS=OFF -DTOVRENAL_BUILD_UI=OFF >/dev/null
-cmake --build "$out" --target tovrenal-assess >/dev/null
+cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVRENAL_BUILD_TESTS=OFF -DTOVRENAL_BUILD_UI=OFF \
+  -DTOVRENAL_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build "$out" --target tovrenal-assess core_bench >/dev/null
 
 input="$out/class-$children.csv"
 if [[ ! -f "$input" ]]; then
@@ -37,7 +41,18 @@ fi
 size=$(stat -c %s "$input")
 echo "input: $children children, $((size / 1048576)) MiB"
 for _ in $(seq "$runs"); do
-  /usr/bin/time -f '%e %M' taskset -c 0 "$out/cli/tovrenal-assess" "$input" 2>&1 >/dev/null | tail -n 1
-done | sort -n | awk -v n="$children" '{ t[NR] = $1; m[NR] = $2 } END {
-  mid = int((NR + 1) / 2)
-  printf "median %.2f s (%.2f-%.2f): %.0f children a second; peak memory %d KiB\n", t[mid], t[1], t[NR], n / t[mid], m[mid] }'
+  # Exit status 1 is expected: the input holds bad lines on purpose.
+  tool=$(/usr/bin/time -f '%e %M' taskset -c 0 "$out/cli/tovrenal-assess" "$input" 2>&1 >/dev/null | tail -n 1 || true)
+  core=$(taskset -c 0 "$out/bench/core_bench" --benchmark_filter='BM_EvaluateRun$' --benchmark_min_time=0.3 \
+           --benchmark_format=csv 2>/dev/null | awk -F, '/BM_EvaluateRun/ { print $4 }')  # ns per run
+  echo "$tool $core"
+done | python3 -c '
+import statistics, sys
+n = int(sys.argv[1])
+rows = [tuple(map(float, line.split())) for line in sys.stdin if line.strip()]
+times = sorted(r[0] for r in rows)
+ratios = sorted((n / r[0]) / (1e9 / r[2]) for r in rows)
+print(f"median {statistics.median(times):.2f} s ({times[0]:.2f}-{times[-1]:.2f}): "
+      f"{n / statistics.median(times):.0f} children a second; peak memory {statistics.median(r[1] for r in rows):.0f} KiB")
+print(f"against the core alone (evaluate_run, same core, interleaved): {statistics.median(ratios):.2f} of its rate "
+      f"({ratios[0]:.2f}-{ratios[-1]:.2f})")' "$children"
