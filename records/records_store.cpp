@@ -215,7 +215,7 @@ std::unique_ptr<RecordsStore> RecordsStore::open(const std::string& path, Mode m
         // memory files take the same mode.
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
-            status = probe.fail(errno == EROFS || errno == EACCES ? SQLITE_CANTOPEN : SQLITE_CANTOPEN, "创建");
+            status = probe.fail(SQLITE_CANTOPEN, "创建");
             return nullptr;
         }
         ::close(fd);
