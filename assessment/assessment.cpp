@@ -37,12 +37,6 @@ std::optional<BandValues> reference_band(const ProgramState& state, const SexTab
 constexpr Measure kGradingOrder[] = {Measure::weight, Measure::height, Measure::sitting_height,
                                      Measure::chest,  Measure::head,   Measure::weight_for_height};
 
-const GridRow& row_of(Measure measure) {
-    for (const GridRow& row : kGridRows)
-        if (row.measure == measure) return row;
-    return kGridRows.front();
-}
-
 void blank_bands_and_grades(ResultGrid& grid) {
     for (const GridRow& row : kGridRows) {
         for (int column = 0; column < 5; ++column) grid.cell(row.first_band + column) = {};

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/csv_text.h"
+#include "core/iso_date.h"
 #include "core/numeric_types.h"
 
 namespace tovrenal::cli {
@@ -40,24 +42,6 @@ bool valid_utf8(std::string_view s) {
     return true;
 }
 
-bool parse_date(std::string_view text, CivilDate& date) {
-    text = trimmed(text);
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-    const auto number = [&](std::size_t at, std::size_t n, int& out) {
-        const char* first = text.data() + at;
-        const auto [end, ec] = std::from_chars(first, first + n, out);
-        return ec == std::errc{} && end == first + n;
-    };
-    int y = 0, m = 0, d = 0;
-    if (!number(0, 4, y) || !number(5, 2, m) || !number(8, 2, d)) return false;
-    if (y < 1 || m < 1 || m > 12 || d < 1) return false;
-    constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (d > kDays[m - 1] + (m == 2 && leap ? 1 : 0)) return false;
-    date = {d, m, y};
-    return true;
-}
-
 // A measure as a decimal number; empty counts 0, as an empty box does.
 bool parse_measure(std::string_view text, Single& value) {
     text = trimmed(text);
@@ -73,32 +57,7 @@ bool parse_measure(std::string_view text, Single& value) {
     return true;
 }
 
-// YYYY-MM-DD of a checked date, written digit by digit: one a line adds up.
-std::string records_date(const CivilDate& d) {
-    std::string out = "0000-00-00";
-    const auto put = [&](std::size_t end, int value, int digits) {
-        for (int i = 0; i < digits; ++i, value /= 10) out[end - static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
-    };
-    put(3, d.year, 4);
-    put(6, d.month, 2);
-    put(9, d.day, 2);
-    return out;
-}
-
 std::string quoted(std::string_view s) { return "“" + std::string(s) + "”"; }
-
-void csv_field(std::string& out, std::string_view s) {
-    if (s.find_first_of(",\"\r\n\t") == std::string_view::npos) {
-        out += s;
-        return;
-    }
-    out += '"';
-    for (const char c : s) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
 
 void json_string(std::string& out, std::string_view s) {
     out += '"';
@@ -159,10 +118,9 @@ std::string_view shown(const ResultGrid& grid, int label) {
     return s;
 }
 
-void write_bad(long line, const CsvRecord* record, const std::string& message, Format format, std::string& out) {
-    const std::string_view name = record != nullptr && !record->fields.empty() && valid_utf8(record->fields[0])
-                                      ? std::string_view(record->fields[0])
-                                      : std::string_view();
+void write_bad(long line, const CsvRecord& record, const std::string& message, Format format, std::string& out) {
+    const std::string_view name = !record.fields.empty() && valid_utf8(record.fields[0]) ? std::string_view(record.fields[0])
+                                                                                         : std::string_view();
     if (format == Format::json) {
         out += "{\"line\":" + std::to_string(line) + ",\"name\":";
         json_string(out, name);
@@ -173,10 +131,10 @@ void write_bad(long line, const CsvRecord* record, const std::string& message, F
     }
     out += std::to_string(line);
     out += ',';
-    csv_field(out, name);
+    append_csv_field(out, name);
     out.append(5 + kRowKeys.size() * kCellKeys.size(), ',');
     out += ",error,";
-    csv_field(out, message);
+    append_csv_field(out, message);
     out += '\n';
 }
 
@@ -215,13 +173,15 @@ ParsedChild parse_child(const CsvRecord& record, const CivilDate& today) {
         child.error = "性别" + (valid_utf8(sex) ? quoted(sex) : std::string()) + "无法识别，应为“男”或“女”";
         return child;
     }
-    CivilDate birth;
-    if (!parse_date(f[2], birth)) {
+    const auto birth_day = parse_iso_date(f[2]);
+    if (!birth_day) {
         child.error = "出生日期" + (valid_utf8(f[2]) ? quoted(trimmed(f[2])) : std::string()) + "不是 YYYY-MM-DD 格式的日期";
         return child;
     }
     child.measured_on = today;
-    if (!trimmed(f[3]).empty() && !parse_date(f[3], child.measured_on)) {
+    if (const auto measured = parse_iso_date(f[3]); measured) {
+        child.measured_on = *measured;
+    } else if (!trimmed(f[3]).empty()) {
         child.error = "测量日期" + (valid_utf8(f[3]) ? quoted(trimmed(f[3])) : std::string()) + "不是 YYYY-MM-DD 格式的日期";
         return child;
     }
@@ -242,11 +202,11 @@ ParsedChild parse_child(const CsvRecord& record, const CivilDate& today) {
     }
     child.record.child_name = f[0];
     child.record.child_sex = std::string(sex);
-    child.record.birth_year = static_cast<Single>(birth.year);
-    child.record.birth_month = static_cast<Single>(birth.month);
-    child.record.birth_day = static_cast<Single>(birth.day);
+    child.record.birth_year = static_cast<Single>(birth_day->year);
+    child.record.birth_month = static_cast<Single>(birth_day->month);
+    child.record.birth_day = static_cast<Single>(birth_day->day);
     child.birth_date = std::string(trimmed(f[2]));
-    child.measured_date = records_date(child.measured_on);
+    child.measured_date = iso_date(child.measured_on);
     return child;
 }
 
@@ -301,7 +261,7 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, Form
 
     out += std::to_string(line);
     out += ',';
-    csv_field(out, child.record.child_name);
+    append_csv_field(out, child.record.child_name);
     out += ',';
     out += child.record.child_sex;
     out += ',';
@@ -345,7 +305,7 @@ BatchCounts assess_all(CsvReader& reader, Format format, const CivilDate& today,
         if (!child.error.empty()) {
             ++counts.bad;
             report("第 " + std::to_string(record.line) + " 行：" + child.error);
-            write_bad(record.line, &record, child.error, format, out);
+            write_bad(record.line, record, child.error, format, out);
         } else {
             ++counts.assessed;
             assess_child(*state, child, record.line, format, out);

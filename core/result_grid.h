@@ -33,6 +33,14 @@ inline constexpr std::array<GridRow, 6> kGridRows{{
     {Measure::weight_for_height, 59, 64, 65},
 }};
 
+// Where a measure's row stands in the grid, top to bottom (0..5), and the row.
+constexpr std::size_t row_index(Measure measure) {
+    for (std::size_t i = 0; i < kGridRows.size(); ++i)
+        if (kGridRows[i].measure == measure) return i;
+    return 0;
+}
+constexpr const GridRow& row_of(Measure measure) { return kGridRows[row_index(measure)]; }
+
 // Header cells.
 inline constexpr int kNameCell = 2;
 inline constexpr int kSexCell = 4;

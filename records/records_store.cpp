@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/csv_text.h"
+#include "core/iso_date.h"
+#include "core/number_text.h"
+
 namespace tovrenal::records {
 namespace {
 
@@ -118,10 +122,15 @@ std::string described(const std::string& path) { return "档案文件 " + path; 
 
 }  // namespace
 
-std::string iso_date(const CivilDate& date) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year % 10000, date.month % 100, date.day % 100);
-    return text;
+std::string birth_date_text(const ChildKey& child) {
+    // The year as typed (a whole year has four digits); month and day two.
+    std::string year = number_text(to_single(child.birth_year));
+    if (!year.empty() && year.front() == ' ') year.erase(0, 1);
+    const auto two = [](double v) {
+        const int n = static_cast<int>(v);
+        return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n);
+    };
+    return year + "-" + two(child.birth_month) + "-" + two(child.birth_day);
 }
 
 ChildKey child_of(const ChildRecord& r) {
@@ -146,9 +155,9 @@ Visit visit_of(const ProgramState& state, const CivilDate& date) {
 }
 
 bool restore(const ChildKey& child, const Visit& visit, ChildRecord& record, CivilDate& date) {
-    int y = 0, m = 0, d = 0;
-    if (std::sscanf(visit.date.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3) return false;
-    date = {d, m, y};
+    const auto on = parse_iso_date(visit.date);
+    if (!on) return false;
+    date = *on;
     record.child_name = child.name;
     record.child_sex = child.sex;
     record.birth_year = to_single(child.birth_year);
@@ -468,15 +477,7 @@ void RecordsStore::limit_pages_for_test(int pages) {
 
 std::string visits_csv(const std::vector<ChildVisits>& children) {
     std::string out = "\xEF\xBB\xBF";
-    const auto field = [&](const std::string& s) {
-        if (s.find_first_of(",\"\r\n") == std::string::npos) {
-            out += s;
-            return;
-        }
-        out += '"';
-        for (const char c : s) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-        out += '"';
-    };
+    const auto field = [&](const std::string& s) { append_csv_field(out, s); };
     const auto trim = [](std::string s) { return !s.empty() && s.front() == ' ' ? s.substr(1) : s; };
     const auto number = [&](double v) {
         char text[32];
@@ -486,9 +487,7 @@ std::string visits_csv(const std::vector<ChildVisits>& children) {
     out += "姓名,性别,出生日期,测量日期,年龄（岁）,年龄（月）,体重(kg),身高(cm),坐高(cm),头围(cm),胸围(cm),"
            "身高评价,体重评价,坐高评价,胸围评价,头围评价,按身高之体重评价\r\n";
     for (const ChildVisits& c : children) {
-        char birth[32];
-        std::snprintf(birth, sizeof birth, "%04d-%02d-%02d", int(c.child.birth_year), int(c.child.birth_month),
-                      int(c.child.birth_day));
+        const std::string birth = birth_date_text(c.child);
         for (const Visit& v : c.visits) {
             field(c.child.name);
             out += ',';

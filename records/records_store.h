@@ -44,7 +44,7 @@ struct RowTexts {
 
 struct Visit {
     std::int64_t id = 0;
-    std::string date;  // YYYY-MM-DD: the day of the run
+    std::string date;  // the day of the run, as iso_date writes it
     Single weight_kg = 0, height_cm = 0, sitting_height_cm = 0, head_cm = 0, chest_cm = 0;
     std::string age_years, age_months;  // as the grid showed them; empty when not reckoned
     std::array<RowTexts, 6> rows;       // in the grid's order
@@ -81,8 +81,9 @@ enum class SaveResult {
     failed,
 };
 
-// The date a run was made on, as a visit stores it.
-std::string iso_date(const CivilDate& date);
+// A child's birth date as the history, the export and the report show it:
+// "2023-03-10" (the year as typed, month and day with two digits).
+std::string birth_date_text(const ChildKey& child);
 // The ChildKey and the visit of the run just made on `state` on `date`.
 ChildKey child_of(const ChildRecord& record);
 Visit visit_of(const ProgramState& state, const CivilDate& date);

@@ -14,18 +14,8 @@ namespace {
 using chart::ChildPoint;
 using chart::GrowthChart;
 
-QColor colour_of(const Rgb& c, int alpha = 255) { return {c.red, c.green, c.blue, alpha}; }
 QString text(const std::string& s) { return QString::fromStdString(s); }
 QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-// The curves in the colours of the grid's column headers: red at the
-// extremes, blue either side of the mean, the mean green.
-const std::array<QColor, 5>& curve_colours() {
-    static const std::array<QColor, 5> colours{visual::kRed, visual::kBlue, visual::kGreen, visual::kBlue,
-                                               visual::kRed};
-    return colours;
-}
-constexpr std::array<const char*, 5> kCurveNames{"-2s.d.", "-1s.d.", "均值", "+1s.d.", "+2s.d."};
 
 // Maps model values into the plot rectangle.
 class Plot {
@@ -99,12 +89,12 @@ void draw_bands(QPainter& p, const Plot& plot, double unit) {
         QPolygonF area = plot.boundary(region.upper_column);
         const QPolygonF lower = plot.boundary(region.lower_column);
         for (auto it = lower.crbegin(); it != lower.crend(); ++it) area << *it;
-        p.setBrush(colour_of(region.grade.colour, outer ? 20 : 60));
+        p.setBrush(visual::colour(region.grade.colour, outer ? 20 : 60));
         p.drawPolygon(area);
     }
     p.setRenderHint(QPainter::Antialiasing, true);
     for (int column = 1; column <= 5; ++column) {
-        p.setPen(QPen(curve_colours()[column - 1], (column == 3 ? 2.0 : 1.4) * unit));
+        p.setPen(QPen(visual::kBandColours[column - 1], (column == 3 ? 2.0 : 1.4) * unit));
         p.setBrush(Qt::NoBrush);
         p.drawPolyline(plot.boundary(column));
     }
@@ -123,7 +113,7 @@ void draw_visits(QPainter& p, const Plot& plot, const GrowthChart& model, double
     }
     for (const ChildPoint& v : model.visits) {
         p.setPen(QPen(visual::kChartVisits, unit));
-        p.setBrush(colour_of(v.grade.colour));
+        p.setBrush(visual::colour(v.grade.colour));
         p.drawEllipse(plot.at(v.at), 3.5 * unit, 3.5 * unit);
     }
 }
@@ -135,7 +125,7 @@ void draw_child(QPainter& p, const Plot& plot, const GrowthChart& model, double 
     p.setPen(QPen(visual::kChartInk, unit, Qt::DashLine));
     p.drawLine(plot.at(model.x.min, child.at.y), at);
     p.drawLine(plot.at(child.at.x, model.y.min), at);
-    const QColor colour = colour_of(child.grade.colour);
+    const QColor colour = visual::colour(child.grade.colour);
     p.setPen(QPen(Qt::black, unit));
     p.setBrush(colour);
     p.drawEllipse(at, 6 * unit, 6 * unit);
@@ -155,11 +145,11 @@ void draw_child(QPainter& p, const Plot& plot, const GrowthChart& model, double 
 void draw_legend(QPainter& p, const QRectF& row, double unit) {
     const QFontMetricsF metrics(p.font());
     double width = 0;
-    for (const char* name : kCurveNames) width += 22 * unit + metrics.horizontalAdvance(QString::fromUtf8(name)) + 12 * unit;
+    for (const char* name : visual::kBandNames) width += 22 * unit + metrics.horizontalAdvance(QString::fromUtf8(name)) + 12 * unit;
     double x = row.center().x() - width / 2;
     for (int i = 0; i < 5; ++i) {
-        const QString name = QString::fromUtf8(kCurveNames[i]);
-        p.setPen(QPen(curve_colours()[i], (i == 2 ? 2.0 : 1.4) * unit));
+        const QString name = QString::fromUtf8(visual::kBandNames[i]);
+        p.setPen(QPen(visual::kBandColours[i], (i == 2 ? 2.0 : 1.4) * unit));
         p.drawLine(QPointF(x, row.center().y()), QPointF(x + 18 * unit, row.center().y()));
         x += 22 * unit;
         p.setPen(visual::kChartInk);

@@ -38,15 +38,8 @@ QTableWidgetItem* item(const QString& s) { return new QTableWidgetItem(s); }
 
 }  // namespace
 
-QString birth_date_text(const records::ChildKey& child) {
-    return QStringLiteral("%1-%2-%3")
-        .arg(number(child.birth_year))
-        .arg(static_cast<int>(child.birth_month), 2, 10, QLatin1Char('0'))
-        .arg(static_cast<int>(child.birth_day), 2, 10, QLatin1Char('0'));
-}
-
 QString child_label(const records::ChildKey& child) {
-    return QStringLiteral("%1（%2，%3 生）").arg(text(child.name), text(child.sex), birth_date_text(child));
+    return QStringLiteral("%1（%2，%3 生）").arg(text(child.name), text(child.sex), text(records::birth_date_text(child)));
 }
 
 HistoryWindow::HistoryWindow(Session& session, QWidget* owner) : session_(session) {
@@ -127,7 +120,7 @@ void HistoryWindow::reload() {
         const records::ChildSummary& c = children_[static_cast<std::size_t>(r)];
         children_table_->setItem(r, 0, item(text(c.key.name)));
         children_table_->setItem(r, 1, item(text(c.key.sex)));
-        children_table_->setItem(r, 2, item(birth_date_text(c.key)));
+        children_table_->setItem(r, 2, item(text(records::birth_date_text(c.key))));
         children_table_->setItem(r, 3, item(QString::number(c.visits)));
         children_table_->setItem(r, 4, item(text(c.last_visit)));
         if (c.id == chosen) reselect = r;
@@ -168,8 +161,7 @@ void HistoryWindow::show_visits() {
             visits_table_->setItem(r, column++, item(number(m)));
         for (std::size_t k = 0; k < v.rows.size(); ++k) {
             QTableWidgetItem* grade = item(text(v.rows[k].grade));
-            if (const auto g = grade_named(v.rows[k].grade))
-                grade->setForeground(QColor(g->colour.red, g->colour.green, g->colour.blue));
+            grade->setForeground(visual::grade_colour(v.rows[k].grade));
             if (r > 0) {
                 const auto before = grade_named(visits_[static_cast<std::size_t>(r - 1)].rows[k].grade);
                 const auto now = grade_named(v.rows[k].grade);
@@ -202,14 +194,9 @@ void HistoryWindow::delete_visit() {
     const records::Visit* visit = chosen_visit();
     if (child == nullptr || visit == nullptr) return;
     const QString what = QStringLiteral("%1 在 %2 的测量记录").arg(child_label(child->key), text(visit->date));
-    if (!session_.platform().boxes.ask(this, kTitle, QStringLiteral("要删除 %1 吗？删除后不能恢复。").arg(what),
-                                       QStringLiteral("删除")))
-        return;
-    records::Status status;
-    if (records::RecordsStore* store = session_.records_for_reading(status)) store->delete_visit(visit->id, status);
-    report(status);
-    reload();
-    if (ResultsWindow* results = session_.results_window()) results->records_changed();
+    const std::int64_t id = visit->id;
+    delete_after_asking(QStringLiteral("要删除 %1 吗？删除后不能恢复。").arg(what), QStringLiteral("删除"),
+                        [id](records::RecordsStore& store, records::Status& status) { store.delete_visit(id, status); });
 }
 
 void HistoryWindow::delete_child() {
@@ -218,9 +205,18 @@ void HistoryWindow::delete_child() {
     const QString question = QStringLiteral("要删除 %1 和 TA 的全部 %2 次测量记录吗？删除后不能恢复。")
                                  .arg(child_label(child->key))
                                  .arg(child->visits);
-    if (!session_.platform().boxes.ask(this, kTitle, question, QStringLiteral("全部删除"))) return;
+    const std::int64_t id = child->id;
+    delete_after_asking(question, QStringLiteral("全部删除"),
+                        [id](records::RecordsStore& store, records::Status& status) { store.delete_child(id, status); });
+}
+
+void HistoryWindow::delete_after_asking(
+    const QString& question, const QString& act,
+    const std::function<void(records::RecordsStore&, records::Status&)>& remove) {
+    // Nothing is deleted unless the parent says so to a question naming it.
+    if (!session_.platform().boxes.ask(this, kTitle, question, act)) return;
     records::Status status;
-    if (records::RecordsStore* store = session_.records_for_reading(status)) store->delete_child(child->id, status);
+    if (records::RecordsStore* store = session_.records_for_reading(status)) remove(*store, status);
     report(status);
     reload();
     if (ResultsWindow* results = session_.results_window()) results->records_changed();

@@ -7,6 +7,7 @@
 // names what goes.
 
 #include <QDialog>
+#include <functional>
 #include <vector>
 
 #include "records/records_store.h"
@@ -40,6 +41,8 @@ private:
     [[nodiscard]] const records::ChildSummary* chosen_child() const;
     [[nodiscard]] const records::Visit* chosen_visit() const;
     void report(const records::Status& status);
+    void delete_after_asking(const QString& question, const QString& act,
+                             const std::function<void(records::RecordsStore&, records::Status&)>& remove);
 
     Session& session_;
     QTableWidget* children_table_ = nullptr;
@@ -55,6 +58,5 @@ private:
 
 // "小明（男，2023-03-10 生）": how a child is named in questions and lists.
 QString child_label(const records::ChildKey& child);
-QString birth_date_text(const records::ChildKey& child);
 
 }  // namespace tovrenal::ui

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/iso_date.h"
 #include "ui/growth_chart_view.h"
 #include "ui/visual_constants.h"
 
@@ -19,21 +20,15 @@ namespace {
 QString text(const std::string& s) { return QString::fromStdString(s); }
 QString shown(const std::string& caption) { return text(caption).trimmed(); }
 
-QString date_text(const CivilDate& d) { return text(records::iso_date(d)); }
+QString date_text(const CivilDate& d) { return text(iso_date(d)); }
 
 constexpr std::array<const char*, 6> kRowNames{"身高", "体重", "坐高", "胸围", "头围", "体重(按身高)"};
-constexpr std::array<const char*, 5> kBandNames{"-2s.d.", "-1s.d.", "均值", "+1s.d.", "+2s.d."};
 // The grades explained, as the help file words them.
 constexpr const char* kGradesExplained =
     "评价：测量值与同性别、同年龄（或同身高）儿童的参考值相比。“均值”恰好等于均值；“-1s.d.”“+1s.d.”在均值与 ±1s.d. 之间；"
     "“-2s.d.”“+2s.d.”在 ±1s.d. 与 ±2s.d. 之间；“超-2s.d.”“超+2s.d.”在 ±2s.d. 之外，宜请医生看一看。"
     "空白处表示没有参考值。";
 constexpr const char* kReference = "参考：NCHS/CDC/WHO 国际生长参考值（WHO，1983）";
-
-QColor grade_colour(const std::string& word) {
-    if (const auto g = grade_named(word)) return {g->colour.red, g->colour.green, g->colour.blue};
-    return Qt::black;
-}
 
 // Millimetres to device units on this page.
 struct Units {
@@ -63,8 +58,8 @@ double draw_grid(QPainter& p, const Units& u, double top, const QRectF& page, co
     // Header.
     p.setPen(visual::kChartInk);
     for (int i = 0; i < 5; ++i) {
-        p.setPen(i == 2 ? visual::kGreen : i == 1 || i == 3 ? visual::kBlue : visual::kRed);
-        cell(p, column_box(1 + i, top), QString::fromUtf8(kBandNames[static_cast<std::size_t>(i)]));
+        p.setPen(visual::kBandColours[static_cast<std::size_t>(i)]);
+        cell(p, column_box(1 + i, top), QString::fromUtf8(visual::kBandNames[static_cast<std::size_t>(i)]));
     }
     p.setPen(visual::kChartInk);
     cell(p, column_box(6, top), QStringLiteral("测量值"));
@@ -76,13 +71,13 @@ double draw_grid(QPainter& p, const Units& u, double top, const QRectF& page, co
         p.setPen(visual::kChartInk);
         cell(p, column_box(0, y), QString::fromUtf8(kRowNames[r]), Qt::AlignLeft);
         for (int i = 0; i < 5; ++i) {
-            p.setPen(i == 2 ? visual::kGreen : i == 1 || i == 3 ? visual::kBlue : visual::kRed);
+            p.setPen(visual::kBandColours[static_cast<std::size_t>(i)]);
             cell(p, column_box(1 + i, y), shown(c.grid.cell(row.first_band + i).caption));
         }
         p.setPen(Qt::black);
         cell(p, column_box(6, y), shown(c.grid.cell(row.measured_value).caption));
         const std::string& grade = c.grid.cell(row.grade).caption;
-        p.setPen(grade_colour(grade));
+        p.setPen(visual::grade_colour(grade));
         cell(p, column_box(7, y), text(grade));
         y += row_height;
         p.setPen(QPen(visual::kChartGrid, u.mm(0.2)));
@@ -144,7 +139,7 @@ double draw_visits(QPainter& p, const Units& u, double top, const QRectF& page, 
                 p.fillRect(box, visual::kFallMark);
                 fell = true;
             }
-            p.setPen(grade_colour(v.rows[r].grade));
+            p.setPen(visual::grade_colour(v.rows[r].grade));
             cell(p, box, text(v.rows[r].grade) + (fall ? QStringLiteral("↓") : QString()));
         }
         top += line;
@@ -188,11 +183,7 @@ void paint_report(QPainter& p, const QRectF& page, const ReportContent& c) {
                             ? QString()
                             : shown(c.grid.cell(kYearsCell).caption) + QStringLiteral(" 岁 ") +
                                   shown(c.grid.cell(kMonthsCell).caption) + QStringLiteral(" 月");
-    const records::ChildKey key = records::child_of(c.child);
-    const QString birth = QStringLiteral("%1-%2-%3")
-                              .arg(QString::number(key.birth_year, 'g', 7))
-                              .arg(static_cast<int>(key.birth_month), 2, 10, QLatin1Char('0'))
-                              .arg(static_cast<int>(key.birth_day), 2, 10, QLatin1Char('0'));
+    const QString birth = text(records::birth_date_text(records::child_of(c.child)));
     p.drawText(QRectF(page.left(), y, page.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("姓名：%1　性别：%2　出生日期：%3　测量日期：%4　年龄：%5")
                    .arg(text(c.child.child_name), text(c.child.child_sex), birth, date_text(c.measured_on), age));

@@ -74,8 +74,4 @@ inline constexpr int kGradeLeft = 8280;
 inline constexpr int kLineHeight = 276;
 inline constexpr std::array<int, 6> kRowTops{1800, 2520, 3240, 3960, 4680, 5400};  // in kGridRows order
 
-// Band cells keep these colours: the bands' own, red at the extremes.
-inline const std::array<QColor, 5> kBandColours{visual::kRed, visual::kBlue, visual::kGreen, visual::kBlue,
-                                                visual::kRed};
-
 }  // namespace tovrenal::ui::results_layout

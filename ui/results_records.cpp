@@ -130,9 +130,7 @@ std::vector<chart::ChildPoint> ResultsWindow::saved_points(Measure measure) {
         if (records::RecordsStore* store = session_.records_for_reading(status))
             if (const auto id = store->find_child(child, status)) visits_ = store->visits(*id, status);
     }
-    const auto row = static_cast<std::size_t>(
-        std::find_if(kGridRows.begin(), kGridRows.end(), [&](const GridRow& r) { return r.measure == measure; }) -
-        kGridRows.begin());
+    const std::size_t row = row_index(measure);
     std::vector<chart::ChildPoint> points;
     for (const records::Visit& v : visits_) {
         const auto grade = grade_named(v.rows[row].grade);

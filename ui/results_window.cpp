@@ -90,9 +90,9 @@ void ResultsWindow::build_layout() {
         for (int column = 0; column < 5; ++column) {
             const LabelRow band =
                 wfh ? LabelRow{nullptr, layout::kWeightForHeightBandLefts[column], top, 72, 324, "", visual::kSerif138,
-                                layout::kBandColours[column], Qt::AlignHCenter}
+                                visual::kBandColours[column], Qt::AlignHCenter}
                     : LabelRow{nullptr,      layout::kAgeBandLefts[column], top,   layout::kAgeCellWidth,
-                                layout::kAgeCellHeight, "", visual::kSerif138, layout::kBandColours[column],
+                                layout::kAgeCellHeight, "", visual::kSerif138, visual::kBandColours[column],
                                 Qt::AlignHCenter | Qt::AlignTop, false};
             add_cell(row.first_band + column, band);
         }
@@ -178,9 +178,7 @@ void ResultsWindow::show_chart_of(Measure measure) {
 }
 
 void ResultsWindow::mark_chart_row() {
-    const auto row = std::find_if(kGridRows.begin(), kGridRows.end(),
-                                  [&](const GridRow& r) { return r.measure == chart_measure_; });
-    const int top = layout::kRowTops[static_cast<std::size_t>(row - kGridRows.begin())];
+    const int top = layout::kRowTops[row_index(chart_measure_)];
     row_mark_->setGeometry(px(60), px(top - 90), px(layout::kWindowWidth - 120), px(layout::kLineHeight + 150));
 }
 
@@ -206,10 +204,8 @@ void ResultsWindow::keyPressEvent(QKeyEvent* event) {
     // Up and Down walk the chart through the rows of the grid.
     const int step = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
     if (step != 0 && chart_ != nullptr) {
-        const auto current = std::find_if(kGridRows.begin(), kGridRows.end(),
-                                          [&](const GridRow& r) { return r.measure == chart_measure_; });
-        const auto index = std::clamp<std::ptrdiff_t>(current - kGridRows.begin() + step, 0,
-                                                      std::ssize(kGridRows) - 1);
+        const auto index = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(row_index(chart_measure_)) + step,
+                                                      0, std::ssize(kGridRows) - 1);
         show_chart_of(kGridRows[static_cast<std::size_t>(index)].measure);
         return;
     }
@@ -221,7 +217,7 @@ void ResultsWindow::show_grid() {
     for (const auto& [number, cell_label] : grid_labels_) {
         const GridCell& cell = grid.cell(number);
         cell_label->set_caption(QString::fromStdString(cell.caption));
-        if (cell.colour) cell_label->set_colour(QColor(cell.colour->red, cell.colour->green, cell.colour->blue));
+        if (cell.colour) cell_label->set_colour(visual::colour(*cell.colour));
     }
 }
 

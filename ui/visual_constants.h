@@ -5,6 +5,10 @@
 #include <QFont>
 #include <QSize>
 #include <QString>
+#include <array>
+#include <string_view>
+
+#include "core/grading.h"
 
 namespace tovrenal::ui::visual {
 
@@ -26,6 +30,20 @@ inline const QColor kMagenta{255, 0, 255};
 inline const QColor kPurple{192, 0, 192};
 inline const QColor kShadowGrey{128, 128, 128};
 inline const QColor kBlack{0, 0, 0};
+// The five bands, -2 s.d. .. +2 s.d., as the grid's column headers, band
+// cells, the chart's curves and the report name and colour them: red at
+// the extremes, blue either side of the mean, the mean green.
+inline const std::array<QColor, 5> kBandColours{kRed, kBlue, kGreen, kBlue, kRed};
+inline constexpr std::array<const char*, 5> kBandNames{"-2s.d.", "-1s.d.", "均值", "+1s.d.", "+2s.d."};
+
+// A colour of the grading, and the colour of a grade by its word (black
+// for a text that names no grade, such as a blank cell).
+inline QColor colour(const Rgb& c, int alpha = 255) { return {c.red, c.green, c.blue, alpha}; }
+inline QColor grade_colour(std::string_view word) {
+    const auto grade = grade_named(word);
+    return grade ? colour(grade->colour) : kBlack;
+}
+
 // The height row's grade cell starts dark grey so the empty grid still
 // shows where grades will appear.
 inline const QColor kGradeStartGrey{64, 64, 64};
