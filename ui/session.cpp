@@ -43,14 +43,17 @@ records::RecordsStore* Session::open_records(records::RecordsStore::Mode mode, r
     status = {};
     if (records_) return records_.get();
     if (records_blocked_) {
-        status.fault = records::Fault::not_records;
-        status.message = "档案文件 " + records_path.toStdString() + " 有问题，保存已关闭。";
+        // Say why, as when the file was first found out, whoever looked first
+        // (the chart reads the records before any save).
+        status = records_fault_;
         return nullptr;
     }
     if (mode == records::RecordsStore::Mode::create) QDir().mkpath(QFileInfo(records_path).absolutePath());
     records_ = records::RecordsStore::open(records_path.toStdString(), mode, status);
-    if (status.fault == records::Fault::not_records || status.fault == records::Fault::newer_schema)
+    if (status.fault == records::Fault::not_records || status.fault == records::Fault::newer_schema) {
         records_blocked_ = true;
+        records_fault_ = status;
+    }
     return records_.get();
 }
 

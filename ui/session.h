@@ -108,6 +108,7 @@ private:
     QPointer<HistoryWindow> history_;
     std::unique_ptr<records::RecordsStore> records_;
     bool records_blocked_ = false;
+    records::Status records_fault_;  // why, while blocked
     records::RecordsStore* open_records(records::RecordsStore::Mode mode, records::Status& status);
 };
 

@@ -103,6 +103,9 @@ private slots:
         h->doubles.boxes.answers = {false};
         window()->save_run();
         QVERIFY(h->doubles.boxes.asked.value(0).contains(h->session->records_path));
+        // The reason itself, though the chart had read the file first.
+        QVERIFY2(h->doubles.boxes.asked.value(0).contains(QStringLiteral("不是有效的档案")),
+                 qPrintable(h->doubles.boxes.asked.value(0)));
         QVERIFY(!action("m_save")->isEnabled());  // off until the parent chooses
         QCOMPARE(bytes(h->session->records_path), garbage);
         QCOMPARE(text(35), QStringLiteral("均值"));  // the assessment itself goes on
