@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <tuple>
 
 #include "core/csv_text.h"
+#include "core/entry_rules.h"
 #include "core/iso_date.h"
 #include "core/numeric_types.h"
 
@@ -55,6 +57,17 @@ bool parse_measure(std::string_view text, Single& value) {
     if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(v)) return false;
     value = to_single(v);
     return true;
+}
+
+// A field with the full-width digits, point and signs of a Chinese input
+// method folded to ASCII; an ASCII field is handed back as it is, with no copy.
+std::string_view folded(std::string_view s, std::string& scratch) {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            scratch = fold_full_width(s);
+            return scratch;
+        }
+    return s;
 }
 
 std::string quoted(std::string_view s) { return "“" + std::string(s) + "”"; }
@@ -118,10 +131,18 @@ std::string_view shown(const ResultGrid& grid, int label) {
     return s;
 }
 
-void write_bad(long line, const CsvRecord& record, const std::string& message, Format format, std::string& out) {
-    const std::string_view name = !record.fields.empty() && valid_utf8(record.fields[0]) ? std::string_view(record.fields[0])
-                                                                                         : std::string_view();
-    if (format == Format::json) {
+void append_text(std::string& out, std::string_view text, bool raw) {
+    if (raw) {
+        append_csv_field(out, text);
+    } else {
+        append_csv_text(out, text);
+    }
+}
+
+void write_bad(long line, std::string_view name, const std::string& message, const BatchOptions& options,
+               std::string& out) {
+    if (!valid_utf8(name)) name = {};
+    if (options.format == Format::json) {
         out += "{\"line\":" + std::to_string(line) + ",\"name\":";
         json_string(out, name);
         out += ",\"status\":\"error\",\"message\":";
@@ -131,10 +152,10 @@ void write_bad(long line, const CsvRecord& record, const std::string& message, F
     }
     out += std::to_string(line);
     out += ',';
-    append_csv_field(out, name);
+    append_text(out, name, options.raw_text);
     out.append(5 + kRowKeys.size() * kCellKeys.size(), ',');
     out += ",error,";
-    append_csv_field(out, message);
+    append_text(out, message, options.raw_text);
     out += '\n';
 }
 
@@ -153,64 +174,107 @@ std::string output_header() {
     return header;
 }
 
-ParsedChild parse_child(const CsvRecord& record, const CivilDate& today) {
+ParsedChild parse_child(const CsvRecord& record, const ColumnMap& columns, const CivilDate& today, bool raw_text) {
     ParsedChild child;
     const auto& f = record.fields;
     if (record.unterminated) {
-        child.error = "引号没有闭合";
+        child.error = "引号没有闭合（从这一行起的引号直到文件末尾或很远处都没有配对的引号）";
         return child;
     }
-    if (f.size() < 9) {
-        child.error = "缺少列：应有 9 列（" + std::string(kInputColumns) + "），只有 " + std::to_string(f.size()) + " 列";
+    if (f.size() < columns.width()) {
+        child.error = "缺少列：表头有 " + std::to_string(columns.width()) + " 列，这一行只有 " + std::to_string(f.size()) + " 列";
         return child;
     }
-    if (!valid_utf8(f[0])) {
+    const auto field = [&](Column c) { return columns.field(f, c); };
+    const std::string_view name = raw_text ? field(Column::name) : without_formula_guard(field(Column::name));
+    if (!valid_utf8(name)) {
         child.error = "姓名不是有效的 UTF-8 文本";
         return child;
     }
-    const std::string_view sex = trimmed(f[1]);
+    std::string scratch;
+    const std::string_view sex_text = folded(field(Column::sex), scratch);
+    const std::string_view sex = trimmed(sex_text);
     if (sex != kBoy && sex != kGirl) {
         child.error = "性别" + (valid_utf8(sex) ? quoted(sex) : std::string()) + "无法识别，应为“男”或“女”";
         return child;
     }
-    const auto birth_day = parse_iso_date(f[2]);
+    child.record.child_sex = std::string(sex);  // before `scratch` is reused
+    std::string birth_scratch;
+    const std::string_view birth_text = folded(field(Column::birth_date), birth_scratch);
+    const auto birth_day = parse_iso_date(birth_text);
     if (!birth_day) {
-        child.error = "出生日期" + (valid_utf8(f[2]) ? quoted(trimmed(f[2])) : std::string()) + "不是 YYYY-MM-DD 格式的日期";
+        child.error = "出生日期" + (valid_utf8(birth_text) ? quoted(trimmed(birth_text)) : std::string()) +
+                      "不是 YYYY-MM-DD 格式的日期";
         return child;
     }
     child.measured_on = today;
-    if (const auto measured = parse_iso_date(f[3]); measured) {
+    std::string measured_scratch;
+    const std::string_view measured_text = folded(field(Column::measurement_date), measured_scratch);
+    if (const auto measured = parse_iso_date(measured_text); measured) {
         child.measured_on = *measured;
-    } else if (!trimmed(f[3]).empty()) {
-        child.error = "测量日期" + (valid_utf8(f[3]) ? quoted(trimmed(f[3])) : std::string()) + "不是 YYYY-MM-DD 格式的日期";
+    } else if (!trimmed(measured_text).empty()) {
+        child.error = "测量日期" + (valid_utf8(measured_text) ? quoted(trimmed(measured_text)) : std::string()) +
+                      "不是 YYYY-MM-DD 格式的日期";
         return child;
     }
-    constexpr std::array<std::pair<Single ChildRecord::*, const char*>, 5> kMeasures{{
-        {&ChildRecord::weight_kg, "体重"},
-        {&ChildRecord::height_cm, "身高"},
-        {&ChildRecord::sitting_height_cm, "坐高"},
-        {&ChildRecord::head_cm, "头围"},
-        {&ChildRecord::chest_cm, "胸围"},
+    if (child.measured_on < *birth_day) {
+        child.error = "出生日期 " + iso_date(*birth_day) + " 晚于测量日期 " + iso_date(child.measured_on);
+        return child;
+    }
+    constexpr std::array<std::tuple<Column, Single ChildRecord::*, const char*>, 5> kMeasures{{
+        {Column::weight, &ChildRecord::weight_kg, "体重"},
+        {Column::height, &ChildRecord::height_cm, "身高"},
+        {Column::sitting_height, &ChildRecord::sitting_height_cm, "坐高"},
+        {Column::head, &ChildRecord::head_cm, "头围"},
+        {Column::chest, &ChildRecord::chest_cm, "胸围"},
     }};
-    for (std::size_t i = 0; i < kMeasures.size(); ++i) {
-        if (!parse_measure(f[4 + i], child.record.*kMeasures[i].first)) {
-            const std::string_view given = trimmed(f[4 + i]);
-            child.error = std::string(kMeasures[i].second) + (valid_utf8(given) ? quoted(given) : std::string()) +
-                          "不是数字";
+    for (const auto& [column, member, word] : kMeasures) {
+        const std::string_view text = folded(field(column), scratch);
+        Single& value = child.record.*member;
+        const std::string_view given = trimmed(text);
+        if (!parse_measure(text, value)) {
+            child.error = std::string(word) + (valid_utf8(given) ? quoted(given) : std::string()) + "不是数字";
+            return child;
+        }
+        if (value < 0) {
+            child.error = std::string(word) + quoted(given) + "不能是负数";
             return child;
         }
     }
-    child.record.child_name = f[0];
-    child.record.child_sex = std::string(sex);
+    child.record.child_name = std::string(name);
     child.record.birth_year = static_cast<Single>(birth_day->year);
     child.record.birth_month = static_cast<Single>(birth_day->month);
     child.record.birth_day = static_cast<Single>(birth_day->day);
-    child.birth_date = std::string(trimmed(f[2]));
+    child.birth_date = iso_date(*birth_day);
     child.measured_date = iso_date(child.measured_on);
     return child;
 }
 
-void assess_child(ProgramState& state, const ParsedChild& child, long line, Format format, std::string& out) {
+std::string one_line(std::string_view message) {
+    std::string out;
+    out.reserve(message.size());
+    for (const char c : message) {
+        switch (c) {
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                    constexpr char kHex[] = "0123456789abcdef";
+                    out += "\\x";
+                    out += kHex[(c >> 4) & 0xF];
+                    out += kHex[c & 0xF];
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out;
+}
+
+void assess_child(ProgramState& state, const ParsedChild& child, long line, const BatchOptions& options,
+                  std::string& out) {
+    const Format format = options.format;
     state.record = child.record;
     const RunOutcome outcome = evaluate_run(state, child.measured_on);
     const ResultGrid& grid = state.grid;
@@ -261,7 +325,7 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, Form
 
     out += std::to_string(line);
     out += ',';
-    append_csv_field(out, child.record.child_name);
+    append_text(out, child.record.child_name, options.raw_text);
     out += ',';
     out += child.record.child_sex;
     out += ',';
@@ -285,30 +349,35 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, Form
     out += '\n';
 }
 
-BatchCounts assess_all(CsvReader& reader, Format format, const CivilDate& today,
+BatchCounts assess_all(CsvReader& reader, const BatchOptions& options, const CivilDate& today,
                        const std::function<void(std::string_view)>& write,
                        const std::function<void(std::string_view)>& report) {
-    auto state = std::make_unique<ProgramState>();
-    fill_all_tables(state->tables);
     BatchCounts counts;
     CsvRecord record;
+    if (!reader.next(record)) {  // no header, no children: an empty result
+        if (options.format == Format::csv) write(output_header());
+        return counts;
+    }
+    const auto columns = ColumnMap::from_header(record.fields, counts.header_error);
+    if (!columns) {
+        counts.header_error = one_line("第 " + std::to_string(record.line) + " 行：" + counts.header_error);
+        return counts;
+    }
+    auto state = std::make_unique<ProgramState>();
+    fill_all_tables(state->tables);
     std::string out;
     out.reserve(1 << 17);
-    if (format == Format::csv) out += output_header();
-    bool header = true;
+    if (options.format == Format::csv) out += output_header();
     while (reader.next(record)) {
-        if (header) {  // the input's own header row
-            header = false;
-            continue;
-        }
-        const ParsedChild child = parse_child(record, today);
+        const ParsedChild child = parse_child(record, *columns, today, options.raw_text);
         if (!child.error.empty()) {
             ++counts.bad;
-            report("第 " + std::to_string(record.line) + " 行：" + child.error);
-            write_bad(record.line, record, child.error, format, out);
+            report(one_line("第 " + std::to_string(record.line) + " 行：" + child.error));
+            const std::string_view name = columns->field(record.fields, Column::name);
+            write_bad(record.line, options.raw_text ? name : without_formula_guard(name), child.error, options, out);
         } else {
             ++counts.assessed;
-            assess_child(*state, child, record.line, format, out);
+            assess_child(*state, child, record.line, options, out);
         }
         if (out.size() >= (1 << 16)) {
             write(out);

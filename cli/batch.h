@@ -9,14 +9,19 @@
 
 #include "assessment/assessment.h"
 #include "cli/csv_reader.h"
+#include "cli/roster_columns.h"
 
 namespace tovrenal::cli {
 
 enum class Format { csv, json };
 
-// The input's columns, in order, after a header row.
-inline constexpr std::string_view kInputColumns =
-    "name,sex,birth_date,measurement_date,weight_kg,height_cm,sitting_height_cm,head_cm,chest_cm";
+struct BatchOptions {
+    Format format = Format::csv;
+    // Texts written exactly as read. By default a name a spreadsheet would
+    // run as a formula gets a guarding apostrophe in CSV output, and such an
+    // apostrophe is dropped when a roster is read (see core/csv_text.h).
+    bool raw_text = false;
+};
 
 // A record read into what a run needs, or why it cannot be.
 struct ParsedChild {
@@ -27,28 +32,38 @@ struct ParsedChild {
     std::string error;          // empty when the record is good
 };
 
-// Checks one record's fields: the sex "男" or "女", dates as real
-// YYYY-MM-DD days (an empty measurement date is `today`), every measure a
-// decimal number (empty counts 0, as an empty box does), the name valid
-// UTF-8. Extra columns are ignored.
-ParsedChild parse_child(const CsvRecord& record, const CivilDate& today);
+// Checks one record's fields, found by `columns`: the sex "男" or "女",
+// dates as real YYYY-MM-DD days (an empty measurement date is `today`), the
+// birth no later than the measurement, every measure a decimal number of 0
+// or more (empty counts 0, as an empty box does; full-width digits read as
+// the entry form reads them), the name valid UTF-8. Extra columns are
+// ignored.
+ParsedChild parse_child(const CsvRecord& record, const ColumnMap& columns, const CivilDate& today,
+                        bool raw_text = false);
+
+// A message fit for one line of standard error: line breaks, tabs and other
+// control characters written as escapes ("\n").
+std::string one_line(std::string_view message);
 
 // Runs a whole input: the header, then every record. Writes the output
 // (with its own header for CSV) through `write`, a message per bad record
-// through `report` ("line N: what is wrong"), and returns how many records
-// were bad.
+// through `report` ("line N: what is wrong", one line), and returns how many
+// records were bad. A first line that is no usable header stops the run
+// before anything is written, with `header_error` saying why.
 struct BatchCounts {
     long assessed = 0;
     long bad = 0;
+    std::string header_error;
 };
-BatchCounts assess_all(CsvReader& reader, Format format, const CivilDate& today,
+BatchCounts assess_all(CsvReader& reader, const BatchOptions& options, const CivilDate& today,
                        const std::function<void(std::string_view)>& write,
                        const std::function<void(std::string_view)>& report);
 
 // One child through the run, written as the window shows it: band, value and
 // grade texts without their leading sign blank, empty where the window is
 // blank. `state` holds the filled tables and is reused from child to child.
-void assess_child(ProgramState& state, const ParsedChild& child, long line, Format format, std::string& out);
+void assess_child(ProgramState& state, const ParsedChild& child, long line, const BatchOptions& options,
+                  std::string& out);
 
 // The CSV header line of the output.
 std::string output_header();

@@ -7,6 +7,9 @@ namespace tovrenal::cli {
 namespace {
 
 constexpr std::size_t kChunk = 1 << 16;
+// A quoted field this long is taken as a quote never closed: no roster
+// holds such a cell, and memory stays bounded.
+constexpr std::size_t kLongestQuoted = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -14,11 +17,14 @@ CsvReader::CsvReader(ByteSource source) : source_(std::move(source)), buffer_(kC
 
 bool CsvReader::fill() {
     if (eof_) return false;
-    // Keep what has not been read yet; the separator sniffing looks ahead.
-    if (pos_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
-        end_ -= pos_;
-        pos_ = 0;
+    // Keep the current record and what has not been read yet: the separator
+    // sniffing looks ahead, an unclosed quote goes back.
+    if (const std::size_t shift = std::min(pos_, mark_); shift > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + shift, end_ - shift);
+        end_ -= shift;
+        pos_ -= shift;
+        mark_ -= shift;
+        quote_at_ = quote_at_ >= shift ? quote_at_ - shift : 0;
     }
     if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
     const std::size_t got = source_(buffer_.data() + end_, buffer_.size() - end_);
@@ -72,8 +78,10 @@ bool CsvReader::next(CsvRecord& record) {
         return f;
     };
 
+    mark_ = pos_;
     for (;;) {
         // Skip lines with nothing on them.
+        mark_ = pos_;
         int c = peek();
         if (c < 0) return false;
         if (c == '\r' || c == '\n') {
@@ -94,10 +102,14 @@ bool CsvReader::next(CsvRecord& record) {
         if (c < 0) break;
         if (c == '"' && current->empty()) {
             // A quoted field: up to the closing quote, "" is one quote.
+            quote_at_ = pos_ - 1;
+            quote_line_ = line_;
             for (;;) {
                 c = get();
-                if (c < 0) {
+                if (c < 0 || pos_ - quote_at_ > kLongestQuoted) {
                     record.unterminated = true;
+                    --count;  // the unclosed field is no field
+                    skip_unclosed_quote();
                     break;
                 }
                 if (c == '"') {
@@ -127,6 +139,17 @@ bool CsvReader::next(CsvRecord& record) {
     }
     record.fields.resize(count);
     return true;
+}
+
+void CsvReader::skip_unclosed_quote() {
+    pos_ = quote_at_ + 1;
+    line_ = quote_line_;
+    for (int c; (c = get()) >= 0;) {
+        if (c == '\n') {
+            ++line_;
+            return;
+        }
+    }
 }
 
 }  // namespace tovrenal::cli

@@ -4,6 +4,11 @@
 // double quotes with "" for a quote and line breaks allowed inside, lines
 // ended by LF or CRLF. It holds one record at a time, so memory stays flat
 // however long the input.
+//
+// A quote that is never closed would swallow every later line. The reader
+// marks the record that opened it as unterminated and goes on with the line
+// after the one holding that quote, so no later child is lost; a quoted
+// field longer than a megabyte counts as unclosed too.
 
 #include <cstddef>
 #include <functional>
@@ -20,7 +25,8 @@ using ByteSource = std::function<std::size_t(char* buffer, std::size_t size)>;
 struct CsvRecord {
     std::vector<std::string> fields;
     long line = 0;             // the physical line the record starts on, from 1
-    bool unterminated = false;  // the input ended inside a quoted field
+    bool unterminated = false;  // a quote opened here was never closed; the
+                                // fields before it are kept, the rest dropped
 };
 
 class CsvReader {
@@ -54,10 +60,17 @@ private:
     // that starts here to `field`, in one copy.
     void take_plain_run(std::string& field);
 
+    // Leaves the unclosed quoted field: back to its opening quote, then on
+    // past the end of that line.
+    void skip_unclosed_quote();
+
     ByteSource source_;
     std::vector<char> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
+    std::size_t mark_ = 0;      // where the current record starts: kept through refills
+    std::size_t quote_at_ = 0;  // the opening quote of the current quoted field
+    long quote_line_ = 0;
     bool eof_ = false;
     bool started_ = false;
     char separator_ = ',';

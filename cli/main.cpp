@@ -29,15 +29,20 @@ CivilDate local_today() {
 
 int main(int argc, char** argv) {
     CLI::App app{
-        "Grades the physical development of many children under seven: reads one child a line (a header row, "
-        "then name, sex 男/女, birth date YYYY-MM-DD, measurement date YYYY-MM-DD or empty for today, weight kg, "
-        "height cm, sitting height cm, head cm, chest cm; comma or tab separated, UTF-8) and writes the reference "
+        "Grades the physical development of many children under seven: reads one child a line (a header row "
+        "naming the columns in any order, in English or Chinese: name/姓名, sex/性别 男/女, birth_date/出生日期 "
+        "YYYY-MM-DD, measurement_date/测量日期 YYYY-MM-DD or empty for today, weight_kg/体重, height_cm/身高, "
+        "sitting_height_cm/坐高, head_cm/头围, chest_cm/胸围; comma or tab separated, UTF-8) and writes the reference "
         "values, the measured value and the grade of every measure, as the Tovrenal window shows them.",
         "tovrenal-assess"};
     std::string input = "-";
     std::string format_name = "csv";
+    bool raw_text = false;
     app.add_option("file", input, "input file; - or none reads standard input");
     app.add_option("-f,--format", format_name, "output format")->check(CLI::IsMember({"csv", "json"}));
+    app.add_flag("--raw-text", raw_text,
+                 "write names and other texts exactly as read; by default a CSV text a spreadsheet would run as a "
+                 "formula (starting with = + - @) gets a leading apostrophe");
     app.set_version_flag("--version", std::string("tovrenal-assess ") + kVersion);
     try {
         app.parse(argc, argv);
@@ -57,14 +62,19 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     cli::CsvReader reader([in](char* buffer, std::size_t size) { return std::fread(buffer, 1, size, in); });
     bool write_failed = false;
+    const cli::BatchOptions options{format_name == "json" ? cli::Format::json : cli::Format::csv, raw_text};
     const auto counts = cli::assess_all(
-        reader, format_name == "json" ? cli::Format::json : cli::Format::csv, local_today(),
+        reader, options, local_today(),
         [&](std::string_view text) {
             if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) write_failed = true;
         },
         [](std::string_view message) { std::cerr << "tovrenal-assess: " << message << '\n'; });
     const bool read_failed = std::ferror(in) != 0;
     if (in != stdin) std::fclose(in);
+    if (!counts.header_error.empty()) {
+        std::cerr << "tovrenal-assess: " << counts.header_error << '\n';
+        return 2;
+    }
     if (std::fflush(stdout) != 0) write_failed = true;
     if (read_failed || write_failed) {
         std::cerr << "tovrenal-assess: " << (read_failed ? "reading the input failed" : "writing the output failed")

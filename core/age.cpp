@@ -52,4 +52,11 @@ AgeOutcome reckon_age(ChildRecord& record, const CivilDate& today) {
     return AgeOutcome::reckoned;
 }
 
+bool born_after(const ChildRecord& record, const CivilDate& day) {
+    const double by = record.birth_year, bm = record.birth_month, bd = record.birth_day;
+    if (by != day.year) return by > day.year;
+    if (bm != day.month) return bm > day.month;
+    return bd > day.day;
+}
+
 }  // namespace tovrenal

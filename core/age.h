@@ -27,4 +27,18 @@ enum class AgeOutcome {
 // A day borrow takes one month, a month borrow one year (months + 12).
 AgeOutcome reckon_age(ChildRecord& record, const CivilDate& today);
 
+// Whether the record's birth date (year, month, day as typed) falls after
+// `day`: such a run has a negative age and is no visit to keep.
+bool born_after(const ChildRecord& record, const CivilDate& day);
+
+// Calendar order of two dates.
+constexpr bool operator<(const CivilDate& a, const CivilDate& b) {
+    if (a.year != b.year) return a.year < b.year;
+    if (a.month != b.month) return a.month < b.month;
+    return a.day < b.day;
+}
+constexpr bool operator==(const CivilDate& a, const CivilDate& b) {
+    return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
 }  // namespace tovrenal

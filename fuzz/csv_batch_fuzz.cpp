@@ -1,8 +1,9 @@
 // The command-line tool's whole road over arbitrary bytes: the CSV reader,
 // the checks and the run, in both output formats. No crash, no sanitizer
 // report, and every record either assessed or reported: a second, plain
-// count of the records must match what the batch counted, and the JSON
-// output must hold exactly one line per record.
+// count of the records must match what the batch counted, the JSON output
+// must hold exactly one line per record, and every report one line. A
+// first line that names no columns stops the run with nothing written.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -41,9 +42,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cli::CsvReader reader = reader_over(data, size, step);
         std::string out;
         long reports = 0;
+        bool multi_line_report = false;
         const cli::BatchCounts counts = cli::assess_all(
-            reader, format, CivilDate{10, 3, 2024}, [&](std::string_view s) { out += s; },
-            [&](std::string_view) { ++reports; });
+            reader, {format, (size & 1) != 0}, CivilDate{10, 3, 2024}, [&](std::string_view s) { out += s; },
+            [&](std::string_view s) {
+                ++reports;
+                if (s.find('\n') != std::string_view::npos) multi_line_report = true;
+            });
+        if (multi_line_report) __builtin_trap();
+        if (!counts.header_error.empty()) {
+            // A first line that is no header: nothing assessed, nothing written.
+            if (counts.assessed + counts.bad != 0 || !out.empty() || counts.header_error.find('\n') != std::string::npos)
+                __builtin_trap();
+            continue;
+        }
         if (counts.assessed + counts.bad != children || counts.bad != reports) __builtin_trap();
         if (format == cli::Format::json && std::count(out.begin(), out.end(), '\n') != children) __builtin_trap();
     }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/csv_text.h"
 #include "core/iso_date.h"
@@ -199,9 +200,23 @@ Status RecordsStore::fail(int code, const char* doing) {
             s.fault = Fault::cannot_create;
             s.message = "无法打开或创建" + what + "（文件夹不存在或不可写）。";
             break;
-        default:
+        case SQLITE_IOERR:
             s.fault = Fault::io;
-            s.message = "读写" + what + "时出错：" + sqlite3_errstr(code) + "。";
+            s.message = "读写" + what + "时磁盘出错。";
+            break;
+        case SQLITE_NOMEM:
+            s.fault = Fault::io;
+            s.message = "内存不足，无法读写" + what + "。";
+            break;
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            s.fault = Fault::read_only;
+            s.message = "没有权限读写" + what + "。";
+            break;
+        default:
+            // The library's own words are English: the code says which it was.
+            s.fault = Fault::io;
+            s.message = "读写" + what + "时出错（错误代码 " + std::to_string(code) + "）。";
     }
     s.message += std::string("（") + doing + "）";
     return s;
@@ -219,34 +234,65 @@ std::unique_ptr<RecordsStore> RecordsStore::open(const std::string& path, Mode m
         status = probe.fail(SQLITE_NOTADB, "打开");
         return nullptr;
     }
-    if (!exists) {
-        // Created by us, readable by the user alone; SQLite's log and shared
-        // memory files take the same mode.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            status = probe.fail(SQLITE_CANTOPEN, "创建");
-            return nullptr;
-        }
-        ::close(fd);
-    }
+    if (!exists && !create_whole(path, status)) return nullptr;
     sqlite3* db = nullptr;
     const int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     auto store = std::unique_ptr<RecordsStore>(new RecordsStore(db, path));
     if (code != SQLITE_OK) {
         status = store->fail(code, "打开");
-        if (!exists) ::unlink(path.c_str());  // only the empty file we just made
         return nullptr;
     }
     sqlite3_extended_result_codes(db, 0);
     sqlite3_busy_timeout(db, 5000);  // a second copy of the program waits its turn
-    if (!store->migrate(status)) {
-        if (!exists) {
-            store.reset();
-            ::unlink(path.c_str());
-        }
-        return nullptr;
-    }
+    if (!store->migrate(status)) return nullptr;
     return store;
+}
+
+bool RecordsStore::create_whole(const std::string& path, Status& status) {
+    // The new file is made whole under a name of its own, then linked into
+    // place: another copy of the program that looks at the same moment finds
+    // either no file or a complete, empty records file, never a half-made
+    // one. If that other copy links first, its file is used.
+    RecordsStore probe(nullptr, path);
+    std::string pattern = path + ".new-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);  // mode 0600: readable by the user alone
+    if (fd < 0) {
+        status = probe.fail(SQLITE_CANTOPEN, "创建");
+        return false;
+    }
+    ::close(fd);
+    const std::string temporary(name.data());
+    const auto discard = [&] {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((temporary + suffix).c_str());
+    };
+    {
+        sqlite3* db = nullptr;
+        const int code = sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        RecordsStore fresh(db, path);
+        if (code != SQLITE_OK) {
+            status = fresh.fail(code, "创建");
+            discard();
+            return false;
+        }
+        sqlite3_extended_result_codes(db, 0);
+        if (!fresh.migrate(status)) {
+            discard();
+            return false;
+        }
+    }  // closed: the log is folded into the file and removed
+    int linked = ::link(temporary.c_str(), path.c_str());
+    if (linked != 0 && (errno == EPERM || errno == EOPNOTSUPP))  // a file system without hard links
+        linked = ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    if (linked != 0 && errno != EEXIST) {
+        const int error = errno;
+        discard();
+        status = probe.fail(error == ENOSPC ? SQLITE_FULL : error == EROFS ? SQLITE_READONLY : SQLITE_CANTOPEN, "创建");
+        return false;
+    }
+    discard();
+    return true;
 }
 
 bool RecordsStore::migrate(Status& status) {
@@ -477,7 +523,7 @@ void RecordsStore::limit_pages_for_test(int pages) {
 
 std::string visits_csv(const std::vector<ChildVisits>& children) {
     std::string out = "\xEF\xBB\xBF";
-    const auto field = [&](const std::string& s) { append_csv_field(out, s); };
+    const auto field = [&](const std::string& s) { append_csv_text(out, s); };
     const auto trim = [](std::string s) { return !s.empty() && s.front() == ' ' ? s.substr(1) : s; };
     const auto number = [&](double v) {
         char text[32];
@@ -505,37 +551,6 @@ std::string visits_csv(const std::vector<ChildVisits>& children) {
         }
     }
     return out;
-}
-
-Status write_file_atomically(const std::string& path, const std::string& contents) {
-    Status status;
-    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
-    const auto failed = [&](const char* doing) {
-        const int error = errno;
-        status.fault = error == ENOSPC ? Fault::disk_full : error == EROFS || error == EACCES ? Fault::read_only : Fault::io;
-        status.message = "无法写入文件 " + path + "：" + std::strerror(error) + "（" + doing + "）";
-        ::unlink(temporary.c_str());
-        return status;
-    };
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return failed("创建");
-    std::size_t written = 0;
-    while (written < contents.size()) {
-        const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return failed("写入");
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        ::close(fd);
-        return failed("写入");
-    }
-    if (::close(fd) != 0) return failed("写入");
-    if (::rename(temporary.c_str(), path.c_str()) != 0) return failed("改名");
-    return status;
 }
 
 }  // namespace tovrenal::records

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "assessment/assessment.h"
+#include "records/atomic_file.h"
+#include "records/status.h"
 
 struct sqlite3;
 
@@ -55,24 +57,6 @@ struct ChildSummary {
     ChildKey key;
     int visits = 0;
     std::string last_visit;  // YYYY-MM-DD
-};
-
-// What went wrong, for the window to say plainly.
-enum class Fault {
-    none,
-    not_records,    // the file is no SQLite database, is empty, truncated or damaged
-    newer_schema,   // written by a newer program: left as it is
-    cannot_create,  // the folder cannot be written (or does not exist)
-    read_only,      // the file or its folder is read-only
-    disk_full,
-    busy,           // another copy held the file past the busy timeout
-    io,             // any other failure of the disk or the library
-};
-
-struct Status {
-    Fault fault = Fault::none;
-    std::string message;  // Chinese, names the file; empty when all went well
-    explicit operator bool() const { return fault == Fault::none; }
 };
 
 enum class SaveResult {
@@ -130,21 +114,20 @@ private:
     // The child's id: SQLITE_ROW with `id` set, SQLITE_DONE when unknown, else a failure code.
     int child_id(const ChildKey& child, std::int64_t& id);
     bool migrate(Status& status);
+    // Makes a new, empty records file at `path` in one step.
+    static bool create_whole(const std::string& path, Status& status);
 
     sqlite3* db_;
     std::string path_;
 };
 
 // The visits as CSV a spreadsheet opens correctly: UTF-8 with a byte-order
-// mark, one header row, dates YYYY-MM-DD, one row per visit.
+// mark, one header row, dates YYYY-MM-DD, one row per visit; a name that a
+// spreadsheet would run as a formula is written as text.
 struct ChildVisits {
     ChildKey child;
     std::vector<Visit> visits;
 };
 std::string visits_csv(const std::vector<ChildVisits>& children);
-
-// Writes `contents` to `path` as one step: a temporary file beside it,
-// flushed to disk, then renamed over. On failure `path` is untouched.
-Status write_file_atomically(const std::string& path, const std::string& contents);
 
 }  // namespace tovrenal::records

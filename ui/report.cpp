@@ -1,5 +1,6 @@
 #include "ui/report.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -11,6 +12,7 @@
 #include <cstdio>
 
 #include "core/iso_date.h"
+#include "records/atomic_file.h"
 #include "ui/growth_chart_view.h"
 #include "ui/visual_constants.h"
 
@@ -237,24 +239,28 @@ bool render_report(QPagedPaintDevice& device, const ReportContent& content) {
 }
 
 bool export_report_pdf(const QString& path, const ReportContent& content, QString& error) {
-    const QString temporary = path + QStringLiteral(".part");
+    // Painted into memory first, then written as one step beside the old
+    // file and renamed over it: never half a report, an old file keeps its
+    // permissions, and no other file is touched.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     bool painted = false;
     {
-        QPdfWriter writer(temporary);
+        QPdfWriter writer(&buffer);
         writer.setResolution(300);
         writer.setTitle(QStringLiteral("%1 体格发育评价").arg(text(content.child.child_name)));
         writer.setCreator(QStringLiteral("Tovrenal"));
         painted = render_report(writer, content);
     }
-    if (!painted || QFileInfo(temporary).size() == 0) {
-        QFile::remove(temporary);
-        error = QStringLiteral("无法写入文件 %1。").arg(path);
+    if (!painted || buffer.data().isEmpty()) {
+        error = QStringLiteral("无法生成报告 %1。").arg(path);
         return false;
     }
-    // Renamed over the old file in one step; never half a report.
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(temporary);
-        error = QStringLiteral("无法写入文件 %1。").arg(path);
+    const QByteArray& pdf = buffer.data();
+    const records::Status status = records::write_file_atomically(
+        QFile::encodeName(path).toStdString(), std::string(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+    if (!status) {
+        error = QString::fromStdString(status.message);
         return false;
     }
     return true;

@@ -1,8 +1,10 @@
 // The command-line tool's reading, checking and writing, without a process.
 #include "cli/batch.h"
+#include "core/csv_text.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <sstream>
 
@@ -60,13 +62,40 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"line break inside quotes", "\"two\nlines\",b\nc,d\n", {{"two\nlines", "b"}, {"c", "d"}},
                              {1, 3}},
                     ReadCase{"empty fields", ",,\n", {{"", "", ""}}, {1}},
+                    ReadCase{"comma file, tab inside a quoted header cell", "\"a\tb\",c\n1,2\n",
+                             {{"a\tb", "c"}, {"1", "2"}}, {1, 2}},
+                    ReadCase{"an unclosed quote costs its own line only", "a,b\nx,\"open\n1,2\n3,4\n",
+                             {{"a", "b"}, {"x"}, {"1", "2"}, {"3", "4"}}, {1, 2, 3, 4}},
                     ReadCase{"nothing", "", {}, {}}));
 
-TEST(CsvReading, AnUnclosedQuoteEndsTheInputAndIsMarked) {
-    const auto records = read_all("a,b\n\"open,1\n2\n");
-    ASSERT_EQ(records.size(), 2U);
-    EXPECT_FALSE(records[0].unterminated);
-    EXPECT_TRUE(records[1].unterminated);
+TEST(CsvReading, AnUnclosedQuoteIsMarkedAndReadingGoesOnAfterItsLine) {
+    // Across refills of one byte and of many.
+    for (const std::size_t step : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+        CsvReader reader = reader_of("a,b\nx,\"open,1\n2\n3,4", step);
+        std::vector<CsvRecord> records;
+        for (CsvRecord r; reader.next(r);) records.push_back(r);
+        ASSERT_EQ(records.size(), 4U) << step;
+        EXPECT_FALSE(records[0].unterminated);
+        EXPECT_TRUE(records[1].unterminated);
+        EXPECT_EQ(records[1].line, 2);
+        EXPECT_EQ(records[2].fields, std::vector<std::string>{"2"});
+        EXPECT_EQ(records[2].line, 3);
+        EXPECT_EQ(records[1].fields, std::vector<std::string>{"x"});
+        EXPECT_EQ(records[3].fields, (std::vector<std::string>{"3", "4"}));
+        EXPECT_EQ(records[3].line, 4);
+    }
+}
+
+TEST(CsvReading, AQuotedFieldOfMoreThanAMegabyteCountsAsUnclosed) {
+    // The quote does close, but only after every later child: they are read.
+    std::string text = "a\n\"x\n";
+    for (int i = 0; i < 40000; ++i) text += "child " + std::to_string(i) + " with a long line of text\n";
+    text += "\"\n";
+    CsvReader reader = reader_of(text, 65536);
+    long records = 0;
+    CsvRecord r;
+    while (reader.next(r)) ++records;
+    EXPECT_GE(records, 40000);
 }
 
 CsvRecord record_of(std::vector<std::string> fields) {
@@ -85,7 +114,7 @@ struct BadCase {
 class BadRecords : public testing::TestWithParam<BadCase> {};
 
 TEST_P(BadRecords, AreNamedPrecisely) {
-    const ParsedChild child = parse_child(record_of(GetParam().fields), kToday);
+    const ParsedChild child = parse_child(record_of(GetParam().fields), ColumnMap::in_manual_order(), kToday);
     EXPECT_NE(child.error.find(GetParam().says), std::string::npos) << GetParam().what << ": " << child.error;
 }
 
@@ -101,11 +130,24 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"not a number", {"a", "男", "2023-01-01", "", "1", "1.2.3", "1", "1", "1"}, "身高“1.2.3”不是数字"},
                     BadCase{"hex is no decimal", {"a", "男", "2023-01-01", "", "0x10", "1", "1", "1", "1"}, "体重"},
                     BadCase{"infinite", {"a", "男", "2023-01-01", "", "1", "1", "inf", "1", "1"}, "坐高"},
-                    BadCase{"broken UTF-8 name", {"\xC3", "男", "2023-01-01", "", "1", "1", "1", "1", "1"}, "UTF-8"}));
+                    BadCase{"broken UTF-8 name", {"\xC3", "男", "2023-01-01", "", "1", "1", "1", "1", "1"}, "UTF-8"},
+                    BadCase{"born after the measurement", {"a", "男", "2024-12-01", "2024-11-30", "1", "1", "1", "1", "1"},
+                            "出生日期 2024-12-01 晚于测量日期 2024-11-30"},
+                    BadCase{"born after today, no measurement date", {"a", "女", "2024-03-11", "", "1", "1", "1", "1", "1"},
+                            "晚于测量日期 2024-03-10"},
+                    BadCase{"negative measure", {"a", "男", "2023-01-01", "", "1", "1", "1", "-46", "1"}, "头围“-46”不能是负数"},
+                    BadCase{"day 00", {"a", "男", "2023-10-00", "", "1", "1", "1", "1", "1"}, "出生日期“2023-10-00”"}));
+
+TEST(BadRecords, BornOnTheMeasurementDayIsGood) {
+    EXPECT_EQ(parse_child(record_of({"a", "男", "2024-03-10", "", "3.4", "50", "", "", ""}), ColumnMap::in_manual_order(),
+                          kToday)
+                  .error,
+              "");
+}
 
 TEST(GoodRecords, FillTheRecordAsTheEntryFormWould) {
     const ParsedChild leap = parse_child(
-        record_of({" 小明 ", " 男 ", "2020-02-29", "", "10.2", "76", "", "46.5", "+46"}), kToday);
+        record_of({" 小明 ", " 男 ", "2020-02-29", "", "10.2", "76", "", "46.5", "+46"}), ColumnMap::in_manual_order(), kToday);
     ASSERT_EQ(leap.error, "");
     EXPECT_EQ(leap.record.child_name, " 小明 ");  // the name exactly as typed
     EXPECT_EQ(leap.record.child_sex, "男");
@@ -116,6 +158,25 @@ TEST(GoodRecords, FillTheRecordAsTheEntryFormWould) {
     EXPECT_EQ(leap.record.sitting_height_cm, 0.0F);  // empty, as an empty box
     EXPECT_EQ(leap.record.head_cm, 46.5F);
     EXPECT_EQ(leap.record.chest_cm, 46.0F);
+
+    // Full-width digits and point, as a Chinese input method types them, read
+    // as the entry form reads them; dates in months 10-12 and days 10-31.
+    const ParsedChild wide = parse_child(
+        record_of({"小红", "女", "２０２１－１１－３０", "2024-12-31", "１４．２", "９８.５", "", "", "　50　"}),
+        ColumnMap::in_manual_order(), kToday);
+    ASSERT_EQ(wide.error, "");
+    EXPECT_EQ(wide.birth_date, "2021-11-30");
+    EXPECT_EQ(wide.measured_date, "2024-12-31");
+    EXPECT_EQ(wide.record.birth_month, 11.0F);
+    EXPECT_EQ(wide.record.birth_day, 30.0F);
+    EXPECT_EQ(wide.record.weight_kg, 14.2F);
+    EXPECT_EQ(wide.record.height_cm, 98.5F);
+    EXPECT_EQ(wide.record.chest_cm, 50.0F);
+}
+
+TEST(Messages, StayOnOneLine) {
+    EXPECT_EQ(one_line("身高“1\n2”不是数字"), "身高“1\\n2”不是数字");
+    EXPECT_EQ(one_line("a\r\tb\x01"), "a\\r\\tb\\x01");
 }
 
 // A whole input: every record is assessed or reported, in order, and one
@@ -132,7 +193,7 @@ TEST(AssessAll, EveryRecordIsAssessedOrReported) {
         std::string out;
         std::vector<std::string> reports;
         const BatchCounts counts = assess_all(
-            reader, format, kToday, [&](std::string_view s) { out += s; },
+            reader, {format}, kToday, [&](std::string_view s) { out += s; },
             [&](std::string_view s) { reports.emplace_back(s); });
         EXPECT_EQ(counts.assessed, 3);
         EXPECT_EQ(counts.bad, 1);
@@ -163,11 +224,185 @@ TEST(AssessAll, EveryRecordIsAssessedOrReported) {
 
 TEST(AssessAll, RowsWithoutReferenceAreBlankAsInTheWindow) {
     // 50 cm tall: the weight-for-height row has no reference row.
-    const std::string input = "h\ns,女,2023-03-10,2024-03-10,3.4,50.0,33,34,33\n";
+    const std::string input = "姓名,性别,出生日期,测量日期,体重,身高,坐高,头围,胸围\ns,女,2023-03-10,2024-03-10,3.4,50.0,33,34,33\n";
     CsvReader reader = reader_of(input);
     std::string out;
-    assess_all(reader, Format::csv, kToday, [&](std::string_view s) { out += s; }, [](std::string_view) {});
+    assess_all(reader, {}, kToday, [&](std::string_view s) { out += s; }, [](std::string_view) {});
     EXPECT_NE(out.find(",,,,,,3.4,,ok,"), std::string::npos) << out;
+}
+
+
+// Runs a whole input through the tool's road and hands back the output, the
+// reports and the counts.
+struct ToolRun {
+    std::string out;
+    std::vector<std::string> reports;
+    BatchCounts counts;
+};
+ToolRun run_tool(const std::string& input, BatchOptions options = {}) {
+    ToolRun run;
+    CsvReader reader = reader_of(input);
+    run.counts = assess_all(
+        reader, options, kToday, [&](std::string_view s) { run.out += s; },
+        [&](std::string_view s) { run.reports.emplace_back(s); });
+    return run;
+}
+
+std::vector<std::string> lines_of(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream stream(out);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+// Every spelling of a header a kindergarten's spreadsheet or the manual page
+// uses finds the same columns: the same child graded the same.
+struct HeaderCase {
+    const char* what;
+    std::string header;
+    std::string child;
+};
+
+class Headers : public testing::TestWithParam<HeaderCase> {};
+
+TEST_P(Headers, FindTheColumnsByName) {
+    const ToolRun run = run_tool(GetParam().header + "\n" + GetParam().child + "\n");
+    ASSERT_EQ(run.counts.header_error, "");
+    ASSERT_EQ(run.counts.assessed, 1) << (run.reports.empty() ? "" : run.reports[0]);
+    const auto lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 2U);
+    // 10.2 kg at 76.0 cm, a boy of one year: the same bands and grades
+    // whatever the column order.
+    EXPECT_NE(lines[1].find(",70.7,73.4,76.1,78.8,81.5,76,-1s.d.,"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find(",8.1,9.1,10.2,11.3,12.4,10.2,均值,"), std::string::npos) << lines[1];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rosters, Headers,
+    testing::Values(
+        HeaderCase{"manual page", "name,sex,birth_date,measurement_date,weight_kg,height_cm,sitting_height_cm,head_cm,chest_cm",
+                   "小明,男,2023-03-10,2024-03-10,10.2,76.0,47.0,46.0,46.0"},
+        HeaderCase{"another order, an extra column", "height_cm,class,weight_kg,name,birth_date,sex,measurement_date",
+                   "76.0,小一班,10.2,小明,2023-03-10,男,2024-03-10"},
+        HeaderCase{"Chinese with units", "序号,姓名,性别,出生日期,测量日期,身高(cm),体重（kg）,头围/cm,胸围,坐高",
+                   "1,小明,男,2023-03-10,2024-03-10,76.0,10.2,46.0,46.0,47.0"},
+        HeaderCase{"English without units, capitals, blanks", " Name , SEX ,Birth_Date,Weight,Height",
+                   "小明,男,2023-03-10,10.2,76.0"}),
+    [](const testing::TestParamInfo<HeaderCase>& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
+
+TEST(Headers, AFirstLineThatIsNoHeaderStopsTheRunSayingWhy) {
+    struct Case {
+        std::string first_line;
+        std::vector<std::string> says;
+    };
+    for (const Case& c : std::vector<Case>{
+             // A file with no header: its first child would be lost silently.
+             {"小明,男,2023-03-10,2024-03-10,10.2,76.0,47.0,46.0,46.0", {"第 1 行", "没有认出任何一列", "姓名（name）"}},
+             {"姓名,性别,出生日期,体重", {"缺少必需的列：身高（height_cm）", "认出的列：姓名、性别、出生日期、体重"}},
+         }) {
+        const ToolRun run = run_tool(c.first_line + "\n小红,女,2020-01-01,,16.2,102.0,,,\n");
+        for (const std::string& part : c.says)
+            EXPECT_NE(run.counts.header_error.find(part), std::string::npos) << run.counts.header_error;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.counts.assessed + run.counts.bad, 0);
+    }
+}
+
+TEST(AssessAll, AStrayQuoteMidFileCostsOneLineOnly) {
+    const ToolRun run = run_tool(
+        "name,sex,birth_date,measurement_date,weight_kg,height_cm,sitting_height_cm,head_cm,chest_cm\n"
+        "小明,男,2023-03-10,2024-03-10,10.2,76.0,47.0,46.0,46.0\n"
+        "\"小刚,男,2023-03-10,2024-03-10,10.2,76.0,47.0,46.0,46.0\n"
+        "小红,女,2020-01-01,2024-03-10,16.2,102.0,,,\n"
+        "小芳,女,2020-01-01,2024-03-10,16.2,102.0,,,\n");
+    EXPECT_EQ(run.counts.assessed, 3);
+    EXPECT_EQ(run.counts.bad, 1);
+    ASSERT_EQ(run.reports.size(), 1U);
+    EXPECT_EQ(run.reports[0].rfind("第 3 行：引号没有闭合", 0), 0U) << run.reports[0];
+    const auto lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 5U);
+    EXPECT_EQ(lines[3].rfind("4,小红,", 0), 0U) << lines[3];
+    EXPECT_EQ(lines[4].rfind("5,小芳,", 0), 0U) << lines[4];
+}
+
+TEST(AssessAll, ABadFieldWithALineBreakIsReportedOnOneLine) {
+    const ToolRun run = run_tool("姓名,性别,出生日期,体重,身高\n小明,男,2023-03-10,\"10\n2\",76\n");
+    ASSERT_EQ(run.reports.size(), 1U);
+    EXPECT_EQ(run.reports[0], "第 2 行：体重“10\\n2”不是数字");
+}
+
+// Names a spreadsheet would take for formulas come out as text, and a roster
+// the tool wrote reads back to the same names.
+TEST(FormulaGuard, NamesComeOutAsTextAndReadBackTheSame) {
+    struct Case {
+        std::string name;
+        std::string csv_field;  // as the CSV output writes it
+    };
+    const std::vector<Case> cases{
+        {"=1+1", "\"'=1+1\""},
+        {"+86 138", "\"'+86 138\""},
+        {"-x", "\"'-x\""},
+        {"@SUM(A1)", "\"'@SUM(A1)\""},
+        {"\tTab", "\"'\tTab\""},
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"王小明", "王小明"},
+        {"O'Brien", "O'Brien"},
+    };
+    std::string input = "name,sex,birth_date,measurement_date,weight_kg,height_cm\n";
+    for (const Case& c : cases) {
+        std::string field;
+        append_csv_field(field, c.name);
+        input += field + ",男,2023-03-10,2024-03-10,10.2,76.0\n";
+    }
+    const ToolRun first = run_tool(input);
+    ASSERT_EQ(first.counts.assessed, static_cast<long>(cases.size()));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string prefix = std::to_string(i + 2) + "," + cases[i].csv_field + ",男,";
+        EXPECT_NE(first.out.find("\n" + prefix), std::string::npos) << cases[i].name << "\n" << first.out;
+    }
+    // Numbers stay numbers: the measured values carry no apostrophe.
+    EXPECT_EQ(first.out.find(",'"), std::string::npos);
+
+    // The tool's own output, read back as a roster: the same names again.
+    const ToolRun again = run_tool(first.out, {Format::json});
+    ASSERT_EQ(again.counts.assessed, static_cast<long>(cases.size()));
+    const auto lines = lines_of(again.out);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        std::string json_name = "\"name\":\"";
+        for (const char c : cases[i].name) json_name += c == '"' ? std::string("\\\"") : c == '\t' ? std::string("\\t") : std::string(1, c);
+        EXPECT_NE(lines[i].find(json_name + "\""), std::string::npos) << lines[i];
+    }
+
+    // --raw-text: the bytes as read, on the way in and out.
+    const ToolRun raw = run_tool(input, {Format::csv, true});
+    EXPECT_NE(raw.out.find("\n2,=1+1,男,"), std::string::npos) << raw.out;
+    EXPECT_EQ(raw.out.find("'="), std::string::npos);
+}
+
+TEST(FormulaGuard, ErrorRowsAreGuardedToo) {
+    const ToolRun run = run_tool("name,sex,birth_date,weight_kg,height_cm\n=cmd|' /C calc'!A0,?,2023-03-10,1,1\n");
+    ASSERT_EQ(run.counts.bad, 1);
+    EXPECT_NE(run.out.find("\n2,\"'=cmd|' /C calc'!A0\","), std::string::npos) << run.out;
+}
+
+// Error rows have as many fields as the header, so a spreadsheet keeps the
+// columns in place.
+TEST(AssessAll, ErrorRowsHaveTheHeadersWidth) {
+    const ToolRun run = run_tool("name,sex,birth_date,weight_kg,height_cm\n\"a,b\",?,2023-03-10,1,1\n");
+    const auto lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 2U);
+    const auto fields = [](const std::string& line) {
+        CsvReader reader = reader_of(line + "\n");
+        CsvRecord r;
+        reader.next(r);
+        return r.fields.size();
+    };
+    EXPECT_EQ(fields(lines[1]), fields(lines[0]));
 }
 
 }  // namespace

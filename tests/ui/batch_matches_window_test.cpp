@@ -14,6 +14,9 @@ using namespace tovrenal;
 using namespace tovrenal::ui;
 using namespace tovrenal::ui::testing;
 
+constexpr const char* kHeader =
+    "name,sex,birth_date,measurement_date,weight_kg,height_cm,sitting_height_cm,head_cm,chest_cm\n";
+
 class BatchMatchesWindowTest : public WindowTest {
     Q_OBJECT
 
@@ -56,7 +59,7 @@ class BatchMatchesWindowTest : public WindowTest {
                                      .toStdString() +
                                  ",2024-03-10," + c.weight + "," + c.height + "," + c.seat + "," + c.head + "," +
                                  c.chest + "\n";
-        const std::string input = "header\n" + line;
+        const std::string input = std::string(kHeader) + line;
         std::size_t at = 0;
         cli::CsvReader reader([&](char* buffer, std::size_t size) {
             const std::size_t n = std::min(size, input.size() - at);
@@ -65,7 +68,7 @@ class BatchMatchesWindowTest : public WindowTest {
             return n;
         });
         std::string out;
-        cli::assess_all(reader, cli::Format::csv, CivilDate{10, 3, 2024}, [&](std::string_view s) { out += s; },
+        cli::assess_all(reader, {}, CivilDate{10, 3, 2024}, [&](std::string_view s) { out += s; },
                         [](std::string_view) {});
         const QStringList lines = QString::fromStdString(out).split(QLatin1Char('\n'));
         return lines.value(1).split(QLatin1Char(','));

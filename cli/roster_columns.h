@@ -1,0 +1,85 @@
+#pragma once
+// Which column of a roster holds what. A roster's first line names its
+// columns, in any order, in English as the manual page writes them
+// ("weight_kg") or in Chinese as a kindergarten's spreadsheet does ("体重",
+// "体重(kg)", "体重（千克）"); columns of any other name are passed over.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovrenal::cli {
+
+enum class Column : std::size_t {
+    name,
+    sex,
+    birth_date,
+    measurement_date,
+    weight,
+    height,
+    sitting_height,
+    head,
+    chest,
+};
+inline constexpr std::size_t kColumnCount = 9;
+
+struct ColumnName {
+    Column column;
+    std::string_view english;  // as the manual page writes it
+    std::string_view chinese;
+    std::string_view output;  // what tovrenal-assess's own output calls it, so that reads back
+    bool required;  // a roster without it cannot be graded
+};
+
+// Every column the reader knows, in the order the manual page lists them.
+inline constexpr std::array<ColumnName, kColumnCount> kColumnNames{{
+    {Column::name, "name", "姓名", "", true},
+    {Column::sex, "sex", "性别", "", true},
+    {Column::birth_date, "birth_date", "出生日期", "", true},
+    {Column::measurement_date, "measurement_date", "测量日期", "", false},
+    {Column::weight, "weight_kg", "体重", "weight_value", true},
+    {Column::height, "height_cm", "身高", "height_value", true},
+    {Column::sitting_height, "sitting_height_cm", "坐高", "sitting_height_value", false},
+    {Column::head, "head_cm", "头围", "head_value", false},
+    {Column::chest, "chest_cm", "胸围", "chest_value", false},
+}};
+
+// The column a header cell names, if any: blanks, letter case, a unit in
+// brackets or after "/" or "_", and a byte-order mark are passed over.
+std::optional<Column> column_named(std::string_view header_cell);
+
+// Where each known column stands in a roster's records.
+class ColumnMap {
+public:
+    // Reads a header line. `error` says, in one line, what is wrong when the
+    // line names none of the known columns or lacks a required one: which
+    // columns were found and which are missing.
+    static std::optional<ColumnMap> from_header(const std::vector<std::string>& cells, std::string& error);
+
+    // The field index of a column, if the roster has it.
+    [[nodiscard]] std::optional<std::size_t> index(Column c) const {
+        const std::size_t at = indices_[static_cast<std::size_t>(c)];
+        return at == kAbsent ? std::nullopt : std::optional<std::size_t>(at);
+    }
+    // The field a record holds for a column: empty when the roster has no
+    // such column or the record is short.
+    [[nodiscard]] std::string_view field(const std::vector<std::string>& fields, Column c) const {
+        const std::size_t at = indices_[static_cast<std::size_t>(c)];
+        return at < fields.size() ? std::string_view(fields[at]) : std::string_view();
+    }
+    // How many fields a record needs to reach its last known column.
+    [[nodiscard]] std::size_t width() const { return width_; }
+
+    // The manual page's order, for rosters written by this program.
+    static ColumnMap in_manual_order();
+
+private:
+    static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+    std::array<std::size_t, kColumnCount> indices_{};
+    std::size_t width_ = 0;
+};
+
+}  // namespace tovrenal::cli

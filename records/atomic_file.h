@@ -1,0 +1,23 @@
+#pragma once
+// Writing a whole file as one step, so that a reader, a crash or a full disk
+// never sees half of it: a temporary file beside the target (a name of its
+// own, never an existing file), written, flushed to disk, given the mode the
+// old file had, then renamed over it.
+
+#include <string>
+#include <sys/types.h>
+
+#include "records/status.h"
+
+namespace tovrenal::records {
+
+// Writes `contents` to `path`. A file that exists keeps its permission bits;
+// a new one gets `new_file_mode` less the process's umask. On failure `path`
+// is untouched, no temporary file is left, and the message (Chinese) names
+// the file and what went wrong.
+Status write_file_atomically(const std::string& path, const std::string& contents, mode_t new_file_mode = 0644);
+
+// The process's file-creation mask, read without changing it.
+mode_t current_umask();
+
+}  // namespace tovrenal::records
