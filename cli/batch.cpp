@@ -337,10 +337,13 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
     out += ',';
     out += shown(grid, kMonthsCell);
     for (const GridRow& row : kGridRows) {
-        for (int n = row.first_band; n <= row.grade; ++n) {
+        for (int n = row.first_band; n < row.grade; ++n) {
             out += ',';
             out += shown(grid, n);
         }
+        // "-1s.d." would be a formula to a spreadsheet: a grade is text.
+        out += ',';
+        append_text(out, shown(grid, row.grade), options.raw_text);
     }
     out += ',';
     out += status;

@@ -206,7 +206,7 @@ TEST(AssessAll, EveryRecordIsAssessedOrReported) {
         ASSERT_EQ(lines.size(), header + 4);
         if (format == Format::csv) {
             EXPECT_EQ(lines[0] + "\n", output_header());
-            EXPECT_NE(lines[1].find(",70.7,73.4,76.1,78.8,81.5,76,-1s.d.,"), std::string::npos) << lines[1];
+            EXPECT_NE(lines[1].find(",70.7,73.4,76.1,78.8,81.5,76,\"'-1s.d.\","), std::string::npos) << lines[1];
             EXPECT_NE(lines[2].find(",error,"), std::string::npos);
             // Over seven: the child and the values, no bands and no grades.
             EXPECT_NE(lines[3].find(",120,,,,,,,22,"), std::string::npos) << lines[3];
@@ -273,7 +273,7 @@ TEST_P(Headers, FindTheColumnsByName) {
     ASSERT_EQ(lines.size(), 2U);
     // 10.2 kg at 76.0 cm, a boy of one year: the same bands and grades
     // whatever the column order.
-    EXPECT_NE(lines[1].find(",70.7,73.4,76.1,78.8,81.5,76,-1s.d.,"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find(",70.7,73.4,76.1,78.8,81.5,76,\"'-1s.d.\","), std::string::npos) << lines[1];
     EXPECT_NE(lines[1].find(",8.1,9.1,10.2,11.3,12.4,10.2,均值,"), std::string::npos) << lines[1];
 }
 
@@ -378,10 +378,14 @@ TEST(FormulaGuard, NamesComeOutAsTextAndReadBackTheSame) {
         EXPECT_NE(lines[i].find(json_name + "\""), std::string::npos) << lines[i];
     }
 
+    // Grade words that start with a sign are text too.
+    EXPECT_NE(first.out.find(",76,\"'-1s.d.\","), std::string::npos) << first.out;
+
     // --raw-text: the bytes as read, on the way in and out.
     const ToolRun raw = run_tool(input, {Format::csv, true});
     EXPECT_NE(raw.out.find("\n2,=1+1,男,"), std::string::npos) << raw.out;
-    EXPECT_EQ(raw.out.find("'="), std::string::npos);
+    EXPECT_NE(raw.out.find(",76,-1s.d.,"), std::string::npos) << raw.out;
+    EXPECT_EQ(raw.out.find("\"'"), std::string::npos);
 }
 
 TEST(FormulaGuard, ErrorRowsAreGuardedToo) {

@@ -17,6 +17,8 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <vector>
+#include <array>
 
 namespace tovrenal::records {
 namespace {
@@ -358,17 +360,160 @@ TEST(VisitsCsv, OpensInASpreadsheet) {
     EXPECT_NE(csv.find(",均值,"), std::string::npos);
 }
 
-TEST(AtomicWrite, ReplacesWholeOrLeavesTheOldFile) {
-    const std::string file = (fs::temp_directory_path() / ("tovrenal-atomic-" + std::to_string(::getpid()))).string();
+// Five different measures and six different grades, read back by the
+// header's own column names: nothing lands in a neighbour's column.
+TEST(VisitsCsv, EveryValueStandsUnderItsOwnHeading) {
+    Visit v;
+    v.date = "2024-11-30";
+    v.weight_kg = 12.5F, v.height_cm = 88.5F, v.sitting_height_cm = 52.5F, v.head_cm = 47.5F, v.chest_cm = 49.5F;
+    const std::array<const char*, 6> grades{"-2s.d.", "-1s.d.", "均值", "+1s.d.", "+2s.d.", "超+2s.d."};
+    for (std::size_t i = 0; i < 6; ++i) v.rows[i].grade = grades[i];
+    const std::string csv = visits_csv({{{"小明", "男", 2022, 10, 31}, {v}}});
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(csv.substr(3));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> cells;
+        std::istringstream cell_stream(line);
+        for (std::string cell; std::getline(cell_stream, cell, ',');) cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    ASSERT_EQ(rows.size(), 2U);
+    ASSERT_EQ(rows[0].size(), rows[1].size());
+    const auto under = [&](const std::string& heading) {
+        for (std::size_t i = 0; i < rows[0].size(); ++i)
+            if (rows[0][i] == heading) return rows[1][i];
+        return std::string("(no column " + heading + ")");
+    };
+    EXPECT_EQ(under("出生日期"), "2022-10-31");
+    EXPECT_EQ(under("测量日期"), "2024-11-30");
+    EXPECT_EQ(under("体重(kg)"), "12.5");
+    EXPECT_EQ(under("身高(cm)"), "88.5");
+    EXPECT_EQ(under("坐高(cm)"), "52.5");
+    EXPECT_EQ(under("头围(cm)"), "47.5");
+    EXPECT_EQ(under("胸围(cm)"), "49.5");
+    // A grade word that starts with a sign is text to a spreadsheet too.
+    EXPECT_EQ(under("身高评价"), "\"'-2s.d.\"");
+    EXPECT_EQ(under("体重评价"), "\"'-1s.d.\"");
+    EXPECT_EQ(under("坐高评价"), "均值");
+    EXPECT_EQ(under("胸围评价"), "\"'+1s.d.\"");
+    EXPECT_EQ(under("头围评价"), "\"'+2s.d.\"");
+    EXPECT_EQ(under("按身高之体重评价"), "超+2s.d.");
+}
+
+// A name a spreadsheet would run as a formula is written as text; a negative
+// measured value stays a number.
+TEST(VisitsCsv, NamesNeverRunAsFormulas) {
+    struct Case {
+        std::string name;
+        std::string written;
+    };
+    for (const Case& c : std::vector<Case>{{"=1+1", "\"'=1+1\""},
+                                           {"+86 138", "\"'+86 138\""},
+                                           {"-x", "\"'-x\""},
+                                           {"@SUM(A1)", "\"'@SUM(A1)\""},
+                                           {"\tx", "\"'\tx\""},
+                                           {"\rx", "\"'\rx\""},
+                                           {"王小明", "王小明"}}) {
+        Visit v;
+        v.date = "2024-03-10";
+        v.weight_kg = -1.5F;
+        const std::string csv = visits_csv({{{c.name, "男", 2023, 3, 10}, {v}}});
+        EXPECT_NE(csv.find("\r\n" + c.written + ",男,"), std::string::npos) << c.name << "\n" << csv;
+        EXPECT_NE(csv.find(",-1.5,"), std::string::npos) << csv;
+    }
+}
+
+class AtomicWrite : public testing::Test {
+protected:
+    AtomicWrite() {
+        dir_ = fs::temp_directory_path() / ("tovrenal-atomic-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    ~AtomicWrite() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+TEST_F(AtomicWrite, ReplacesWholeOrLeavesTheOldFile) {
+    const std::string file = (dir_ / "export.csv").string();
     ASSERT_TRUE(write_file_atomically(file, "old"));
     ASSERT_TRUE(write_file_atomically(file, "new contents"));
     std::ifstream in(file);
     std::string read((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(read, "new contents");
-    fs::remove(file);
     const Status failed = write_file_atomically("/sys/tovrenal-export.csv", "x");
     EXPECT_FALSE(failed);
     EXPECT_NE(failed.message.find("/sys/tovrenal-export.csv"), std::string::npos);
+}
+
+TEST_F(AtomicWrite, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
+    const std::string file = (dir_ / "private.csv").string();
+    ASSERT_TRUE(write_file_atomically(file, "first"));
+    EXPECT_EQ(fs::status(file).permissions(), static_cast<fs::perms>(0644 & ~current_umask()));
+    fs::permissions(file, static_cast<fs::perms>(0600));
+    ASSERT_TRUE(write_file_atomically(file, "second"));
+    EXPECT_EQ(fs::status(file).permissions(), static_cast<fs::perms>(0600));
+    const std::string backup = (dir_ / "backup.sqlite").string();
+    ASSERT_TRUE(write_file_atomically(backup, "x", 0600));
+    EXPECT_EQ(fs::status(backup).permissions(), static_cast<fs::perms>(0600));
+}
+
+TEST_F(AtomicWrite, NeverTouchesAnotherFileAndLeavesNoTemporary) {
+    const std::string file = (dir_ / "report.pdf").string();
+    // Files a fixed temporary name would have destroyed.
+    for (const char* neighbour : {"report.pdf.part", "report.pdf.tmp", ".report.pdf.tmp"})
+        std::ofstream(dir_ / neighbour) << "someone else's";
+    ASSERT_TRUE(write_file_atomically(file, "pdf"));
+    for (const char* neighbour : {"report.pdf.part", "report.pdf.tmp", ".report.pdf.tmp"}) {
+        std::ifstream in(dir_ / neighbour);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "someone else's") << neighbour;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4);
+}
+
+TEST_F(AtomicWrite, SaysWhatWentWrongInChineseWhateverTheLocale) {
+    // A folder that does not exist, and a full one (/dev/full refuses writes
+    // as a full disk does, but a file cannot be made beside it; a page limit
+    // is tested on the records): the words are the program's own.
+    const Status missing = write_file_atomically((dir_ / "no-such-folder" / "x.csv").string(), "x");
+    EXPECT_EQ(missing.fault, Fault::cannot_create);
+    EXPECT_NE(missing.message.find("文件或文件夹不存在"), std::string::npos) << missing.message;
+    EXPECT_EQ(missing.message.find("No such"), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 0);
+}
+
+// Two copies of the program, each saving its first visit into a records file
+// that does not exist yet, at the same moment: both children are saved, and
+// neither copy takes the other's half-made file for a damaged one.
+TEST_F(RecordsTest, TwoCopiesCreatingTheFileAtOnceBothSave) {
+    for (int round = 0; round < 40; ++round) {
+        fs::remove(path());
+        std::array<pid_t, 2> copies{};
+        for (std::size_t i = 0; i < copies.size(); ++i) {
+            copies[i] = ::fork();
+            ASSERT_GE(copies[i], 0);
+            if (copies[i] == 0) {
+                Status status;
+                auto store = RecordsStore::open(path(), RecordsStore::Mode::create, status);
+                if (!store) ::_exit(10 + static_cast<int>(status.fault));
+                const Visit v = run("孩子" + std::to_string(i), 1);
+                ::_exit(save_run(*store, v, false, status) == SaveResult::saved ? 0 : 20 + static_cast<int>(status.fault));
+            }
+        }
+        for (const pid_t copy : copies) {
+            int code = 0;
+            ::waitpid(copy, &code, 0);
+            ASSERT_TRUE(WIFEXITED(code));
+            ASSERT_EQ(WEXITSTATUS(code), 0) << "round " << round;
+        }
+        auto store = open();
+        ASSERT_TRUE(store);
+        Status status;
+        EXPECT_EQ(store->children(status).size(), 2U) << "round " << round;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << entry.path();
+    }
 }
 
 }  // namespace
