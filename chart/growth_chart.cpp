@@ -212,8 +212,20 @@ bool fell_two_grades(const Grade& earlier, const Grade& later) {
     return fall >= 2;
 }
 
-void add_visits(GrowthChart& chart, std::vector<ChildPoint> visits) {
+const ChildPoint* fall_since_last_visit(const Grade& run_grade, const std::vector<ChildPoint>& visits,
+                                        const std::string& run_date) {
+    const ChildPoint* last = nullptr;
+    for (const ChildPoint& v : visits)
+        if (!v.date.empty() && v.date < run_date) last = &v;  // YYYY-MM-DD sorts as dates do
+    return last != nullptr && fell_two_grades(last->grade, run_grade) ? last : nullptr;
+}
+
+void add_visits(GrowthChart& chart, std::vector<ChildPoint> visits, const std::string& run_date) {
     if (chart.note) return;
+    if (chart.child && !run_date.empty() && fall_since_last_visit(chart.child->grade, visits, run_date) != nullptr) {
+        chart.child->fell_two_grades = true;
+        chart.advice = kAdvice;
+    }
     std::erase_if(visits, [&](const ChildPoint& v) {
         return !plottable(chart, v.at.y) || !std::isfinite(v.at.x) || v.at.x < 0 ||
                (chart.kind == Kind::age && v.at.x > kLastChartYear);
@@ -223,6 +235,42 @@ void add_visits(GrowthChart& chart, std::vector<ChildPoint> visits) {
         if (visits[i].fell_two_grades) chart.advice = kAdvice;
     }
     chart.visits = std::move(visits);
+    fit_axes(chart);
+}
+
+void narrow_age_axis(GrowthChart& chart) {
+    if (chart.note || chart.kind != Kind::age) return;
+    double latest = 0;
+    if (chart.child) latest = chart.child->at.x;
+    for (const ChildPoint& v : chart.visits) latest = std::max(latest, v.at.x);
+    Axis axis;
+    axis.min = 0;
+    if (latest < 2) {
+        // In months: up to three months past the latest point, at least six.
+        const int months = std::clamp(static_cast<int>(std::ceil((latest * 12 + 3) / 3 - 1e-9)) * 3, 6, 27);
+        axis.max = months / 12.0;
+        axis.title = "年龄（月）";
+        const int label_every = months <= 6 ? 1 : 3;
+        for (int m = 0; m <= months; ++m)
+            axis.ticks.push_back({m / 12.0, m % label_every == 0 ? std::to_string(m) + "月" : ""});
+    } else {
+        // In years: to the next whole year past the latest point and half a year.
+        const int years = std::min(kLastChartYear, static_cast<int>(std::ceil(latest + 0.5 - 1e-9)));
+        axis.max = years;
+        axis.title = "年龄（岁）";
+        for (int q = 0; q <= years * 4; ++q)
+            axis.ticks.push_back({q / 4.0, q % 4 == 0 ? std::to_string(q / 4) + "岁" : ""});
+    }
+    if (axis.max >= kLastChartYear) return;  // nothing to narrow
+    // The curves to the span, one step past its end so they reach the edge.
+    for (Curve& curve : chart.curves) {
+        auto end = std::find_if(curve.points.begin(), curve.points.end(),
+                                [&](const Point& p) { return p.x > axis.max; });
+        if (end != curve.points.end()) ++end;
+        curve.points.erase(end, curve.points.end());
+    }
+    chart.x = std::move(axis);
+    chart.narrowed = true;
     fit_axes(chart);
 }
 

@@ -88,6 +88,8 @@ struct GrowthChart {
     std::vector<ChildPoint> visits;    // saved visits, oldest first, drawn as a line
     // A calm word for the parent when a fall of two grades was seen.
     std::optional<std::string> advice;
+    // The age axis spans only what the child has lived (narrow_age_axis).
+    bool narrowed = false;
 };
 
 // The notes that stand in place of a chart.
@@ -114,10 +116,25 @@ std::optional<Grade> grade_at(const SexTables& tables, Measure measure, int age_
                               int height_key, Single value);
 
 // Adds the child's saved visits (oldest first) to a chart, marks every
-// visit whose grade fell two or more grades since the one before, and sets
-// the advice when one did. Visits with no reference or off the chart are
-// left out.
-void add_visits(GrowthChart& chart, std::vector<ChildPoint> visits);
+// visit whose grade fell two or more grades since the one before, and the
+// run on screen when its grade fell so since the last visit dated before
+// `run_date` (YYYY-MM-DD; a visit on that day is this run once saved, so
+// saving changes nothing), and sets the advice when one did. Visits with no
+// reference or off the chart are left out.
+void add_visits(GrowthChart& chart, std::vector<ChildPoint> visits, const std::string& run_date = {});
+
+// The last visit dated before `run_date` (YYYY-MM-DD), when the run's grade
+// lies two or more grades below that visit's; empty otherwise, and when no
+// visit comes before. Visits are oldest first.
+const ChildPoint* fall_since_last_visit(const Grade& run_grade, const std::vector<ChildPoint>& visits,
+                                        const std::string& run_date);
+
+// The age axis of a chart narrowed to what the child has lived: from birth
+// to a little past the latest point on it (months under two years, whole
+// years after), the curves cut to that span and the value axis fitted to
+// them. The whole 0-7 years stays the default of chart_for_run; a chart of
+// weight-for-height or with a note is left as it is.
+void narrow_age_axis(GrowthChart& chart);
 
 // Whether `later` lies two or more grades below `earlier` on the ladder of
 // the seven grades (均值 -> -2s.d., -1s.d. -> 超-2s.d.). Going from +1s.d. to

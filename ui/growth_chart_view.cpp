@@ -47,7 +47,7 @@ private:
 
 void draw_axes(QPainter& p, const Plot& plot, const GrowthChart& model, double unit) {
     const QRectF& r = plot.rect();
-    const QFontMetricsF metrics(p.font());
+    const QFontMetricsF metrics(p.font(), p.device());
     // Grid lines run along the pixels: sharp, and cheaper, without antialiasing.
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(visual::kChartGrid, unit));
@@ -73,7 +73,8 @@ void draw_axes(QPainter& p, const Plot& plot, const GrowthChart& model, double u
     // Axis titles: x under its labels, y above its labels.
     p.drawText(QRectF(r.left(), r.bottom() + 6 * unit + metrics.height(), r.width(), metrics.height()),
                Qt::AlignHCenter | Qt::AlignTop, text(model.x.title));
-    p.drawText(QRectF(r.left() - 50 * unit, r.top() - metrics.height() - 4 * unit, 200 * unit, metrics.height()),
+    // Above the top tick's label, which stands half a line over the plot.
+    p.drawText(QRectF(r.left() - 50 * unit, r.top() - 1.5 * metrics.height() - 2 * unit, 200 * unit, metrics.height()),
                Qt::AlignLeft | Qt::AlignBottom, text(model.y.title));
 }
 
@@ -83,13 +84,12 @@ void draw_bands(QPainter& p, const Plot& plot, double unit) {
     // most of the chart's painting time.
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
-    for (const chart::GradeRegion& region : chart::kGradeRegions) {
-        // The outer regions are large: lighter still, so the bands lead.
-        const bool outer = region.lower_column == 0 || region.upper_column == 6;
+    for (std::size_t i = 0; i < chart::kGradeRegions.size(); ++i) {
+        const chart::GradeRegion& region = chart::kGradeRegions[i];
         QPolygonF area = plot.boundary(region.upper_column);
         const QPolygonF lower = plot.boundary(region.lower_column);
         for (auto it = lower.crbegin(); it != lower.crend(); ++it) area << *it;
-        p.setBrush(visual::colour(region.grade.colour, outer ? 20 : 60));
+        p.setBrush(visual::kRegionTints[i]);
         p.drawPolygon(area);
     }
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -129,33 +129,48 @@ void draw_child(QPainter& p, const Plot& plot, const GrowthChart& model, double 
     p.setPen(QPen(Qt::black, unit));
     p.setBrush(colour);
     p.drawEllipse(at, 6 * unit, 6 * unit);
+    if (child.fell_two_grades) {  // fell two grades since the last visit
+        p.setPen(QPen(visual::kRed, 2 * unit));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(at, 10 * unit, 10 * unit);
+    }
 
     p.setFont(visual::font(visual::kKai12));
     const QString label = text(child.value_text) + QStringLiteral("  ") + text(child.grade.word);
-    const QFontMetricsF metrics(p.font());
+    const QFontMetricsF metrics(p.font(), p.device());
     QRectF box(QPointF(0, 0), metrics.size(Qt::TextSingleLine, label));
     box.moveBottomLeft(at + QPointF(10 * unit, -6 * unit));
     // Inside the plot, whatever corner the point is in.
     if (box.right() > plot.rect().right()) box.moveRight(at.x() - 10 * unit);
     if (box.top() < plot.rect().top()) box.moveTop(at.y() + 8 * unit);
-    p.setPen(colour);
+    // On a white ground, so the grade's colour reads over any tint.
+    p.fillRect(box.adjusted(-2 * unit, 0, 2 * unit, 0), QColor(255, 255, 255, 235));
+    p.setPen(visual::legible(colour));
     p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, label);
 }
 
-void draw_legend(QPainter& p, const QRectF& row, double unit) {
-    const QFontMetricsF metrics(p.font());
-    double width = 0;
-    for (const char* name : visual::kBandNames) width += 22 * unit + metrics.horizontalAdvance(QString::fromUtf8(name)) + 12 * unit;
-    double x = row.center().x() - width / 2;
-    for (int i = 0; i < 5; ++i) {
-        const QString name = QString::fromUtf8(visual::kBandNames[i]);
-        p.setPen(QPen(visual::kBandColours[i], (i == 2 ? 2.0 : 1.4) * unit));
-        p.drawLine(QPointF(x, row.center().y()), QPointF(x + 18 * unit, row.center().y()));
-        x += 22 * unit;
-        p.setPen(visual::kChartInk);
-        p.drawText(QRectF(x, row.top(), metrics.horizontalAdvance(name) + 2 * unit, row.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, name);
-        x += metrics.horizontalAdvance(name) + 12 * unit;
+// Each curve named just right of where it leaves the plot (-2s.d. ..
+// +2s.d.), so the chart reads in black and white too.
+void draw_curve_names(QPainter& p, const Plot& plot, const GrowthChart& model, double unit) {
+    const QFontMetricsF metrics(p.font(), p.device());
+    double last_top = plot.rect().bottom() + metrics.height();
+    for (int column = 1; column <= 5; ++column) {
+        const auto& points = model.curves[column - 1].points;
+        // The curve's value at the axis's right end (or its last point).
+        const chart::Point* end = nullptr;
+        for (const chart::Point& pt : points)
+            if (pt.x <= model.x.max + 1e-9) end = &pt;
+        if (end == nullptr) continue;
+        const QString name = QString::fromUtf8(visual::kBandNames[static_cast<std::size_t>(column - 1)]);
+        const QPointF at = plot.at(*end);
+        QRectF box(0, 0, metrics.horizontalAdvance(name) + 4 * unit, metrics.height());
+        box.moveCenter(QPointF(plot.rect().right() + 2 * unit + box.width() / 2, at.y()));
+        // Upwards from -2 s.d.: never over the name below it.
+        if (box.bottom() > last_top) box.moveBottom(last_top);
+        if (box.top() < plot.rect().top()) box.moveTop(plot.rect().top());
+        last_top = box.top();
+        p.setPen(visual::legible(visual::kBandColours[static_cast<std::size_t>(column - 1)]));
+        p.drawText(box, Qt::AlignCenter, name);
     }
 }
 
@@ -172,12 +187,12 @@ void paint_chart(QPainter& p, const QRectF& area, const GrowthChart& model) {
     p.drawRect(area.adjusted(0, 0, -unit, -unit));
 
     p.setFont(visual::font(visual::kKai12));
-    const double title_height = QFontMetricsF(p.font()).height() + 10 * unit;
+    const double title_height = QFontMetricsF(p.font(), p.device()).height() + 10 * unit;
     const QRectF title_box(area.left(), area.top() + 4 * unit, area.width(), title_height);
     if (model.note) {
         p.setPen(visual::kChartInk);
         p.drawText(title_box, Qt::AlignHCenter | Qt::AlignVCenter, text(model.title));
-        p.setPen(visual::kChartNote);
+        p.setPen(visual::legible(visual::kChartNote));
         p.drawText(area, Qt::AlignCenter, text(*model.note));
         p.restore();
         return;
@@ -186,10 +201,15 @@ void paint_chart(QPainter& p, const QRectF& area, const GrowthChart& model) {
     p.drawText(title_box, Qt::AlignHCenter | Qt::AlignVCenter, text(model.title));
 
     p.setFont(visual::font(visual::kDialog));
-    const double line = QFontMetricsF(p.font()).height();
-    const QRectF plot_rect(area.left() + 56 * unit, area.top() + title_height + line + 8 * unit,
-                           area.width() - 56 * unit - 16 * unit,
-                           area.height() - title_height - line - 8 * unit - (3 * line + 24 * unit));
+    const QFontMetricsF dialog_metrics(p.font(), p.device());
+    const double line = dialog_metrics.height();
+    // Room on the right for the curves' names, at the bottom for the x axis
+    // and, when a fall was seen, the advice.
+    const double names_width = dialog_metrics.horizontalAdvance(QStringLiteral("+2s.d.")) + 8 * unit;
+    const double bottom_room = 2 * line + 14 * unit + (model.advice ? 2 * line + 4 * unit : 0);
+    const QRectF plot_rect(area.left() + 56 * unit, area.top() + title_height + 1.5 * line + 6 * unit,
+                           area.width() - 56 * unit - names_width,
+                           area.height() - title_height - 1.5 * line - 6 * unit - bottom_room);
     if (plot_rect.width() < 40 * unit || plot_rect.height() < 40 * unit) {
         p.restore();
         return;  // too small to read; the window hides it before this
@@ -201,14 +221,17 @@ void paint_chart(QPainter& p, const QRectF& area, const GrowthChart& model) {
     draw_bands(p, plot, unit);
     draw_visits(p, plot, model, unit);
     p.restore();
+    p.setFont(visual::font(visual::kDialog));
+    draw_curve_names(p, plot, model, unit);
     draw_child(p, plot, model, unit);
     p.setFont(visual::font(visual::kDialog));
     if (model.advice) {
-        p.setPen(visual::kChartAdvice);
-        p.drawText(plot_rect.adjusted(6 * unit, 4 * unit, -6 * unit, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                   text(*model.advice));
+        // Under the axis, clear of everything else.
+        const QRectF room(area.left() + 8 * unit, area.bottom() - 2 * line - 6 * unit, area.width() - 16 * unit,
+                          2 * line + 2 * unit);
+        p.setPen(visual::legible(visual::kChartAdvice));
+        p.drawText(room, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text(*model.advice));
     }
-    draw_legend(p, QRectF(area.left(), area.bottom() - line - 10 * unit, area.width(), line + 4 * unit), unit);
     p.restore();
 }
 
@@ -225,9 +248,25 @@ void GrowthChartView::show_model(const GrowthChart& model) {
     update();
 }
 
+void GrowthChartView::set_hint(const QString& hint) {
+    if (hint == hint_) return;
+    hint_ = hint;
+    setToolTip(hint_);
+    update();
+}
+
 void GrowthChartView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paint_chart(painter, QRectF(rect()), model_);
+    if (hint_.isEmpty()) return;
+    painter.setFont(visual::font(visual::kDialog));
+    painter.setPen(visual::kChartInk);
+    painter.drawText(QRectF(rect()).adjusted(8, 6, -8, -6), Qt::AlignRight | Qt::AlignTop, hint_);
+}
+
+void GrowthChartView::mousePressEvent(QMouseEvent* event) {
+    QWidget::mousePressEvent(event);
+    emit clicked();
 }
 
 }  // namespace tovrenal::ui

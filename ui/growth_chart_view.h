@@ -27,12 +27,20 @@ public:
     explicit GrowthChartView(QWidget* parent);
     void show_model(const chart::GrowthChart& model);
     [[nodiscard]] const chart::GrowthChart& model() const { return model_; }
+    // A short line in the chart's corner saying what a click does; empty: none.
+    void set_hint(const QString& hint);
+    [[nodiscard]] const QString& hint() const { return hint_; }
+
+signals:
+    void clicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     chart::GrowthChart model_;
+    QString hint_;
 };
 
 }  // namespace tovrenal::ui

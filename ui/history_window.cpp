@@ -161,12 +161,15 @@ void HistoryWindow::show_visits() {
             visits_table_->setItem(r, column++, item(number(m)));
         for (std::size_t k = 0; k < v.rows.size(); ++k) {
             QTableWidgetItem* grade = item(text(v.rows[k].grade));
-            grade->setForeground(visual::grade_colour(v.rows[k].grade));
+            // The grade's hue, dark enough to read on the cell behind it.
+            grade->setForeground(visual::legible(visual::grade_colour(v.rows[k].grade)));
             if (r > 0) {
                 const auto before = grade_named(visits_[static_cast<std::size_t>(r - 1)].rows[k].grade);
                 const auto now = grade_named(v.rows[k].grade);
                 if (before && now && chart::fell_two_grades(*before, *now)) {
+                    grade->setText(grade->text() + QStringLiteral("↓"));
                     grade->setBackground(visual::kFallMark);
+                    grade->setForeground(visual::legible(visual::grade_colour(v.rows[k].grade), visual::kFallMark));
                     grade->setToolTip(QStringLiteral("比上一次下降了两个等级以上"));
                     fell = true;
                 }

@@ -60,7 +60,7 @@ double draw_grid(QPainter& p, const Units& u, double top, const QRectF& page, co
     // Header.
     p.setPen(visual::kChartInk);
     for (int i = 0; i < 5; ++i) {
-        p.setPen(visual::kBandColours[static_cast<std::size_t>(i)]);
+        p.setPen(visual::legible(visual::kBandColours[static_cast<std::size_t>(i)]));
         cell(p, column_box(1 + i, top), QString::fromUtf8(visual::kBandNames[static_cast<std::size_t>(i)]));
     }
     p.setPen(visual::kChartInk);
@@ -73,13 +73,13 @@ double draw_grid(QPainter& p, const Units& u, double top, const QRectF& page, co
         p.setPen(visual::kChartInk);
         cell(p, column_box(0, y), QString::fromUtf8(kRowNames[r]), Qt::AlignLeft);
         for (int i = 0; i < 5; ++i) {
-            p.setPen(visual::kBandColours[static_cast<std::size_t>(i)]);
+            p.setPen(visual::legible(visual::kBandColours[static_cast<std::size_t>(i)]));
             cell(p, column_box(1 + i, y), shown(c.grid.cell(row.first_band + i).caption));
         }
         p.setPen(Qt::black);
         cell(p, column_box(6, y), shown(c.grid.cell(row.measured_value).caption));
         const std::string& grade = c.grid.cell(row.grade).caption;
-        p.setPen(visual::grade_colour(grade));
+        p.setPen(visual::legible(visual::grade_colour(grade)));
         cell(p, column_box(7, y), text(grade));
         y += row_height;
         p.setPen(QPen(visual::kChartGrid, u.mm(0.2)));
@@ -88,69 +88,141 @@ double draw_grid(QPainter& p, const Units& u, double top, const QRectF& page, co
     return y;
 }
 
-double draw_visits(QPainter& p, const Units& u, double top, const QRectF& page, const ReportContent& c) {
+// The visit table: date, age, then for each measure in the grid's order its
+// value (unit in the head) beside its grade, and the grade of weight-for-
+// height. Columns are as wide as their widest text, so every grade and fall
+// mark stands whole; the type is made smaller until the table fits the width.
+struct VisitTable {
+    double font_points = 8.5;
+    double line = 0;
+    std::vector<double> widths;  // date, age, (value, grade) x 5, weight-for-height grade
+    std::size_t first = 0;       // the oldest visit shown
+    bool fell = false;           // a fall is marked: the note goes under the table
+    [[nodiscard]] double height(std::size_t rows) const { return line * (3 + static_cast<double>(rows) + (fell ? 1 : 0)); }
+};
+
+constexpr std::size_t kVisitsShown = 8;
+constexpr const char* kFallNote = "↓ 标出的指标比上一次下降了两个等级以上，建议带孩子请医生看一看。";
+// The grid's rows in order, with their units, for the visit table's heads.
+constexpr std::array<const char*, 5> kMeasureHeads{"身高(cm)", "体重(kg)", "坐高(cm)", "胸围(cm)", "头围(cm)"};
+
+Single visit_value(const records::Visit& v, Measure m) {
+    switch (m) {
+        case Measure::height: return v.height_cm;
+        case Measure::weight: return v.weight_kg;
+        case Measure::sitting_height: return v.sitting_height_cm;
+        case Measure::chest: return v.chest_cm;
+        case Measure::head: return v.head_cm;
+        case Measure::weight_for_height: return v.weight_kg;
+    }
+    return 0;
+}
+
+bool visit_fell(const ReportContent& c, std::size_t k, std::size_t row) {
+    if (k == 0) return false;
+    const auto before = grade_named(c.visits[k - 1].rows[row].grade);
+    const auto now = grade_named(c.visits[k].rows[row].grade);
+    return before && now && chart::fell_two_grades(*before, *now);
+}
+
+VisitTable plan_visits(QPainter& p, const Units& u, const QRectF& page, const ReportContent& c) {
+    VisitTable t;
+    t.first = c.visits.size() > kVisitsShown ? c.visits.size() - kVisitsShown : 0;
+    for (std::size_t k = t.first; k < c.visits.size(); ++k)
+        for (std::size_t r = 0; r < kGridRows.size(); ++r) t.fell = t.fell || visit_fell(c, k, r);
+    for (;; t.font_points -= 0.25) {
+        p.setFont(visual::font({visual::Face::song, t.font_points}));
+        const QFontMetricsF m(p.font(), p.device());
+        const double pad = u.mm(1.2);
+        const auto wide = [&](std::initializer_list<const char*> texts) {
+            double w = 0;
+            for (const char* s : texts) w = std::max(w, m.horizontalAdvance(QString::fromUtf8(s)));
+            return w + pad;
+        };
+        t.widths = {wide({"2024-12-31", "日期"}), wide({"6岁11月", "年龄"})};
+        const double grade = wide({"超-2s.d.↓", "+2s.d.↓", "评价"});
+        for (const char* head : kMeasureHeads) {
+            // The measure's head spans its value and grade.
+            const double value = wide({"188.8", "测量值"});
+            const double both = std::max(value + grade, wide({head}));
+            t.widths.push_back(both - grade);
+            t.widths.push_back(grade);
+        }
+        t.widths.push_back(std::max(grade, wide({"按身高之体重"})));
+        double total = 0;
+        for (const double w : t.widths) total += w;
+        if (total <= page.width() || t.font_points <= 6.5) {
+            // Spread what is left over the columns evenly.
+            const double extra = std::max(0.0, page.width() - total) / static_cast<double>(t.widths.size());
+            for (double& w : t.widths) w += extra;
+            break;
+        }
+    }
+    t.line = QFontMetricsF(p.font(), p.device()).height() * 1.35;
+    return t;
+}
+
+double draw_visits(QPainter& p, const Units& u, double top, const QRectF& page, const ReportContent& c,
+                   const VisitTable& t) {
     if (c.visits.empty()) return top;
-    constexpr std::size_t kShown = 8;
-    const std::size_t first = c.visits.size() > kShown ? c.visits.size() - kShown : 0;
-    p.setFont(visual::font({visual::Face::song, 9.5}));
-    p.setPen(Qt::black);
-    const double line = u.mm(5.2);
-    cell(p, QRectF(page.left(), top, page.width(), line),
-         QStringLiteral("最近的测量记录（共 %1 次）").arg(c.visits.size()), Qt::AlignLeft);
-    top += line;
-    const QStringList headers{QStringLiteral("日期"), QStringLiteral("年龄"), QStringLiteral("体重"),
-                              QStringLiteral("身高"), QStringLiteral("坐高"), QStringLiteral("胸围"),
-                              QStringLiteral("头围"), QStringLiteral("身高"), QStringLiteral("体重"),
-                              QStringLiteral("坐高"), QStringLiteral("胸围"), QStringLiteral("头围"),
-                              QStringLiteral("按身高")};
-    // Date and age wide enough to read whole; the grades under one caption.
-    constexpr std::array<double, 13> kWidths{0.13, 0.09, 0.064, 0.064, 0.064, 0.064, 0.064,
-                                             0.0653, 0.0653, 0.0653, 0.0653, 0.0653, 0.0885};
-    std::array<QRectF, 13> columns{};
+    p.setFont(visual::font({visual::Face::song, t.font_points}));
+    std::vector<QRectF> columns;
     double x = page.left();
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        columns[i] = QRectF(x, 0, kWidths[i] * page.width(), line);
-        x += columns[i].width();
+    for (const double w : t.widths) {
+        columns.emplace_back(x, 0, w, t.line);
+        x += w;
     }
     const auto at = [&](std::size_t i, double y) { return columns[i].translated(0, y); };
-    p.setFont(visual::font({visual::Face::song, 8}));
+    const auto span = [&](std::size_t from, std::size_t to, double y) {
+        return QRectF(columns[from].left(), y, columns[to].right() - columns[from].left(), t.line);
+    };
+    p.setPen(Qt::black);
+    cell(p, QRectF(page.left(), top, page.width(), t.line),
+         QStringLiteral("最近的测量记录（共 %1 次%2）")
+             .arg(c.visits.size())
+             .arg(t.first > 0 ? QStringLiteral("，列出最近 %1 次").arg(kVisitsShown) : QString()),
+         Qt::AlignLeft);
+    top += t.line;
+    // Two head lines: the measure with its unit over its value and grade.
     p.setPen(visual::kChartInk);
-    cell(p, QRectF(columns[7].left(), top, columns[12].right() - columns[7].left(), line), QStringLiteral("评价"));
-    top += line;
-    for (std::size_t i = 0; i < columns.size(); ++i) cell(p, at(i, top), headers[static_cast<int>(i)]);
-    top += line;
-    bool fell = false;
-    for (std::size_t k = first; k < c.visits.size(); ++k) {
+    cell(p, span(0, 0, top), QStringLiteral("日期"));
+    cell(p, span(1, 1, top), QStringLiteral("年龄"));
+    for (std::size_t i = 0; i < kMeasureHeads.size(); ++i)
+        cell(p, span(2 + 2 * i, 3 + 2 * i, top), QString::fromUtf8(kMeasureHeads[i]));
+    cell(p, span(12, 12, top), QStringLiteral("按身高之体重"));
+    top += t.line;
+    for (std::size_t i = 0; i < kMeasureHeads.size(); ++i) {
+        cell(p, at(2 + 2 * i, top), QStringLiteral("测量值"));
+        cell(p, at(3 + 2 * i, top), QStringLiteral("评价"));
+    }
+    cell(p, at(12, top), QStringLiteral("评价"));
+    top += t.line;
+    p.setPen(QPen(visual::kChartGrid, u.mm(0.2)));
+    p.drawLine(QPointF(page.left(), top), QPointF(columns.back().right(), top));
+    for (std::size_t k = t.first; k < c.visits.size(); ++k) {
         const records::Visit& v = c.visits[k];
-        QStringList fields{text(v.date), shown(v.age_years) + QStringLiteral("岁") + shown(v.age_months) + QStringLiteral("月")};
-        for (const Single m : {v.weight_kg, v.height_cm, v.sitting_height_cm, v.chest_cm, v.head_cm})
-            fields << QString::number(double(m), 'g', 7);
-        for (std::size_t i = 0; i < 7; ++i) {
-            p.setPen(Qt::black);
-            cell(p, at(i, top), fields[static_cast<int>(i)]);
-        }
-        for (std::size_t r = 0; r < v.rows.size(); ++r) {
-            const QRectF box = at(7 + r, top);
-            bool fall = false;
-            if (k > 0) {
-                const auto before = grade_named(c.visits[k - 1].rows[r].grade);
-                const auto now = grade_named(v.rows[r].grade);
-                fall = before && now && chart::fell_two_grades(*before, *now);
+        p.setPen(Qt::black);
+        cell(p, at(0, top), text(v.date));
+        cell(p, at(1, top), shown(v.age_years) + QStringLiteral("岁") + shown(v.age_months) + QStringLiteral("月"));
+        for (std::size_t r = 0; r < kGridRows.size(); ++r) {
+            const bool by_height = kGridRows[r].measure == Measure::weight_for_height;
+            if (!by_height) {
+                p.setPen(Qt::black);
+                cell(p, at(2 + 2 * r, top), QString::number(double(visit_value(v, kGridRows[r].measure)), 'g', 7));
             }
-            if (fall) {
-                p.fillRect(box, visual::kFallMark);
-                fell = true;
-            }
-            p.setPen(visual::grade_colour(v.rows[r].grade));
+            const QRectF box = at(by_height ? 12 : 3 + 2 * r, top);
+            const bool fall = visit_fell(c, k, r);
+            const QColor paper = fall ? visual::kFallMark : visual::kWhite;
+            if (fall) p.fillRect(box, paper);
+            p.setPen(visual::legible(visual::grade_colour(v.rows[r].grade), paper));
             cell(p, box, text(v.rows[r].grade) + (fall ? QStringLiteral("↓") : QString()));
         }
-        top += line;
+        top += t.line;
     }
-    if (fell) {
-        p.setPen(visual::kChartAdvice);
-        cell(p, QRectF(page.left(), top, page.width(), line),
-             QStringLiteral("↓ 标出的指标比上一次下降了两个等级以上，建议带孩子请医生看一看。"), Qt::AlignLeft);
-        top += line;
+    if (t.fell) {
+        p.setPen(visual::legible(visual::kChartAdvice));
+        cell(p, QRectF(page.left(), top, page.width(), t.line), QString::fromUtf8(kFallNote), Qt::AlignLeft);
+        top += t.line;
     }
     return top;
 }
@@ -164,15 +236,15 @@ void paint_report(QPainter& p, const QRectF& page, const ReportContent& c) {
     double y = page.top();
 
     // Title and, on one short line, the date it was made and the reference.
-    p.setPen(visual::kRed);
+    p.setPen(visual::legible(visual::kRed));
     p.setFont(visual::font({visual::Face::kai, 18}));
-    const double title = QFontMetricsF(p.font()).height();
+    const double title = QFontMetricsF(p.font(), p.device()).height();
     p.drawText(QRectF(page.left(), y, page.width(), title), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Tovrenal 家庭版　儿童体格发育评价"));
     y += title;
     p.setPen(visual::kChartInk);
     p.setFont(visual::font({visual::Face::song, 9}));
-    const double small = QFontMetricsF(p.font()).height() * 1.3;
+    const double small = QFontMetricsF(p.font(), p.device()).height() * 1.3;
     p.drawText(QRectF(page.left(), y, page.width(), small), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("报告日期 %1　%2").arg(date_text(c.made_on), QString::fromUtf8(kReference)));
     y += small + u.mm(2);
@@ -180,7 +252,7 @@ void paint_report(QPainter& p, const QRectF& page, const ReportContent& c) {
     // The child.
     p.setPen(Qt::black);
     p.setFont(visual::font({visual::Face::song, 11}));
-    const double line = QFontMetricsF(p.font()).height() * 1.4;
+    const double line = QFontMetricsF(p.font(), p.device()).height() * 1.4;
     const QString age = c.grid.cell(kYearsCell).caption.empty()
                             ? QString()
                             : shown(c.grid.cell(kYearsCell).caption) + QStringLiteral(" 岁 ") +
@@ -196,34 +268,48 @@ void paint_report(QPainter& p, const QRectF& page, const ReportContent& c) {
 
     y = draw_grid(p, u, y, page, c) + u.mm(4);
 
-    // The six charts, three across and two down, drawn as on screen at a
-    // reduced scale.
+    // What comes under the charts is laid out first; the charts take the
+    // height that is left (at most 62 mm each), so nothing overlaps.
+    const VisitTable visits = plan_visits(p, u, page, c);
+    const double visits_height =
+        c.visits.empty() ? 0 : visits.height(c.visits.size() - visits.first) + u.mm(2);
+    p.setFont(visual::font({visual::Face::song, 8}));
+    const QFontMetricsF footer_metrics(p.font(), p.device());
+    const QRectF explained =
+        footer_metrics.boundingRect(QRectF(0, 0, page.width(), 1000), Qt::AlignLeft | Qt::TextWordWrap,
+                                    QString::fromUtf8(kGradesExplained));
+    const double footer_h = u.mm(1) + explained.height() + footer_metrics.height() + u.mm(1);
+
+    // The six charts, three across and two down, drawn as on screen at three
+    // quarters of their size: their 9-point text prints at 6.75 points.
     const double gap = u.mm(3);
     const double chart_w = (page.width() - 2 * gap) / 3;
-    const double chart_h = u.mm(62);
+    const double room = page.bottom() - footer_h - u.mm(3) - visits_height - y;
+    const double chart_h = std::min(u.mm(62), (room - gap - u.mm(4)) / 2);
+    constexpr double kChartScale = 0.75;
     const double device_unit = p.device() != nullptr ? p.device()->logicalDpiY() / 96.0 : 1.0;
-    const QSizeF virtual_size(380 * device_unit, 320 * device_unit);
+    const QSizeF virtual_size(chart_w / kChartScale, chart_h / kChartScale);
+    (void)device_unit;
     for (std::size_t i = 0; i < c.charts.size(); ++i) {
         const QRectF box(page.left() + static_cast<double>(i % 3) * (chart_w + gap),
                          y + static_cast<double>(i / 3) * (chart_h + gap), chart_w, chart_h);
         p.save();
         p.translate(box.topLeft());
-        p.scale(box.width() / virtual_size.width(), box.height() / virtual_size.height());
+        p.scale(kChartScale, kChartScale);
         paint_chart(p, QRectF(QPointF(0, 0), virtual_size), c.charts[i]);
         p.restore();
     }
     y += 2 * chart_h + gap + u.mm(4);
 
-    y = draw_visits(p, u, y, page, c);
+    y = draw_visits(p, u, y, page, c, visits);
 
     // The footer: the grades explained, the page number.
     p.setFont(visual::font({visual::Face::song, 8}));
     p.setPen(visual::kChartInk);
-    const double footer_h = u.mm(14);
     const QRectF footer(page.left(), page.bottom() - footer_h, page.width(), footer_h);
     p.drawLine(footer.topLeft(), footer.topRight());
-    p.drawText(footer.adjusted(0, u.mm(1), 0, -u.mm(4)), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-               QString::fromUtf8(kGradesExplained));
+    p.drawText(QRectF(footer.left(), footer.top() + u.mm(1), footer.width(), explained.height()),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, QString::fromUtf8(kGradesExplained));
     p.drawText(footer, Qt::AlignRight | Qt::AlignBottom, QStringLiteral("第 1 页，共 1 页"));
     p.restore();
 }

@@ -57,9 +57,20 @@ void ResultsWindow::build_records_menu() {
 
 QAction* ResultsWindow::records_action(const char* name) const { return findChild<QAction*>(QLatin1String(name)); }
 
+bool ResultsWindow::born_after_run() const {
+    return has_run_ && born_after(session_.state().record, run_date_);
+}
+
 void ResultsWindow::update_records_actions() {
     const bool graded = has_run_ && last_outcome_ == RunOutcome::graded;
-    if (QAction* a = records_action("m_save")) a->setEnabled(graded && !session_.records_blocked());
+    // A file found unusable keeps the item on: trying to save says why and
+    // offers the way out, whoever found the file first. A birth after the
+    // run's date is no visit: the item says so instead of saving it.
+    if (QAction* a = records_action("m_save")) {
+        a->setEnabled(graded && !born_after_run());
+        a->setText(born_after_run() ? QStringLiteral("保存本次结果（出生日期晚于测量日期，不能保存）")
+                                    : QStringLiteral("保存本次结果"));
+    }
     if (QAction* a = records_action("m_enter_again")) a->setEnabled(has_run_);
     if (QAction* a = records_action("m_print")) a->setEnabled(graded);
     if (QAction* a = records_action("m_export_pdf")) a->setEnabled(graded);
@@ -71,6 +82,10 @@ void ResultsWindow::open_history() { session_.open_history_window(); }
 
 void ResultsWindow::save_run() {
     if (!has_run_ || last_outcome_ != RunOutcome::graded) return;
+    if (born_after_run()) {
+        say(QStringLiteral("未保存：出生日期晚于测量日期。"));
+        return;
+    }
     MessageBoxes& boxes = session_.platform().boxes;
     records::Status status;
     records::RecordsStore* store = session_.records_for_saving(status);
@@ -83,7 +98,7 @@ void ResultsWindow::save_run() {
             say(QStringLiteral("原档案文件已改名保留为 %1").arg(moved_to));
             store = session_.records_for_saving(status);
         } else {
-            say(QStringLiteral("未保存：档案文件有问题，保存已关闭。"));
+            say(QStringLiteral("未保存：档案文件有问题，原文件没有被改动。"));
             update_records_actions();
             return;
         }
@@ -119,6 +134,7 @@ void ResultsWindow::save_run() {
 void ResultsWindow::records_changed() {
     visits_of_.reset();
     update_chart();
+    update_fall_note();
 }
 
 std::vector<chart::ChildPoint> ResultsWindow::saved_points(Measure measure) {
@@ -200,8 +216,7 @@ ReportContent ResultsWindow::report_content() {
     content.grid = session_.state().grid;
     for (std::size_t i = 0; i < kGridRows.size(); ++i) {
         const Measure measure = kGridRows[i].measure;
-        content.charts[i] = chart::chart_for_run(session_.state(), last_outcome_, measure);
-        if (!content.charts[i].note) chart::add_visits(content.charts[i], saved_points(measure));
+        content.charts[i] = chart_model(measure);
     }
     content.visits = visits_;  // read by saved_points for this child
     return content;

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
+#include <QStatusBar>
 
+#include "core/iso_date.h"
 #include "ui/control_layout.h"
 #include "ui/growth_chart_view.h"
 #include "ui/platform/clock.h"
@@ -143,6 +146,7 @@ RunOutcome ResultsWindow::run_and_show(const CivilDate& date) {
     // pays nothing for it.
     if (outcome == RunOutcome::graded && chart_ == nullptr) create_chart();
     update_chart();
+    update_fall_note();
     if (outcome == RunOutcome::over_age) session_.open_over_age_notice();
     return outcome;
 }
@@ -159,16 +163,76 @@ void ResultsWindow::create_chart() {
     row_mark_->show();
 
     chart_ = new GrowthChartView(client_);
+    connect(chart_, &GrowthChartView::clicked, this, &ResultsWindow::toggle_age_range);
     place_chart();
     chart_->show();
 }
 
+chart::GrowthChart ResultsWindow::chart_model(Measure measure) {
+    chart::GrowthChart model = chart::chart_for_run(session_.state(), last_outcome_, measure);
+    if (!model.note) chart::add_visits(model, saved_points(measure), iso_date(run_date_));
+    if (!whole_age_range_) chart::narrow_age_axis(model);
+    return model;
+}
+
 void ResultsWindow::update_chart() {
     if (chart_ == nullptr) return;
-    chart::GrowthChart model = chart::chart_for_run(session_.state(), last_outcome_, chart_measure_);
-    if (!model.note) chart::add_visits(model, saved_points(chart_measure_));
+    const chart::GrowthChart model = chart_model(chart_measure_);
     chart_->show_model(model);
+    const bool can_narrow = whole_age_range_ && !model.note && model.kind == chart::Kind::age &&
+                            [&] {
+                                chart::GrowthChart narrowed = model;
+                                chart::narrow_age_axis(narrowed);
+                                return narrowed.narrowed;
+                            }();
+    chart_->set_hint(model.narrowed ? QStringLiteral("单击图表或按空格键：显示 0–7 岁")
+                     : can_narrow   ? QStringLiteral("单击图表或按空格键：只看孩子已过的年龄")
+                                    : QString());
     mark_chart_row();
+}
+
+void ResultsWindow::toggle_age_range() {
+    if (chart_ == nullptr) return;
+    whole_age_range_ = !whole_age_range_;
+    update_chart();
+}
+
+void ResultsWindow::update_fall_note() {
+    QStringList fell;
+    std::string since;
+    if (has_run_ && last_outcome_ == RunOutcome::graded) {
+        const std::string run_date = iso_date(run_date_);
+        const ResultGrid& grid = session_.state().grid;
+        for (const GridRow& row : kGridRows) {
+            const auto grade = grade_named(grid.cell(row.grade).caption);
+            if (!grade) continue;
+            const std::vector<chart::ChildPoint> points = saved_points(row.measure);
+            if (const chart::ChildPoint* before = chart::fall_since_last_visit(*grade, points, run_date)) {
+                fell << QString::fromStdString(chart::measure_title(row.measure));
+                since = std::max(since, before->date);
+            }
+        }
+    }
+    if (fell.isEmpty()) {
+        if (fall_note_ != nullptr) fall_note_->hide();
+        return;
+    }
+    if (fall_note_ == nullptr) {
+        // In the status bar, which every size of the window shows; a
+        // permanent widget there stays when a message is shown.
+        fall_note_ = new QLabel(this);
+        fall_note_->setObjectName(QStringLiteral("fall_note"));
+        QPalette p = fall_note_->palette();
+        p.setColor(QPalette::WindowText, visual::kChartAdvice);
+        fall_note_->setPalette(p);
+        statusBar()->addPermanentWidget(fall_note_);
+        statusBar()->show();
+    }
+    const QString note = QStringLiteral("与 %1 相比，%2下降了两个等级以上，建议带孩子请医生看一看。")
+                             .arg(QString::fromStdString(since), fell.join(QStringLiteral("、")));
+    fall_note_->setText(note);
+    fall_note_->setAccessibleName(note);
+    fall_note_->show();
 }
 
 void ResultsWindow::show_chart_of(Measure measure) {
@@ -207,6 +271,10 @@ void ResultsWindow::keyPressEvent(QKeyEvent* event) {
         const auto index = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(row_index(chart_measure_)) + step,
                                                       0, std::ssize(kGridRows) - 1);
         show_chart_of(kGridRows[static_cast<std::size_t>(index)].measure);
+        return;
+    }
+    if (event->key() == Qt::Key_Space && chart_ != nullptr) {
+        toggle_age_range();
         return;
     }
     QMainWindow::keyPressEvent(event);

@@ -12,6 +12,7 @@
 #include "ui/report.h"
 
 class QAction;
+class QLabel;
 
 namespace tovrenal::ui {
 
@@ -37,6 +38,15 @@ public:
     [[nodiscard]] GrowthChartView* growth_chart() const { return chart_; }
     [[nodiscard]] Measure chart_measure() const { return chart_measure_; }
     void show_chart_of(Measure measure);
+    // The chart's age axis: what the child has lived (the default), or the
+    // whole 0-7 years; a click on the chart or Space switches.
+    void toggle_age_range();
+    [[nodiscard]] bool whole_age_range() const { return whole_age_range_; }
+    // The chart of a measure for the run on screen, with the saved visits.
+    chart::GrowthChart chart_model(Measure measure);
+    // The note that a grade fell two or more grades since the last saved
+    // visit, shown in the status bar; null before the first such fall.
+    [[nodiscard]] QLabel* fall_note() const { return fall_note_; }
 
     // The "档案" menu: save this run, the history, enter this child again,
     // export; a printed report and a PDF of it.
@@ -78,10 +88,12 @@ private:
     void give_cells_room(QWidget* client);
     void build_records_menu();
     void update_records_actions();
+    [[nodiscard]] bool born_after_run() const;
     void say(const QString& message);
     RunOutcome run_and_show(const CivilDate& date);
     void create_chart();
     void update_chart();
+    void update_fall_note();
     void place_chart();
     void mark_chart_row();
     void show_grid();
@@ -100,6 +112,8 @@ private:
     std::optional<records::ChildKey> visits_of_;
     std::vector<records::Visit> visits_;
     bool ending_ = false;
+    bool whole_age_range_ = false;
+    QLabel* fall_note_ = nullptr;
 };
 
 }  // namespace tovrenal::ui

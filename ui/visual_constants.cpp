@@ -1,6 +1,8 @@
 #include "ui/visual_constants.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 
 namespace tovrenal::ui::visual {
 namespace {
@@ -16,6 +18,29 @@ const QString& family(Face face) {
 }
 
 }  // namespace
+
+namespace {
+double luminance(const QColor& c) {
+    const auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+}  // namespace
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor legible(const QColor& ink, const QColor& paper) {
+    QColor c = ink;
+    for (double keep = 1.0; contrast(c, paper) < kLeastContrast && keep > 0; keep -= 0.02)
+        c = QColor::fromRgbF(static_cast<float>(ink.redF() * keep), static_cast<float>(ink.greenF() * keep),
+                             static_cast<float>(ink.blueF() * keep));
+    return contrast(c, paper) < kLeastContrast ? QColor(Qt::black) : c;
+}
 
 QFont font(FontChoice choice) {
     QFont f(family(choice.face));

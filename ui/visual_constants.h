@@ -44,6 +44,24 @@ inline QColor grade_colour(std::string_view word) {
     return grade ? colour(grade->colour) : kBlack;
 }
 
+// Text that must be read on paper or on a tinted cell (the report, the
+// history, the chart's own texts) keeps its colour's hue but is darkened
+// until it stands at least 4.5:1 against its background, the contrast at
+// which small text stays readable, in grey print too. The grid of the
+// results window keeps its designed colours.
+constexpr double kLeastContrast = 4.5;
+// The contrast ratio of two colours, 1 (alike) to 21 (black on white).
+double contrast(const QColor& a, const QColor& b);
+// `ink` darkened as little as needed to reach kLeastContrast on `paper`.
+QColor legible(const QColor& ink, const QColor& paper = kWhite);
+
+// The chart's grade regions, tinted so that each band reads apart from its
+// neighbours, also in grey print: rose beyond +-2 s.d., pale amber between 1
+// and 2 s.d., pale blue either side of the mean. Regions as chart::kGradeRegions
+// orders them, bottom to top.
+inline const std::array<QColor, 6> kRegionTints{QColor{252, 226, 226}, QColor{255, 238, 200}, QColor{224, 236, 252},
+                                                QColor{224, 236, 252}, QColor{255, 238, 200}, QColor{252, 226, 226}};
+
 // The height row's grade cell starts dark grey so the empty grid still
 // shows where grades will appear.
 inline const QColor kGradeStartGrey{64, 64, 64};

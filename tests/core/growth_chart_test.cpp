@@ -197,7 +197,105 @@ INSTANTIATE_TEST_SUITE_P(
                     FallCase{grades::plus1, grades::minus1, false},  // neighbours across the mean
                     FallCase{grades::plus1, grades::minus2, true}, FallCase{grades::plus2, grades::minus1, true},
                     FallCase{grades::above_plus2, grades::plus1, true}, FallCase{grades::minus2, grades::mean, false},
-                    FallCase{grades::above_plus2, grades::plus2, false}));
+                    FallCase{grades::above_plus2, grades::plus2, false},
+                    FallCase{grades::plus2, grades::mean, true},  // from above the mean down onto it
+                    FallCase{grades::plus2, grades::plus1, false}, FallCase{grades::minus1, grades::minus2, false}),
+    [](const testing::TestParamInfo<FallCase>& info) { return "case" + std::to_string(info.index); });
+
+// Each visit is compared with the one just before it, not with the first or
+// the best: a slow drift is no fall, a fall after an early low visit is one.
+struct SequenceCase {
+    const char* name;
+    std::vector<Grade> grades;
+    std::vector<bool> marked;
+};
+
+class FallsAlongVisits : public GrowthChartTest, public testing::WithParamInterface<SequenceCase> {};
+
+TEST_P(FallsAlongVisits, MarkEachVisitAgainstTheOneBefore) {
+    ASSERT_EQ(run({}), RunOutcome::graded);
+    GrowthChart chart = chart_for_run(*state_, RunOutcome::graded, Measure::weight);
+    std::vector<ChildPoint> visits;
+    for (std::size_t i = 0; i < GetParam().grades.size(); ++i)
+        visits.push_back({{0.1 * static_cast<double>(i + 1), 8.0}, "", GetParam().grades[i], "2023-0" + std::to_string(i + 4) + "-01", false});
+    add_visits(chart, visits);
+    ASSERT_EQ(chart.visits.size(), GetParam().marked.size());
+    bool any = false;
+    for (std::size_t i = 0; i < chart.visits.size(); ++i) {
+        EXPECT_EQ(chart.visits[i].fell_two_grades, GetParam().marked[i]) << "visit " << i;
+        any = any || GetParam().marked[i];
+    }
+    EXPECT_EQ(chart.advice.has_value(), any);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Visits, FallsAlongVisits,
+    testing::Values(
+        SequenceCase{"slow_drift", {grades::mean, grades::minus1, grades::minus2}, {false, false, false}},
+        SequenceCase{"fall_after_an_early_low", {grades::minus2, grades::mean, grades::minus2}, {false, false, true}},
+        SequenceCase{"from_plus2_to_the_mean", {grades::plus2, grades::mean}, {false, true}},
+        SequenceCase{"across_the_mean_is_one_step", {grades::plus1, grades::minus1, grades::below_minus2},
+                     {false, false, true}},
+        SequenceCase{"rise_then_fall_back", {grades::minus1, grades::plus2, grades::plus1}, {false, false, false}}),
+    [](const testing::TestParamInfo<SequenceCase>& info) { return std::string(info.param.name); });
+
+// The run on screen against the last saved visit before its day, before it is
+// saved; the same once saved (a visit on the run's own day is the run).
+TEST_F(GrowthChartTest, TheRunIsComparedWithTheLastVisitBeforeItsDay) {
+    const auto visit = [](Grade g, const char* date) { return ChildPoint{{0.5, 8.0}, "", g, date, false}; };
+    const std::vector<ChildPoint> before{visit(grades::minus2, "2023-10-01"), visit(grades::mean, "2024-02-29")};
+    EXPECT_EQ(fall_since_last_visit(grades::minus2, before, "2024-03-10"), &before[1]);
+    EXPECT_EQ(fall_since_last_visit(grades::minus1, before, "2024-03-10"), nullptr);
+    EXPECT_EQ(fall_since_last_visit(grades::minus2, {}, "2024-03-10"), nullptr);
+    // Saved: the run's own day does not count, and a later visit neither.
+    std::vector<ChildPoint> saved = before;
+    saved.push_back(visit(grades::minus2, "2024-03-10"));
+    saved.push_back(visit(grades::above_plus2, "2024-12-01"));
+    EXPECT_EQ(fall_since_last_visit(grades::minus2, saved, "2024-03-10"), &saved[1]);
+    // Months 10-12 sort after 9: the latest before the day is found.
+    const std::vector<ChildPoint> autumn{visit(grades::mean, "2023-09-30"), visit(grades::minus2, "2023-10-01")};
+    EXPECT_EQ(fall_since_last_visit(grades::minus2, autumn, "2023-11-15"), nullptr);
+
+    ASSERT_EQ(run({.weight = 7.0F}), RunOutcome::graded);  // far below
+    GrowthChart chart = chart_for_run(*state_, RunOutcome::graded, Measure::weight);
+    add_visits(chart, before, "2024-03-10");
+    ASSERT_TRUE(chart.child);
+    EXPECT_TRUE(chart.child->fell_two_grades);
+    EXPECT_TRUE(chart.advice);
+}
+
+// The age axis narrowed to what the child has lived: months under two
+// years, years after; the curves cut to it and the value axis fitted.
+TEST_F(GrowthChartTest, TheAgeAxisSpansWhatTheChildHasLived) {
+    struct Case {
+        float birth_year, birth_month;
+        double axis_max;
+        const char* title;
+    };
+    for (const Case& c : {Case{2024, 1, 6 / 12.0, "年龄（月）"},     // 2 months: six months shown
+                          Case{2023, 3, 15 / 12.0, "年龄（月）"},    // 12 months: to 15
+                          Case{2021, 9, 3.0, "年龄（岁）"},          // 2 y 6 m: to 3 years
+                          Case{2017, 4, 7.0, "年龄（岁）"}}) {       // 6 y 11 m: the whole range
+        ASSERT_EQ(run({.month = c.birth_month, .year = c.birth_year}), RunOutcome::graded);
+        GrowthChart chart = chart_for_run(*state_, RunOutcome::graded, Measure::weight);
+        const GrowthChart whole = chart;
+        narrow_age_axis(chart);
+        EXPECT_DOUBLE_EQ(chart.x.max, c.axis_max) << c.birth_year << "-" << c.birth_month;
+        EXPECT_EQ(chart.x.title, c.axis_max < 7 ? std::string(c.title) : whole.x.title);
+        EXPECT_EQ(chart.narrowed, c.axis_max < 7);
+        EXPECT_GE(chart.child->at.x, chart.x.min);
+        EXPECT_LE(chart.child->at.x, chart.x.max);
+        if (chart.narrowed) {
+            // The value axis fits the shorter curves: tighter than the whole chart's.
+            EXPECT_LT(chart.y.max - chart.y.min, whole.y.max - whole.y.min);
+            EXPECT_LE(chart.curves[0].points.back().x, chart.x.max + 1.0 / 12 + 1e-9);
+        }
+    }
+    // Weight-for-height has no age axis.
+    GrowthChart by_height = chart_for_run(*state_, RunOutcome::graded, Measure::weight_for_height);
+    narrow_age_axis(by_height);
+    EXPECT_FALSE(by_height.narrowed);
+}
 
 TEST_F(GrowthChartTest, VisitsAreAddedOldestFirstAndAFallIsMarked) {
     ASSERT_EQ(run({}), RunOutcome::graded);

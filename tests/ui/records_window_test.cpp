@@ -106,9 +106,17 @@ private slots:
         // The reason itself, though the chart had read the file first.
         QVERIFY2(h->doubles.boxes.asked.value(0).contains(QStringLiteral("不是有效的档案")),
                  qPrintable(h->doubles.boxes.asked.value(0)));
-        QVERIFY(!action("m_save")->isEnabled());  // off until the parent chooses
         QCOMPARE(bytes(h->session->records_path), garbage);
         QCOMPARE(text(35), QStringLiteral("均值"));  // the assessment itself goes on
+
+        // A second run: Ctrl+S is still there and says why again.
+        run_on(11);
+        QVERIFY(action("m_save")->isEnabled());
+        h->doubles.boxes.answers = {false};
+        QTest::keyClick(window(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(h->doubles.boxes.asked.size(), 2);
+        QVERIFY(h->doubles.boxes.asked.value(1).contains(QStringLiteral("不是有效的档案")));
+        QCOMPARE(bytes(h->session->records_path), garbage);
 
         h->doubles.boxes.answers = {true};
         window()->save_run();  // as from the menu once more: now set aside
@@ -146,9 +154,84 @@ private slots:
         children->selectRow(ming);
         QTableWidget* visits = history->visits_table();
         QCOMPARE(visits->rowCount(), 3);
-        QCOMPARE(visits->item(2, 8)->text(), QStringLiteral("超-2s.d."));  // the weight's grade
+        QCOMPARE(visits->item(2, 8)->text(), QStringLiteral("超-2s.d.↓"));  // the weight's grade, marked
         QCOMPARE(visits->item(2, 8)->background().color(), visual::kFallMark);
+        // Readable on its mark, and every grade readable on white.
+        QVERIFY(visual::contrast(visits->item(2, 8)->foreground().color(), visual::kFallMark) >= 4.5);
+        for (int row = 0; row < visits->rowCount(); ++row)
+            for (int column = 7; column < visits->columnCount(); ++column)
+                if (QTableWidgetItem* cell = visits->item(row, column); cell && !cell->text().isEmpty())
+                    QVERIFY2(visual::contrast(cell->foreground().color(),
+                                              cell->background().style() == Qt::NoBrush ? visual::kWhite
+                                                                                        : cell->background().color()) >= 4.5,
+                             qPrintable(cell->text()));
         QVERIFY(!history->findChild<QLabel*>("note")->text().isEmpty());
+    }
+
+    // A run whose grade fell two grades since the last saved visit says so at
+    // once, before it is saved, where any window size shows it; saving it
+    // changes nothing about the note.
+    void a_fall_shows_before_saving_at_any_window_size() {
+        window()->showNormal();
+        window()->resize(640, 480);  // too small for the chart
+        run_on(1, 10.2F);
+        window()->save_run();
+        QVERIFY(window()->fall_note() == nullptr || !window()->fall_note()->isVisible());
+        run_on(20, 7.0F);  // 超-2s.d., not saved yet
+        QLabel* note = window()->fall_note();
+        QVERIFY(note != nullptr);
+        QVERIFY(note->isVisible());
+        QVERIFY(window()->growth_chart()->isHidden());
+        QVERIFY2(note->text().contains(QStringLiteral("2024-03-01")) && note->text().contains(QStringLiteral("体重")),
+                 qPrintable(note->text()));
+        QCOMPARE(note->accessibleName(), note->text());
+        QVERIFY(note->geometry().bottom() <= window()->height());
+        // The chart marks it too, before saving.
+        window()->show_chart_of(Measure::weight);
+        QVERIFY(window()->growth_chart()->model().child->fell_two_grades);
+        QVERIFY(window()->growth_chart()->model().advice);
+        const QString before = note->text();
+        window()->save_run();
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), before);
+        // A later run back at the mean: no note.
+        run_on(25, 10.2F);
+        QVERIFY(!note->isVisible());
+    }
+
+    void a_birth_after_the_run_is_not_offered_for_saving() {
+        h->doubles.clock.date = {10, 11, 2024};
+        ChildRecord& r = h->session->state().record;
+        r.child_name = "小明";
+        r.child_sex = kBoy;
+        r.birth_day = 11, r.birth_month = 11, r.birth_year = 2024;  // tomorrow
+        r.weight_kg = 3.4F, r.height_cm = 50, r.sitting_height_cm = 33, r.head_cm = 34, r.chest_cm = 33;
+        window()->evaluate_run();
+        QVERIFY(!action("m_save")->isEnabled());
+        QVERIFY2(action("m_save")->text().contains(QStringLiteral("出生日期晚于")), qPrintable(action("m_save")->text()));
+        window()->save_run();  // even when asked directly
+        QVERIFY(!QFile::exists(h->session->records_path));
+        r.birth_day = 10;  // born today: a visit like any other
+        window()->evaluate_run();
+        QVERIFY(action("m_save")->isEnabled());
+        QCOMPARE(action("m_save")->text(), QStringLiteral("保存本次结果"));
+    }
+
+    // The age axis spans what the child has lived; a click on the chart or
+    // Space shows the whole 0-7 years, and back.
+    void the_chart_spans_the_childs_own_ages_and_the_whole_range_on_a_click() {
+        run_on(10);  // one year old
+        window()->show_chart_of(Measure::weight);
+        GrowthChartView* chart = window()->growth_chart();
+        QVERIFY(chart->model().narrowed);
+        QCOMPARE(chart->model().x.title, std::string("年龄（月）"));
+        QVERIFY(chart->model().x.max <= 15.0 / 12 + 1e-9);
+        QVERIFY(!chart->hint().isEmpty());
+        QTest::mouseClick(chart, Qt::LeftButton);
+        QVERIFY(!chart->model().narrowed);
+        QCOMPARE(chart->model().x.max, 7.0);
+        QTest::keyClick(window(), Qt::Key_Space);
+        QVERIFY(chart->model().narrowed);
     }
 
     void deleting_asks_first_naming_what_goes() {

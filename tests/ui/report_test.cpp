@@ -3,11 +3,16 @@
 // said plainly and never reported done.
 #include <QAction>
 #include <QFile>
+#include <QDir>
+#include <filesystem>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStatusBar>
 
+#include "records/records_store.h"
 #include "ui/control_layout.h"
+#include "ui/report.h"
 #include "ui/results_window.h"
 #include "ui_test_support.h"
 
@@ -28,6 +33,55 @@ class ReportTest : public WindowTest {
         r.birth_day = 10, r.birth_month = 3, r.birth_year = 2023;
         r.weight_kg = weight, r.height_cm = 76, r.sitting_height_cm = 47, r.head_cm = 46, r.chest_cm = 46;
         window()->evaluate_run();
+    }
+
+    // A report of a girl with `count` saved visits a month apart (the last on
+    // the report's day), falling two grades at visit `fall_at` when set.
+    ReportContent content_with(int count, int fall_at = -1, const std::string& name = "小红") {
+        ProgramState& state = h->session->state();
+        ReportContent c;
+        c.made_on = c.measured_on = {10, 12, 2024};
+        ChildRecord& r = state.record;
+        r.child_name = name;
+        r.child_sex = kGirl;
+        r.birth_day = 31, r.birth_month = 10, r.birth_year = 2022;
+        for (int i = 0; i < count; ++i) {
+            const int months_back = count - 1 - i;
+            CivilDate on{10, 12 - months_back % 12, 2024 - months_back / 12};
+            r.weight_kg = i == fall_at ? 7.5F : 11.5F - 0.1F * static_cast<float>(months_back);
+            r.height_cm = 86.5F - 0.8F * static_cast<float>(months_back), r.sitting_height_cm = 52.5F;
+            r.head_cm = 47.5F, r.chest_cm = 49.5F;
+            evaluate_run(state, on);
+            c.visits.push_back(records::visit_of(state, on));
+        }
+        r.weight_kg = 11.5F, r.height_cm = 86.5F, r.sitting_height_cm = 52.5F, r.head_cm = 47.5F, r.chest_cm = 49.5F;
+        const RunOutcome outcome = evaluate_run(state, c.measured_on);
+        c.child = r;
+        c.grid = state.grid;
+        for (std::size_t i = 0; i < kGridRows.size(); ++i) {
+            c.charts[i] = chart::chart_for_run(state, outcome, kGridRows[i].measure);
+            chart::narrow_age_axis(c.charts[i]);
+        }
+        return c;
+    }
+
+    struct Word {
+        QRectF box;
+        QString text;
+    };
+    // The page's words with their boxes, in points, as pdftotext reads them.
+    static std::vector<Word> words_of(const QString& pdf) {
+        const QString html = run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        std::vector<Word> words;
+        static const QRegularExpression word(
+            QString::fromLatin1(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+        for (auto it = word.globalMatch(html); it.hasNext();) {
+            const auto m = it.next();
+            const QPointF from(m.captured(1).toDouble(), m.captured(2).toDouble());
+            const QPointF to(m.captured(3).toDouble(), m.captured(4).toDouble());
+            words.push_back({QRectF(from, to), m.captured(5)});
+        }
+        return words;
     }
 
     static QString run_tool(const QString& tool, const QStringList& arguments) {
@@ -78,6 +132,83 @@ private slots:
             if (!line.trimmed().isEmpty()) QVERIFY2(line.contains(QStringLiteral(" yes ")), qPrintable(line));
     }
 
+    // No text box over another, every text at least 6.5 points high, every
+    // grade and fall mark whole, for the visit counts a report meets.
+    void the_page_flows_with_no_text_over_another_data() {
+        QTest::addColumn<int>("visits");
+        QTest::addColumn<int>("fall_at");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("no visits") << 0 << -1 << QStringLiteral("小红");
+        QTest::newRow("one visit") << 1 << -1 << QStringLiteral("小红");
+        QTest::newRow("eight visits") << 8 << -1 << QStringLiteral("小红");
+        QTest::newRow("eight visits with a fall") << 8 << 6 << QStringLiteral("小红");
+        QTest::newRow("ten visits with a fall, long name") << 10 << 9 << QStringLiteral("欧阳诸葛司马上官小红红");
+    }
+    void the_page_flows_with_no_text_over_another() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("poppler-utils is not installed");
+        QFETCH(int, visits);
+        QFETCH(int, fall_at);
+        QFETCH(QString, name);
+        const ReportContent content = content_with(visits, fall_at, name.toStdString());
+        const QString pdf = h->records_folder.filePath(QStringLiteral("flow.pdf"));
+        QString error;
+        QVERIFY2(export_report_pdf(pdf, content, error), qPrintable(error));
+        const std::vector<Word> words = words_of(pdf);
+        QVERIFY(words.size() > 100);
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            QVERIFY2(words[i].box.height() >= 6.5, qPrintable(QStringLiteral("%1 is %2 pt high").arg(words[i].text).arg(words[i].box.height())));
+            for (std::size_t k = i + 1; k < words.size(); ++k) {
+                const QRectF both = words[i].box.intersected(words[k].box);
+                QVERIFY2(both.width() < 0.5 || both.height() < 0.5,
+                         qPrintable(QStringLiteral("\"%1\" overlaps \"%2\"").arg(words[i].text, words[k].text)));
+            }
+        }
+        const QString page = run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(page.contains(name));
+        if (visits > 0) {
+            // The last eight, oldest left out; every date shown whole.
+            const int shown = std::min(visits, 8);
+            for (int i = 0; i < visits; ++i) {
+                const records::Visit& v = content.visits[static_cast<std::size_t>(i)];
+                QCOMPARE(page.contains(QString::fromStdString(v.date)), i >= visits - shown);
+            }
+        }
+        if (fall_at >= 0) {
+            QVERIFY2(page.contains(QStringLiteral("超-2s.d.↓")), qPrintable(page));
+            QVERIFY(page.contains(QStringLiteral("下降了两个等级以上")));
+        } else {
+            QVERIFY(!page.contains(QStringLiteral("↓")));
+        }
+        // The heads carry their units, in the grid's order.
+        if (visits > 0) {
+            const qsizetype height = page.indexOf(QStringLiteral("身高(cm)")), weight = page.indexOf(QStringLiteral("体重(kg)")),
+                            seat = page.indexOf(QStringLiteral("坐高(cm)")), chest = page.indexOf(QStringLiteral("胸围(cm)")),
+                            head = page.indexOf(QStringLiteral("头围(cm)"));
+            QVERIFY(height >= 0 && height < weight && weight < seat && seat < chest && chest < head);
+        }
+    }
+
+    void every_colour_of_the_page_reads_at_least_four_and_a_half_to_one() {
+        for (const QColor& ink : {visual::kRed, visual::kLightRed, visual::kBlue, visual::kGreen, visual::kChartNote,
+                                  visual::kChartAdvice, visual::kChartInk})
+            for (const QColor& paper : {visual::kWhite, visual::kFallMark}) {
+                const QColor used = visual::legible(ink, paper);
+                QVERIFY(visual::contrast(used, paper) >= 4.5);
+                // The hue is kept: the strongest channel stays the strongest.
+                if (ink.red() > ink.green() + 50 && ink.red() > ink.blue() + 50)
+                    QVERIFY(used.red() > used.green() && used.red() > used.blue());
+            }
+        // The chart's tints tell the bands apart: beyond 2 s.d. is not the 1-2 s.d. tint.
+        QVERIFY(visual::kRegionTints[0] != visual::kRegionTints[1]);
+        QVERIFY(visual::kRegionTints[1] != visual::kRegionTints[2]);
+        const auto distance = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        QVERIFY(distance(visual::kRegionTints[0], visual::kRegionTints[1]) >= 40);
+        QVERIFY(distance(visual::kRegionTints[1], visual::kRegionTints[2]) >= 40);
+    }
+
     void a_file_that_cannot_be_written_is_said_and_not_reported_done() {
         run_on(10, 10.2F);
         h->doubles.boxes.chosen_path = QStringLiteral("/sys/tovrenal-report.pdf");
@@ -86,6 +217,29 @@ private slots:
         QVERIFY(h->doubles.boxes.shown[0].text.contains(QStringLiteral("/sys/tovrenal-report.pdf")));
         QVERIFY(window()->statusBar()->currentMessage().startsWith(QStringLiteral("未导出")));
         QVERIFY(!QFile::exists(QStringLiteral("/sys/tovrenal-report.pdf.part")));
+    }
+
+    // Replacing a PDF the parent keeps private keeps it private, and a file
+    // that happens to carry a temporary-looking name beside it is left alone.
+    void a_replaced_pdf_keeps_its_mode_and_its_neighbours() {
+        run_on(10, 10.2F);
+        const QString pdf = h->records_folder.filePath(QStringLiteral("小明.pdf"));
+        QVERIFY(QDir().mkpath(h->records_folder.path()));
+        for (const QString& path : {pdf, pdf + QStringLiteral(".part")}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("mine");
+        }
+        QFile::setPermissions(pdf, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        h->doubles.boxes.chosen_path = pdf;
+        window()->export_pdf();
+        QVERIFY2(window()->statusBar()->currentMessage().startsWith(QStringLiteral("报告已导出")),
+                 qPrintable(window()->statusBar()->currentMessage()));
+        QCOMPARE(std::filesystem::status(QFile::encodeName(pdf).toStdString()).permissions(),
+                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        QFile part(pdf + QStringLiteral(".part"));
+        QVERIFY(part.open(QIODevice::ReadOnly));
+        QCOMPARE(part.readAll(), QByteArray("mine"));
     }
 
     void nothing_to_print_before_a_graded_run() {
