@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
+
 #include <cctype>
 #include <cstring>
 #include <sstream>
@@ -40,6 +42,8 @@ struct ReadCase {
     std::vector<long> lines;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.what; }
+
 class CsvReading : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(CsvReading, GivesTheFieldsAndTheirLines) {
@@ -66,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {{"a\tb", "c"}, {"1", "2"}}, {1, 2}},
                     ReadCase{"an unclosed quote costs its own line only", "a,b\nx,\"open\n1,2\n3,4\n",
                              {{"a", "b"}, {"x"}, {"1", "2"}, {"3", "4"}}, {1, 2, 3, 4}},
-                    ReadCase{"nothing", "", {}, {}}));
+                    ReadCase{"nothing", "", {}, {}}), ::tovrenal::testing_support::CaseName{});
 
 TEST(CsvReading, AnUnclosedQuoteIsMarkedAndReadingGoesOnAfterItsLine) {
     // Across refills of one byte and of many.
@@ -111,6 +115,8 @@ struct BadCase {
     const char* says;
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.what; }
+
 class BadRecords : public testing::TestWithParam<BadCase> {};
 
 TEST_P(BadRecords, AreNamedPrecisely) {
@@ -136,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"born after today, no measurement date", {"a", "女", "2024-03-11", "", "1", "1", "1", "1", "1"},
                             "晚于测量日期 2024-03-10"},
                     BadCase{"negative measure", {"a", "男", "2023-01-01", "", "1", "1", "1", "-46", "1"}, "头围“-46”不能是负数"},
-                    BadCase{"day 00", {"a", "男", "2023-10-00", "", "1", "1", "1", "1", "1"}, "出生日期“2023-10-00”"}));
+                    BadCase{"day 00", {"a", "男", "2023-10-00", "", "1", "1", "1", "1", "1"}, "出生日期“2023-10-00”"}), ::tovrenal::testing_support::CaseName{});
 
 TEST(BadRecords, BornOnTheMeasurementDayIsGood) {
     EXPECT_EQ(parse_child(record_of({"a", "男", "2024-03-10", "", "3.4", "50", "", "", ""}), ColumnMap::in_manual_order(),

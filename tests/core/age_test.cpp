@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
+
 namespace tovrenal {
 namespace {
 
@@ -10,6 +12,11 @@ struct AgeCase {
     float birth_day, birth_month, birth_year;
     Integer day_offset, age_months, age_years;
 };
+
+void PrintTo(const AgeCase& c, std::ostream* os) {
+    *os << c.birth_year << "-" << c.birth_month << "-" << c.birth_day << " on " << c.today.year << "-" << c.today.month << "-"
+        << c.today.day;
+}
 
 class ReckonAge : public testing::TestWithParam<AgeCase> {};
 
@@ -31,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, ReckonAge,
     testing::Values(AgeCase{k10March2024, 20, 5, 2021, -10, 9, 2}, AgeCase{k10March2024, 10, 3, 2021, 0, 0, 3},
                     AgeCase{k10March2024, 11, 3, 2021, -1, 11, 2}, AgeCase{k10March2024, 9, 3, 2017, 1, 0, 7},
-                    AgeCase{k10March2024, 1, 1, 2025, 9, 2, -1}, AgeCase{k10March2024, 31, 1, 2024, -21, 1, 0}));
+                    AgeCase{k10March2024, 1, 1, 2025, 9, 2, -1}, AgeCase{k10March2024, 31, 1, 2024, -21, 1, 0}), ::tovrenal::testing_support::CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, ReckonAge,
@@ -53,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         // a fraction that has no exact Single reads back as its decimal: 10 - 0.1
         AgeCase{{10, 3, 2024}, 0.1F, 3, 2020, 10, 0, 4},
         // a day of 10.5 gives day_offset -0.5 -> 0 (even), so no borrow
-        AgeCase{{10, 3, 2024}, 10.5F, 3, 2020, 0, 0, 4}));
+        AgeCase{{10, 3, 2024}, 10.5F, 3, 2020, 0, 0, 4}), ::tovrenal::testing_support::CaseName{});
 
 TEST(ReckonAge, OverflowKeepsThePreviousAge) {
     ChildRecord record;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
+
 #include <cmath>
 
 namespace tovrenal {
@@ -18,6 +20,8 @@ struct RangeCase {
     const char* text;
     bool warns;
 };
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.box << " " << c.text; }
 
 class RangeWarning : public testing::TestWithParam<RangeCase> {};
 
@@ -42,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RangeCase{"Text5", "35.1", true}, RangeCase{"Text6", "45", true}, RangeCase{"Text6", "135", false},
                     RangeCase{"Text6", "135.1", true}, RangeCase{"Text7", "30", true}, RangeCase{"Text7", "75", false},
                     RangeCase{"Text8", "30", true}, RangeCase{"Text8", "58", false}, RangeCase{"Text8", "58.1", true},
-                    RangeCase{"Text9", "29", true}, RangeCase{"Text9", "65", false}, RangeCase{"Text9", "9E99", true}));
+                    RangeCase{"Text9", "29", true}, RangeCase{"Text9", "65", false}, RangeCase{"Text9", "9E99", true}), ::tovrenal::testing_support::CaseName{});
 
 TEST(EntryRules, MonthMessageLacksTheWordOthersCarry) {
     EXPECT_EQ(rule("Text3").message, "月份输入有错！");
@@ -57,6 +61,8 @@ struct PatternCase {
     const char* text;
     bool completes;
 };
+
+void PrintTo(const PatternCase& c, std::ostream* os) { *os << c.box << " " << c.text; }
 
 class Patterns : public testing::TestWithParam<PatternCase> {};
 
@@ -73,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PatternCase{"Text5", "125", false}, PatternCase{"Text5", "1.25", false},
                     PatternCase{"Text6", "98.5", true}, PatternCase{"Text6", "105.5", true},
                     PatternCase{"Text6", "100", false}, PatternCase{"Text7", "9.5", false},
-                    PatternCase{"Text9", "50.5", true}, PatternCase{"Text9", "５0.5", false}));
+                    PatternCase{"Text9", "50.5", true}, PatternCase{"Text9", "５0.5", false}), ::tovrenal::testing_support::CaseName{});
 
 TEST(WriteEntry, ParsesEveryBoxAndKeepsNameAndSex) {
     ChildRecord record;
@@ -103,6 +109,8 @@ struct FoldCase {
     std::string_view folded;
 };
 
+void PrintTo(const FoldCase& c, std::ostream* os) { *os << c.folded; }
+
 class FullWidth : public testing::TestWithParam<FoldCase> {};
 
 TEST_P(FullWidth, BecomesAscii) { EXPECT_EQ(fold_full_width(GetParam().typed), GetParam().folded); }
@@ -115,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FoldCase{"\xEF\xBC", "\xEF\xBC"},                           // cut short: kept
                     FoldCase{"\xEF\xBC\x80", "\xEF\xBC\x80"},                 // U+FF00 is no form
                     FoldCase{"\xEF\xBD\x9F", "\xEF\xBD\x9F"},                 // U+FF5F neither
-                    FoldCase{"", ""}));
+                    FoldCase{"", ""}), ::tovrenal::testing_support::CaseName{});
 
 TEST(FullWidth, FoldedTextPassesThePatternsAndTheChecks) {
     const EntryRule& height = kEntryRules[4];

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
+
 #include <cmath>
 
 namespace tovrenal {
@@ -36,16 +38,16 @@ INSTANTIATE_TEST_SUITE_P(
                     GradeCase{12.4F, kBoyWeight1y, grades::plus2}, GradeCase{12.5F, kBoyWeight1y, grades::above_plus2},
                     GradeCase{0.0F, kBoyWeight1y, grades::below_minus2},
                     GradeCase{std::nextafter(10.2F, 0.0F), kBoyWeight1y, grades::minus1},
-                    GradeCase{std::nextafter(10.2F, 11.0F), kBoyWeight1y, grades::plus1}));
+                    GradeCase{std::nextafter(10.2F, 11.0F), kBoyWeight1y, grades::plus1}), ::tovrenal::testing_support::CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(AllZeroBands, GradeMeasure,
                          testing::Values(GradeCase{5.0F, kZeros, grades::above_plus2},
                                          GradeCase{0.0F, kZeros, grades::mean},
-                                         GradeCase{-1.0F, kZeros, grades::below_minus2}));
+                                         GradeCase{-1.0F, kZeros, grades::below_minus2}), ::tovrenal::testing_support::CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(UnorderedBands, GradeMeasure,
                          testing::Values(GradeCase{13.5F, kUnordered, grades::plus1},
-                                         GradeCase{14.0F, kUnordered, grades::above_plus2}));
+                                         GradeCase{14.0F, kUnordered, grades::above_plus2}), ::tovrenal::testing_support::CaseName{});
 
 TEST(Grades, WordsAndColours) {
     EXPECT_EQ(grades::below_minus2, (Grade{"超-2s.d.", {255, 0, 0}}));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
+
 #include "comma_locale.h"
 
 #include <limits>
@@ -13,6 +15,8 @@ struct ParseCase {
     const char* text;
     double value;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.text; }
 
 class LeadingNumber : public testing::TestWithParam<ParseCase> {};
 
@@ -34,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"9E99", 9e99}, ParseCase{"1E400", kInf}, ParseCase{"-1E400", -kInf},
                     ParseCase{"1E-400", 0}, ParseCase{"0.0000001E-320", 0}, ParseCase{"1E-310", 1e-310},
                     ParseCase{"100000000000000000000E-325", 1e-305},
-                    ParseCase{"1E99999999999999999999", kInf}));
+                    ParseCase{"1E99999999999999999999", kInf}), ::tovrenal::testing_support::CaseName{});
 
 TEST(LeadingNumber, IndependentOfTheLocale) {
     TOVRENAL_IN_COMMA_LOCALE();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
+
 #include "comma_locale.h"
 
 #include <array>
@@ -20,6 +22,8 @@ struct SingleCase {
     const char* text;
 };
 
+void PrintTo(const SingleCase& c, std::ostream* os) { *os << c.value; }
+
 class SingleText : public testing::TestWithParam<SingleCase> {};
 
 TEST_P(SingleText, SevenSignificantDigitsWithSignPosition) {
@@ -36,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SingleCase{0.0001F, " 0.0001"}, SingleCase{1.5e-5F, " 1.5E-05"},
                     SingleCase{std::numeric_limits<float>::infinity(), " ∞"},
                     SingleCase{-std::numeric_limits<float>::infinity(), "-∞"},
-                    SingleCase{std::numeric_limits<float>::quiet_NaN(), ""}));
+                    SingleCase{std::numeric_limits<float>::quiet_NaN(), ""}), ::tovrenal::testing_support::CaseName{});
 
 TEST(IntegerText, SignPositionThenDigits) {
     EXPECT_EQ(number_text(Integer{3}), " 3");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
+
 #include <cmath>
 #include <limits>
 
@@ -12,6 +14,8 @@ struct IntegerCase {
     double exact;
     std::optional<Integer> expected;
 };
+
+void PrintTo(const IntegerCase& c, std::ostream* os) { *os << c.exact; }
 
 class ToInteger : public testing::TestWithParam<IntegerCase> {};
 
@@ -28,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToInteger,
                                          IntegerCase{-32768.5, -32768}, IntegerCase{-32768.51, std::nullopt},
                                          IntegerCase{1e300, std::nullopt},
                                          IntegerCase{std::numeric_limits<double>::infinity(), std::nullopt},
-                                         IntegerCase{std::numeric_limits<double>::quiet_NaN(), std::nullopt}));
+                                         IntegerCase{std::numeric_limits<double>::quiet_NaN(), std::nullopt}), ::tovrenal::testing_support::CaseName{});
 
 TEST(IntegerArithmetic, OverflowIsAnOutcome) {
     EXPECT_EQ(add_integers(32760, 7), Integer{32767});

@@ -2,6 +2,8 @@
 // entries that break steady growth (they are the reference, not typos).
 #include <gtest/gtest.h>
 
+#include "case_name.h"
+
 #include <memory>
 
 #include "reference/reference_tables.h"
@@ -57,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         AgeValueCase{"bheight", &RT::bheight_table, 2, 2, {82.4F, 85.8F, 89.2F, 92.7F, 96.1F}},
         AgeValueCase{"bheight", &RT::bheight_table, 6, 11, {111.1F, 116.2F, 121.2F, 126.3F, 131.4F}},
         AgeValueCase{"bheight", &RT::bheight_table, 7, 0, {111.5F, 116.6F, 121.7F, 126.8F, 131.9F}},
-        AgeValueCase{"bheight", &RT::bheight_table, 7, 1, {0, 0, 0, 0, 0}}));
+        AgeValueCase{"bheight", &RT::bheight_table, 7, 1, {0, 0, 0, 0, 0}}), ::tovrenal::testing_support::CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(
     Girls, AgeValues,
@@ -71,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         AgeValueCase{"gseat", &RT::gseat_table, 4, 1, {53.7F, 56.9F, 58.4F, 60.6F, 62.9F}},
         AgeValueCase{"ghead", &RT::ghead_table, 6, 0, {47.4F, 48.6F, 50.0F, 51.4F, 52.8F}},
         AgeValueCase{"ghead", &RT::ghead_table, 6, 11, {47.4F, 48.6F, 50.0F, 51.4F, 52.8F}},
-        AgeValueCase{"ghead", &RT::ghead_table, 7, 0, {47.4F, 48.6F, 50.0F, 51.4F, 52.8F}}));
+        AgeValueCase{"ghead", &RT::ghead_table, 7, 0, {47.4F, 48.6F, 50.0F, 51.4F, 52.8F}}), ::tovrenal::testing_support::CaseName{});
 
 // Single columns that the irregular entries pin.
 TEST(AgeValues, IrregularEntriesAreKeptAsListed) {
@@ -128,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HeightValueCase{false, 1365, {24.7F, 27.9F, 31.1F, 37.1F, 43.0F}},
                     HeightValueCase{false, 1370, {25.0F, 28.2F, 31.5F, 37.6F, 43.7F}},
                     HeightValueCase{true, 1451, {0, 0, 0, 0, 0}},
-                    HeightValueCase{true, 1375, {25.5F, 28.4F, 31.2F, 35.9F, 40.6F}}));
+                    HeightValueCase{true, 1375, {25.5F, 28.4F, 31.2F, 35.9F, 40.6F}}), ::tovrenal::testing_support::CaseName{});
 
 }  // namespace
 }  // namespace tovrenal
