@@ -58,6 +58,17 @@ protected:
         return visit_of(*state_, on);
     }
 
+    // A girl born 2022-10-31 measured on `on`, with five different measures.
+    Visit girl_run(const CivilDate& on, float weight = 12.5F) {
+        ChildRecord& r = state_->record;
+        r.child_name = "小红";
+        r.child_sex = kGirl;
+        r.birth_year = 2022, r.birth_month = 10, r.birth_day = 31;
+        r.weight_kg = weight, r.height_cm = 86.5F, r.sitting_height_cm = 52.5F, r.head_cm = 47.5F, r.chest_cm = 49.5F;
+        evaluate_run(*state_, on);
+        return visit_of(*state_, on);
+    }
+
     // Runs first, then saves that run's child: the order matters.
     SaveResult save_run(RecordsStore& store, const Visit& visit, bool replace, Status& status) {
         return store.save(child_of(state_->record), visit, replace, status);
@@ -331,7 +342,9 @@ TEST_F(RecordsTest, AVersionOneFileIsBroughtUpAndItsGradesReckoned) {
                 weight_kg REAL NOT NULL, height_cm REAL NOT NULL, sitting_height_cm REAL NOT NULL,
                 head_cm REAL NOT NULL, chest_cm REAL NOT NULL, UNIQUE (child_id, visit_date));
             INSERT INTO children VALUES (1, '小明', '男', 2023, 3, 10);
+            INSERT INTO children VALUES (2, '小红', '女', 2022, 10, 31);
             INSERT INTO visits VALUES (1, 1, '2024-03-10', 10.2, 76, 47, 46, 46);
+            INSERT INTO visits VALUES (2, 2, '2024-12-01', 12.5, 86.5, 52.5, 47.5, 49.5);
             PRAGMA user_version = 1;)",
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
@@ -345,6 +358,52 @@ TEST_F(RecordsTest, AVersionOneFileIsBroughtUpAndItsGradesReckoned) {
     EXPECT_EQ(visits[0].age_years, " 1");
     EXPECT_EQ(visits[0].rows[1].grade, "均值");
     EXPECT_EQ(visits[0].rows[0].bands[2], " 76.1");
+
+    // Every field of the old visit, as a run on its date shows it now.
+    const auto red = store->visits(2, status);
+    ASSERT_EQ(red.size(), 1U);
+    const Visit expected = girl_run({1, 12, 2024});
+    EXPECT_EQ(red[0].date, "2024-12-01");
+    EXPECT_EQ(red[0].weight_kg, 12.5F);
+    EXPECT_EQ(red[0].height_cm, 86.5F);
+    EXPECT_EQ(red[0].sitting_height_cm, 52.5F);
+    EXPECT_EQ(red[0].head_cm, 47.5F);
+    EXPECT_EQ(red[0].chest_cm, 49.5F);
+    EXPECT_EQ(red[0].age_years, " 2");
+    EXPECT_EQ(red[0].age_months, " 1");
+    EXPECT_EQ(red[0].age_years, expected.age_years);
+    EXPECT_EQ(red[0].age_months, expected.age_months);
+    EXPECT_EQ(red[0].rows, expected.rows);
+    const auto children = store->children(status);
+    ASSERT_EQ(children.size(), 2U);
+    EXPECT_EQ(birth_date_text(children[1].key), "2022-10-31");
+}
+
+// Saved out of date order, visits come back oldest first; dates in October to
+// December sort after September, and a day 00 is no date.
+TEST_F(RecordsTest, VisitsComeBackOldestFirstWhateverTheOrderOfSaving) {
+    auto store = open();
+    Status status;
+    for (const CivilDate& on : {CivilDate{1, 12, 2024}, CivilDate{10, 3, 2024}, CivilDate{31, 10, 2024},
+                                CivilDate{30, 9, 2024}, CivilDate{5, 1, 2025}, CivilDate{10, 11, 2024}})
+    {
+        const Visit v = girl_run(on);
+        ASSERT_EQ(store->save(child_of(state_->record), v, false, status), SaveResult::saved) << status.message;
+    }
+    const auto id = store->find_child({"小红", kGirl, 2022, 10, 31}, status);
+    ASSERT_TRUE(id);
+    std::vector<std::string> dates;
+    for (const Visit& v : store->visits(*id, status)) dates.push_back(v.date);
+    EXPECT_EQ(dates, (std::vector<std::string>{"2024-03-10", "2024-09-30", "2024-10-31", "2024-11-10", "2024-12-01",
+                                               "2025-01-05"}));
+    ChildRecord record;
+    CivilDate on;
+    Visit day_zero;
+    day_zero.date = "2024-10-00";
+    EXPECT_FALSE(restore({"小红", kGirl, 2022, 10, 31}, day_zero, record, on));
+    day_zero.date = "2024-12-31";
+    ASSERT_TRUE(restore({"小红", kGirl, 2022, 10, 31}, day_zero, record, on));
+    EXPECT_EQ(on, (CivilDate{31, 12, 2024}));
 }
 
 TEST(VisitsCsv, OpensInASpreadsheet) {

@@ -10,6 +10,9 @@
 #include <QStatusBar>
 #include <QTableWidget>
 
+#include <sqlite3.h>
+
+#include "records/records_store.h"
 #include "ui/control_layout.h"
 #include "ui/entry_form.h"
 #include "ui/growth_chart_view.h"
@@ -38,6 +41,18 @@ class RecordsWindowTest : public WindowTest {
         r.birth_day = 10, r.birth_month = 3, r.birth_year = 2023;
         r.weight_kg = weight, r.height_cm = 76, r.sitting_height_cm = 47, r.head_cm = 46, r.chest_cm = 46;
         window()->evaluate_run();
+    }
+    // Writes a records file by SQL, as an older or newer program left it.
+    static void write_records(const QString& path, const char* sql) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        char* error = nullptr;
+        const int code = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+        const QString message = QString::fromUtf8(error != nullptr ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+        QVERIFY2(code == SQLITE_OK, qPrintable(message));
     }
     static QByteArray bytes(const QString& path) {
         QFile f(path);
@@ -125,6 +140,67 @@ private slots:
                                      .entryList({QStringLiteral("records.sqlite.set-aside-*")});
         QCOMPARE(kept.size(), 1);
         QCOMPARE(bytes(QFileInfo(h->session->records_path).absolutePath() + QLatin1Char('/') + kept[0]), garbage);
+    }
+
+    void after_a_failed_save_the_status_says_not_saved() {
+        run_on(1);
+        window()->save_run();
+        QVERIFY(status().startsWith(QStringLiteral("已保存")));
+        records::Status st;
+        records::RecordsStore* store = h->session->records_for_saving(st);
+        QVERIFY(store);
+        store->limit_pages_for_test(2);  // full, as a full disk stops it
+        run_on(10, 10.2F, "一个很长的名字一个很长的名字一个很长的名字一个很长的名字");
+        h->session->state().record.child_name = std::string(20000, 'x');
+        window()->save_run();
+        QVERIFY2(status().startsWith(QStringLiteral("未保存")), qPrintable(status()));
+        QCOMPARE(h->doubles.boxes.shown.size(), std::size_t{1});
+        QVERIFY(h->doubles.boxes.shown[0].text.contains(QStringLiteral("磁盘已满")));
+    }
+
+    void a_file_from_a_newer_program_offers_the_same_way_out() {
+        write_records(h->session->records_path, "CREATE TABLE t (x); PRAGMA user_version = 99;");
+        const QByteArray before = bytes(h->session->records_path);
+        run_on(10);
+        h->doubles.boxes.answers = {false};
+        window()->save_run();
+        QVERIFY2(h->doubles.boxes.asked.value(0).contains(QStringLiteral("更新版本")), qPrintable(h->doubles.boxes.asked.value(0)));
+        QVERIFY(h->doubles.boxes.asked.value(0).contains(QStringLiteral("改名保留")));
+        QCOMPARE(bytes(h->session->records_path), before);
+        h->doubles.boxes.answers = {true};
+        window()->save_run();
+        QVERIFY2(status().startsWith(QStringLiteral("已保存")), qPrintable(status()));
+        const QStringList kept = QDir(QFileInfo(h->session->records_path).absolutePath())
+                                     .entryList({QStringLiteral("records.sqlite.set-aside-*")});
+        QCOMPARE(kept.size(), 1);
+    }
+
+    // Visits of a version-1 file, brought up on opening, are on the chart and
+    // in the report like any other.
+    void an_upgraded_file_shows_its_visits_on_the_chart_and_in_the_report() {
+        write_records(h->session->records_path, R"(
+            CREATE TABLE children (id INTEGER PRIMARY KEY, name TEXT NOT NULL, sex TEXT NOT NULL,
+                birth_year REAL NOT NULL, birth_month REAL NOT NULL, birth_day REAL NOT NULL,
+                UNIQUE (name, sex, birth_year, birth_month, birth_day));
+            CREATE TABLE visits (id INTEGER PRIMARY KEY,
+                child_id INTEGER NOT NULL REFERENCES children(id) ON DELETE CASCADE, visit_date TEXT NOT NULL,
+                weight_kg REAL NOT NULL, height_cm REAL NOT NULL, sitting_height_cm REAL NOT NULL,
+                head_cm REAL NOT NULL, chest_cm REAL NOT NULL, UNIQUE (child_id, visit_date));
+            INSERT INTO children VALUES (1, '小明', '男', 2023, 3, 10);
+            INSERT INTO visits VALUES (1, 1, '2024-03-01', 7.0, 75, 46, 45, 47);
+            PRAGMA user_version = 1;)");
+        run_on(10);
+        window()->show_chart_of(Measure::weight);
+        const auto& visits = window()->growth_chart()->model().visits;
+        QCOMPARE(visits.size(), std::size_t{1});
+        QCOMPARE(visits[0].date, std::string("2024-03-01"));
+        QCOMPARE(visits[0].grade.word, std::string_view("超-2s.d."));
+        const ReportContent content = window()->report_content();
+        QCOMPARE(content.visits.size(), std::size_t{1});
+        QCOMPARE(content.visits[0].rows[1].grade, std::string("超-2s.d."));
+        QCOMPARE(content.visits[0].head_cm, 45.0F);
+        QCOMPARE(content.visits[0].chest_cm, 47.0F);
+        QCOMPARE(content.charts[1].visits.size(), std::size_t{1});
     }
 
     void the_history_lists_children_and_marks_a_fall_of_two_grades() {

@@ -122,6 +122,24 @@ private slots:
                 const QString cell = window()->label(QStringLiteral("Label%1").arg(n))->text().trimmed();
                 QVERIFY2(cell.isEmpty() || page.contains(cell), qPrintable(QStringLiteral("Label%1 \"%2\"").arg(n).arg(cell)));
             }
+        // Each grid row's bands stand in -2 .. +2 s.d. order, then the value.
+        const QStringList lines = page.split(QLatin1Char('\n'));
+        for (const GridRow& row : kGridRows) {
+            QStringList cells;
+            for (int n = row.first_band; n <= row.measured_value; ++n)
+                cells << window()->label(QStringLiteral("Label%1").arg(n))->text().trimmed();
+            const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) {
+                return l.contains(QLatin1Char(' ') + cells[0] + QLatin1Char(' ')) &&
+                       l.contains(QLatin1Char(' ') + cells[4] + QLatin1Char(' '));
+            });
+            QVERIFY2(line != lines.end(), qPrintable(cells.join(QLatin1Char(' '))));
+            qsizetype at = 0;
+            for (const QString& cell : cells) {
+                const qsizetype found = line->indexOf(QLatin1Char(' ') + cell, at);
+                QVERIFY2(found >= at, qPrintable(*line + QStringLiteral(" / ") + cell));
+                at = found + 1;
+            }
+        }
         QVERIFY2(page.contains(QStringLiteral("2024-03-01")), qPrintable(page));  // the saved visits
         QVERIFY(page.contains(QStringLiteral("第 1 页")));
 
@@ -154,6 +172,7 @@ private slots:
         const QString pdf = h->records_folder.filePath(QStringLiteral("flow.pdf"));
         QString error;
         QVERIFY2(export_report_pdf(pdf, content, error), qPrintable(error));
+        QVERIFY(report_file_name(content).endsWith(QStringLiteral("_2024-12-10.pdf")));  // months 10-12 whole
         const std::vector<Word> words = words_of(pdf);
         QVERIFY(words.size() > 100);
         for (std::size_t i = 0; i < words.size(); ++i) {
@@ -186,6 +205,18 @@ private slots:
                             seat = page.indexOf(QStringLiteral("坐高(cm)")), chest = page.indexOf(QStringLiteral("胸围(cm)")),
                             head = page.indexOf(QStringLiteral("头围(cm)"));
             QVERIFY(height >= 0 && height < weight && weight < seat && seat < chest && chest < head);
+            // And the values of the last visit under them, in the same order.
+            const QStringList lines = page.split(QLatin1Char('\n'));
+            const auto last = std::find_if(lines.begin(), lines.end(),
+                                           [](const QString& l) { return l.trimmed().startsWith(QStringLiteral("2024-12-10")); });
+            QVERIFY(last != lines.end());
+            qsizetype at = 0;
+            const char* weight_value = fall_at == visits - 1 ? "7.5" : "11.5";
+            for (const char* value : {"86.5", weight_value, "52.5", "49.5", "47.5"}) {
+                const qsizetype found = last->indexOf(QString::fromLatin1(value), at);
+                QVERIFY2(found > at, qPrintable(*last + QStringLiteral(" / ") + QString::fromLatin1(value)));
+                at = found;
+            }
         }
     }
 
