@@ -358,6 +358,7 @@ TEST(FormulaGuard, NamesComeOutAsTextAndReadBackTheSame) {
         {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
         {"王小明", "王小明"},
         {"O'Brien", "O'Brien"},
+        {"小\n明", "\"小\n明\""},  // a line break stays inside its quotes (last: it takes two lines)
     };
     std::string input = "name,sex,birth_date,measurement_date,weight_kg,height_cm\n";
     for (const Case& c : cases) {
@@ -380,7 +381,7 @@ TEST(FormulaGuard, NamesComeOutAsTextAndReadBackTheSame) {
     const auto lines = lines_of(again.out);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         std::string json_name = "\"name\":\"";
-        for (const char c : cases[i].name) json_name += c == '"' ? std::string("\\\"") : c == '\t' ? std::string("\\t") : std::string(1, c);
+        for (const char c : cases[i].name) json_name += c == '"' ? std::string("\\\"") : c == '\t' ? std::string("\\t") : c == '\n' ? std::string("\\n") : std::string(1, c);
         EXPECT_NE(lines[i].find(json_name + "\""), std::string::npos) << lines[i];
     }
 
