@@ -438,6 +438,48 @@ SaveResult RecordsStore::save(const ChildKey& child, const Visit& visit, bool re
     return SaveResult::saved;
 }
 
+SaveResult RecordsStore::replace_visit(std::int64_t visit_id, const Visit& visit, Status& status) {
+    status = {};
+    if (const int code = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); code != SQLITE_OK) {
+        status = fail(code, "修改");
+        return SaveResult::failed;
+    }
+    const auto rollback = [&](int code) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        status = fail(code, "修改");
+        return SaveResult::failed;
+    };
+    {
+        Statement other(db_, R"(SELECT o.id FROM visits v JOIN visits o ON o.child_id = v.child_id
+                                WHERE v.id = ?1 AND o.visit_date = ?2 AND o.id <> v.id)");
+        other.bind(1, visit_id).bind(2, visit.date);
+        const int code = other.step();
+        if (code == SQLITE_ROW) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return SaveResult::same_day_exists;
+        }
+        if (code != SQLITE_DONE) return rollback(code);
+    }
+    {
+        Statement put(db_, R"(UPDATE visits SET visit_date = ?2, weight_kg = ?3, height_cm = ?4, sitting_height_cm = ?5,
+                                                head_cm = ?6, chest_cm = ?7, age_years = ?8, age_months = ?9, shown = ?10,
+                                                saved_at = strftime('%Y-%m-%dT%H:%M:%SZ', 'now')
+                              WHERE id = ?1)");
+        put.bind(1, visit_id).bind(2, visit.date).bind(3, double(visit.weight_kg)).bind(4, double(visit.height_cm));
+        put.bind(5, double(visit.sitting_height_cm)).bind(6, double(visit.head_cm)).bind(7, double(visit.chest_cm));
+        put.bind(8, visit.age_years).bind(9, visit.age_months).bind(10, pack(visit.rows));
+        if (put.step() != SQLITE_DONE) return rollback(put.code());
+        if (sqlite3_changes(db_) != 1) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            status.fault = Fault::io;
+            status.message = "要修改的这次记录已不在" + described(path_) + "中（可能已被删除）。";
+            return SaveResult::failed;
+        }
+    }
+    if (const int code = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); code != SQLITE_OK) return rollback(code);
+    return SaveResult::saved;
+}
+
 std::vector<ChildSummary> RecordsStore::children(Status& status) {
     status = {};
     std::vector<ChildSummary> out;

@@ -93,6 +93,11 @@ public:
     // child on that date is replaced only with `replace`.
     SaveResult save(const ChildKey& child, const Visit& visit, bool replace, Status& status);
 
+    // Replaces a saved visit (its date, measures and what the window showed)
+    // in one transaction. A new date on which the same child already has
+    // another visit is refused with same_day_exists, nothing changed.
+    SaveResult replace_visit(std::int64_t visit_id, const Visit& visit, Status& status);
+
     // Every child with the number and last date of its visits, by name.
     std::vector<ChildSummary> children(Status& status);
     // The child's id, if it has records.

@@ -10,6 +10,7 @@
 #include "chart/growth_chart.h"
 #include "ui/control_layout.h"
 #include "ui/platform/message_boxes.h"
+#include "ui/records/visit_form.h"
 #include "ui/results_window.h"
 #include "ui/session.h"
 #include "ui/visual_constants.h"
@@ -75,10 +76,12 @@ HistoryWindow::HistoryWindow(Session& session, QWidget* owner) : session_(sessio
     delete_visit_ = button("delete_visit", QStringLiteral("删除此次记录(&D)"));
     delete_child_ = button("delete_child", QStringLiteral("删除此儿童(&C)"));
     export_ = button("export", QStringLiteral("导出此儿童(&E)…"));
+    add_past_ = button("add_past", QStringLiteral("补录以前的测量(&A)…"));
+    mend_ = button("mend", QStringLiteral("修改此次记录(&M)…"));
     auto* close = button("close", QStringLiteral("关闭"));
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {open_, delete_visit_, delete_child_, export_}) buttons->addWidget(b);
+    for (QPushButton* b : {open_, add_past_, mend_, delete_visit_, delete_child_, export_}) buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
@@ -92,8 +95,11 @@ HistoryWindow::HistoryWindow(Session& session, QWidget* owner) : session_(sessio
     connect(children_table_, &QTableWidget::itemSelectionChanged, this, &HistoryWindow::show_visits);
     connect(visits_table_, &QTableWidget::itemSelectionChanged, this, [this] {
         open_->setEnabled(chosen_visit() != nullptr);
+        mend_->setEnabled(chosen_visit() != nullptr);
         delete_visit_->setEnabled(chosen_visit() != nullptr);
     });
+    connect(add_past_, &QPushButton::clicked, this, &HistoryWindow::add_past_measurement);
+    connect(mend_, &QPushButton::clicked, this, &HistoryWindow::mend_visit);
     connect(visits_table_, &QTableWidget::cellDoubleClicked, this, &HistoryWindow::open_visit);
     connect(open_, &QPushButton::clicked, this, &HistoryWindow::open_visit);
     connect(delete_visit_, &QPushButton::clicked, this, &HistoryWindow::delete_visit);
@@ -180,7 +186,9 @@ void HistoryWindow::show_visits() {
     note_->setText(fell ? QStringLiteral("有指标在两次测量之间下降了两个等级以上（已标出），建议带孩子请医生看一看。")
                         : QString());
     open_->setEnabled(false);
+    mend_->setEnabled(false);
     delete_visit_->setEnabled(false);
+    add_past_->setEnabled(child != nullptr);
     delete_child_->setEnabled(child != nullptr);
     export_->setEnabled(child != nullptr && !visits_.empty());
 }
@@ -223,6 +231,32 @@ void HistoryWindow::delete_after_asking(
     report(status);
     reload();
     if (ResultsWindow* results = session_.results_window()) results->records_changed();
+}
+
+VisitForm* HistoryWindow::visit_form() const { return static_cast<VisitForm*>(form_.data()); }
+
+void HistoryWindow::add_past_measurement() {
+    if (const records::ChildSummary* child = chosen_child()) open_form(child->key, std::nullopt);
+}
+
+void HistoryWindow::mend_visit() {
+    const records::ChildSummary* child = chosen_child();
+    const records::Visit* visit = chosen_visit();
+    if (child != nullptr && visit != nullptr) open_form(child->key, *visit);
+}
+
+void HistoryWindow::open_form(const records::ChildKey& child, std::optional<records::Visit> mending) {
+    // One form at a time: a new one takes the place of one still open.
+    if (form_) form_->close();
+    auto* form = new VisitForm(session_, this, child, std::move(mending));
+    form_ = form;
+    connect(form, &VisitForm::saved, this, [this] {
+        reload();
+        if (ResultsWindow* results = session_.results_window()) results->records_changed();
+    });
+    form_->show();
+    form_->raise();
+    form_->activateWindow();
 }
 
 void HistoryWindow::export_child() {

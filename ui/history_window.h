@@ -4,9 +4,11 @@
 // grades or more since the visit before is marked, with a calm word. A
 // visit opens in the results window as a run on its date would show it;
 // a visit, or a child with all its visits, is deleted after a question that
-// names what goes.
+// names what goes. Measurements from before, such as a health booklet's,
+// are added in a small form of their own, and a saved visit can be mended.
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 #include <vector>
 
@@ -19,6 +21,7 @@ class QTableWidget;
 namespace tovrenal::ui {
 
 class Session;
+class VisitForm;
 
 class HistoryWindow : public QDialog {
     Q_OBJECT
@@ -32,6 +35,10 @@ public:
     void delete_visit();
     void delete_child();
     void export_child();
+    // 补录以前的测量… for the chosen child; 修改此次记录… for the chosen visit.
+    void add_past_measurement();
+    void mend_visit();
+    [[nodiscard]] VisitForm* visit_form() const;
 
     [[nodiscard]] QTableWidget* children_table() const { return children_table_; }
     [[nodiscard]] QTableWidget* visits_table() const { return visits_table_; }
@@ -52,6 +59,10 @@ private:
     QPushButton* delete_visit_ = nullptr;
     QPushButton* delete_child_ = nullptr;
     QPushButton* export_ = nullptr;
+    QPushButton* add_past_ = nullptr;
+    QPushButton* mend_ = nullptr;
+    QPointer<QDialog> form_;  // the VisitForm while open
+    void open_form(const records::ChildKey& child, std::optional<records::Visit> mending);
     std::vector<records::ChildSummary> children_;
     std::vector<records::Visit> visits_;
 };

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QWindow>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "ui/entry_form.h"
 #include "ui/growth_chart_view.h"
 #include "ui/history_window.h"
+#include "ui/records/visit_form.h"
 #include "ui/results_window.h"
 #include "ui_test_support.h"
 
@@ -308,6 +310,105 @@ private slots:
         QCOMPARE(chart->model().x.max, 7.0);
         QTest::keyClick(window(), Qt::Key_Space);
         QVERIFY(chart->model().narrowed);
+    }
+
+    // A health booklet typed in by keyboard: Enter from box to box, saved from
+    // the last, the form ready for the next line; the history and the chart
+    // see each measurement at once.
+    void past_measurements_from_a_booklet_are_added_by_keyboard() {
+        run_on(10);
+        window()->save_run();
+        h->session->open_history_window();
+        HistoryWindow* history = h->session->history_window();
+        history->children_table()->selectRow(0);
+        QPushButton* add = history->findChild<QPushButton*>("add_past");
+        QVERIFY(add->isEnabled());
+        QTest::mouseClick(add, Qt::LeftButton);
+        VisitForm* form = history->visit_form();
+        QVERIFY(form);
+        QVERIFY(!form->mending());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        form->activateWindow();
+        form->date_box()->setFocus();
+        // Typed character by character, as an input method hands over its text.
+        const auto type = [](const QString& text) {
+            for (const QChar ch : text) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(QApplication::focusWidget(), &press);
+                QApplication::sendEvent(QApplication::focusWidget(), &release);
+            }
+        };
+        const auto type_line = [&](const char* date, std::array<const char*, 5> measures) {
+            type(QString::fromUtf8(date));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            for (const char* m : measures) {
+                type(QString::fromUtf8(m));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            }
+        };
+        type_line("2023-09-10", {"7.5", "67.5", "43.5", "43.5", "43.5"});
+        QVERIFY2(form->message()->text().contains(QStringLiteral("已保存 2023-09-10")), qPrintable(form->message()->text()));
+        QVERIFY(form->date_box()->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), form->date_box());
+        type_line("２０２３－１２－１０", {"8.6", "71.5", "45.5", "45", "45"});  // full-width, as an input method types
+        QTableWidget* visits = history->visits_table();
+        QCOMPARE(visits->rowCount(), 3);
+        QCOMPARE(visits->item(0, 0)->text(), QStringLiteral("2023-09-10"));  // oldest first
+        QCOMPARE(visits->item(1, 0)->text(), QStringLiteral("2023-12-10"));
+        QCOMPARE(visits->item(0, 1)->text(), QStringLiteral("0 岁 6 月"));
+        window()->show_chart_of(Measure::weight);
+        QCOMPARE(window()->growth_chart()->model().visits.size(), std::size_t{3});
+
+        // Before birth, after today: refused, said, nothing saved.
+        for (const char* date : {"2023-03-09", "2024-03-11"}) {
+            h->doubles.boxes.shown.clear();
+            type_line(date, {"7", "67", "", "", ""});
+            QCOMPARE(h->doubles.boxes.shown.size(), std::size_t{1});
+            QVERIFY(h->doubles.boxes.shown[0].stop_icon);
+            QCOMPARE(visits->rowCount(), 3);
+            form->date_box()->clear();
+            for (QLineEdit* box : form->measure_boxes()) box->clear();
+            form->date_box()->setFocus();
+        }
+        // A measure outside the entry form's range asks first.
+        h->doubles.boxes.answers = {false};
+        type_line("2023-10-10", {"125", "69", "", "", ""});
+        QVERIFY(h->doubles.boxes.asked.last().contains(QStringLiteral("体重输入可能有错！")));
+        QCOMPARE(visits->rowCount(), 3);
+    }
+
+    void a_saved_visit_is_mended_and_only_it_changes() {
+        run_on(1, 12.5F);
+        window()->save_run();
+        run_on(10, 10.2F);
+        window()->save_run();
+        h->session->open_history_window();
+        HistoryWindow* history = h->session->history_window();
+        history->children_table()->selectRow(0);
+        QTableWidget* visits = history->visits_table();
+        const QString second_weight = visits->item(1, 2)->text();
+        visits->selectRow(0);
+        QPushButton* mend = history->findChild<QPushButton*>("mend");
+        QVERIFY(mend->isEnabled());
+        QTest::mouseClick(mend, Qt::LeftButton);
+        QPointer<VisitForm> form = history->visit_form();
+        QVERIFY(form);
+        QVERIFY(form->mending());
+        QCOMPARE(form->date_box()->text(), QStringLiteral("2024-03-01"));
+        QCOMPARE(form->measure_boxes()[0]->text(), QStringLiteral("12.5"));
+        form->measure_boxes()[0]->setText(QStringLiteral("9.5"));
+        // Onto the other visit's day: refused.
+        form->date_box()->setText(QStringLiteral("2024-03-10"));
+        QVERIFY(!form->save());
+        form->date_box()->setText(QStringLiteral("2024-03-02"));
+        QVERIFY(form->save());
+        QTRY_VERIFY(form.isNull());  // mending closes the form
+        QCOMPARE(visits->rowCount(), 2);
+        QCOMPARE(visits->item(0, 0)->text(), QStringLiteral("2024-03-02"));
+        QCOMPARE(visits->item(0, 2)->text(), QStringLiteral("9.5"));
+        QCOMPARE(visits->item(1, 2)->text(), second_weight);
     }
 
     void deleting_asks_first_naming_what_goes() {

@@ -1,0 +1,47 @@
+#pragma once
+// A measurement from the past, typed in from a child's health booklet, or a
+// saved visit mended: its date and five measures as typed, checked, and
+// graded as a run on that date would grade them. The form that shows it
+// draws the boxes; these rules need no window.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assessment/assessment.h"
+#include "records/records_store.h"
+
+namespace tovrenal::records {
+
+struct VisitEntryTexts {
+    std::string date;  // YYYY-MM-DD
+    // Weight, height, sitting height, head and chest, in the entry form's
+    // order (its boxes Text5 .. Text9).
+    std::array<std::string, 5> measures;
+};
+
+struct VisitEntryCheck {
+    std::optional<CivilDate> date;  // the day, when it is a real day from birth to today
+    std::string date_problem;       // why not, in a short sentence; empty when it is
+    // The entry form's range warnings ("体重输入可能有错！") of the measures
+    // outside their plausible range; they ask, they do not refuse.
+    std::vector<std::string_view> warnings;
+    [[nodiscard]] bool usable() const { return date.has_value(); }
+};
+
+// Checks what was typed for `child` on `today`. Full-width digits count as
+// their ASCII forms; an empty measure counts 0, as an empty box does.
+VisitEntryCheck check_visit_entry(const ChildKey& child, const VisitEntryTexts& texts, const CivilDate& today);
+
+// The visit a run of `child` with these measures on `on` gives: the same
+// evaluate_run the results window uses, on `state` (its tables filled),
+// with the outcome. The visit's id is 0.
+std::pair<Visit, RunOutcome> graded_visit(ProgramState& state, const ChildKey& child, const VisitEntryTexts& texts,
+                                          const CivilDate& on);
+
+// The texts a saved visit is shown with for mending.
+VisitEntryTexts entry_texts_of(const Visit& visit);
+
+}  // namespace tovrenal::records
