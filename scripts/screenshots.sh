@@ -3,7 +3,9 @@
 # screenshots of what a user sees: the splash, the results window, the
 # entry form (also over a clicked results window), a graded child with its
 # chart, a save, a long name, the history, the over-age notice over its
-# blank grid and the about box.
+# blank grid and the about box; then the same boy again, lighter: the fall
+# shown before saving, the chart over the whole 0-7 years, and a line of his
+# health booklet typed into the history's form.
 # Usage: scripts/screenshots.sh [build-dir] [out-dir]
 set -euo pipefail
 build=${1:-build}
@@ -89,3 +91,35 @@ key Return
 # The about box ("版本", after "档案").
 menu_item 98
 shot about 1
+key Return   # the about box's 确定
+# XiaoMing at the mean again, then 档案 -> 历史记录…, XiaoMing, and
+# 补录以前的测量… (Alt+A): a line of his health booklet, half a year ago.
+menu_item 22
+type "XiaoMing"; key Tab; key space; key Tab
+type "$(( $(date +%Y) - 1 ))"; type "$(date +%m)"; type "$(date +%d)"
+type "10.2"; type "76.0"; type "47.0"; type "46.0"; type "46.0"
+key Return
+sleep 0.5
+menu_item 60
+key Down; key Down; key Return
+sleep 0.7
+xdotool mousemove 640 300 click 1
+key Home   # XiaoMing, first by name
+key alt+a
+sleep 0.7
+type "$(date -d '6 months ago' +%Y-%m-%d)"; key Return
+type "8.0"; key Return; type "68.0"; key Return; type "44.0"; key Return; type "44.0"
+shot booklet-filled 0.5
+key Return; type "44.0"; key Return
+shot booklet-saved 0.7
+key Escape; sleep 0.3; key Escape
+# The one-year-old again, much lighter: the fall shows before any save.
+menu_item 22
+type "XiaoMing"; key Tab; key space; key Tab
+type "$(( $(date +%Y) - 1 ))"; type "$(date +%m)"; type "$(date +%d)"
+type "7.0"; type "76.0"; type "47.0"; type "46.0"; type "46.0"
+key Return
+xdotool mousemove 30 217 click 1   # the weight row
+shot fall-before-saving 1
+key space
+shot chart-whole-range 0.5
