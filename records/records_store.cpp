@@ -13,50 +13,10 @@
 #include "core/csv_text.h"
 #include "core/iso_date.h"
 #include "core/number_text.h"
+#include "records/sqlite_statement.h"
 
 namespace tovrenal::records {
 namespace {
-
-// Statements, bound and stepped; finalised when they go.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { code_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    [[nodiscard]] bool ok() const { return code_ == SQLITE_OK || code_ == SQLITE_ROW || code_ == SQLITE_DONE; }
-    [[nodiscard]] int code() const { return code_; }
-
-    Statement& bind(int i, const std::string& s) {
-        if (ok()) code_ = sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Statement& bind(int i, double v) {
-        if (ok()) code_ = sqlite3_bind_double(stmt_, i, v);
-        return *this;
-    }
-    Statement& bind(int i, std::int64_t v) {
-        if (ok()) code_ = sqlite3_bind_int64(stmt_, i, v);
-        return *this;
-    }
-    // SQLITE_ROW while rows come, SQLITE_DONE at the end, else a failure.
-    int step() {
-        if (!ok() && code_ != SQLITE_ROW) return code_;
-        code_ = sqlite3_step(stmt_);
-        return code_;
-    }
-    [[nodiscard]] std::string text(int i) const {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-        return p == nullptr ? std::string() : std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i)));
-    }
-    [[nodiscard]] double real(int i) const { return sqlite3_column_double(stmt_, i); }
-    [[nodiscard]] std::int64_t integer(int i) const { return sqlite3_column_int64(stmt_, i); }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-    int code_ = SQLITE_OK;
-};
 
 constexpr const char* kSchemaV1 = R"(
 CREATE TABLE children (
@@ -173,7 +133,9 @@ RecordsStore::RecordsStore(sqlite3* db, std::string path) : db_(db), path_(std::
 
 RecordsStore::~RecordsStore() { sqlite3_close_v2(db_); }
 
-Status RecordsStore::fail(int code, const char* doing) {
+Status RecordsStore::failure(int code, const char* doing) const { return fail(code, doing); }
+
+Status RecordsStore::fail(int code, const char* doing) const {
     Status s;
     const int primary = code & 0xFF;
     const std::string what = described(path_);
@@ -388,6 +350,55 @@ bool RecordsStore::migrate(Status& status) {
     return true;
 }
 
+int RecordsStore::add_child(const ChildKey& child, std::int64_t& id, bool& added) {
+    Statement add(db_, R"(INSERT INTO children (name, sex, birth_year, birth_month, birth_day)
+                          VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT DO NOTHING)");
+    add.bind(1, child.name).bind(2, child.sex).bind(3, child.birth_year).bind(4, child.birth_month).bind(5, child.birth_day);
+    if (add.step() != SQLITE_DONE) return add.code();
+    added = sqlite3_changes(db_) == 1;
+    const int code = child_id(child, id);
+    return code == SQLITE_ROW ? SQLITE_OK : code == SQLITE_DONE ? SQLITE_CORRUPT : code;
+}
+
+int RecordsStore::put_visit(std::int64_t child_id, const Visit& visit) {
+    Statement put(db_, R"(INSERT INTO visits (child_id, visit_date, weight_kg, height_cm, sitting_height_cm,
+                                              head_cm, chest_cm, age_years, age_months, shown, saved_at)
+                          VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, strftime('%Y-%m-%dT%H:%M:%SZ', 'now'))
+                          ON CONFLICT (child_id, visit_date) DO UPDATE SET
+                            weight_kg = excluded.weight_kg, height_cm = excluded.height_cm,
+                            sitting_height_cm = excluded.sitting_height_cm, head_cm = excluded.head_cm,
+                            chest_cm = excluded.chest_cm, age_years = excluded.age_years,
+                            age_months = excluded.age_months, shown = excluded.shown,
+                            saved_at = excluded.saved_at)");
+    put.bind(1, child_id).bind(2, visit.date).bind(3, double(visit.weight_kg)).bind(4, double(visit.height_cm));
+    put.bind(5, double(visit.sitting_height_cm)).bind(6, double(visit.head_cm)).bind(7, double(visit.chest_cm));
+    put.bind(8, visit.age_years).bind(9, visit.age_months).bind(10, pack(visit.rows));
+    return put.step() == SQLITE_DONE ? SQLITE_OK : put.code();
+}
+
+std::optional<Visit> RecordsStore::visit_on(std::int64_t child_id, const std::string& date, int& code) {
+    Statement find(db_, R"(SELECT id, visit_date, weight_kg, height_cm, sitting_height_cm, head_cm, chest_cm,
+                                  age_years, age_months, shown
+                           FROM visits WHERE child_id = ?1 AND visit_date = ?2)");
+    find.bind(1, child_id).bind(2, date);
+    code = find.step();
+    if (code != SQLITE_ROW) {
+        if (code == SQLITE_DONE) code = SQLITE_OK;
+        return std::nullopt;
+    }
+    Visit v;
+    v.id = find.integer(0);
+    v.date = find.text(1);
+    v.weight_kg = to_single(find.real(2)), v.height_cm = to_single(find.real(3));
+    v.sitting_height_cm = to_single(find.real(4)), v.head_cm = to_single(find.real(5));
+    v.chest_cm = to_single(find.real(6));
+    v.age_years = find.text(7);
+    v.age_months = find.text(8);
+    v.rows = unpack(find.text(9));
+    code = SQLITE_OK;
+    return v;
+}
+
 SaveResult RecordsStore::save(const ChildKey& child, const Visit& visit, bool replace, Status& status) {
     status = {};
     if (const int code = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); code != SQLITE_OK) {
@@ -399,40 +410,19 @@ SaveResult RecordsStore::save(const ChildKey& child, const Visit& visit, bool re
         status = fail(code, "保存");
         return SaveResult::failed;
     };
-    {
-        Statement add(db_, R"(INSERT INTO children (name, sex, birth_year, birth_month, birth_day)
-                              VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT DO NOTHING)");
-        add.bind(1, child.name).bind(2, child.sex).bind(3, child.birth_year).bind(4, child.birth_month).bind(5, child.birth_day);
-        if (add.step() != SQLITE_DONE) return rollback(add.code());
-    }
     std::int64_t child_id = 0;
-    if (const int code = this->child_id(child, child_id); code != SQLITE_ROW)
-        return rollback(code == SQLITE_DONE ? SQLITE_CORRUPT : code);
+    bool added = false;
+    if (const int code = add_child(child, child_id, added); code != SQLITE_OK) return rollback(code);
     {
-        Statement same_day(db_, "SELECT id FROM visits WHERE child_id = ?1 AND visit_date = ?2");
-        same_day.bind(1, child_id).bind(2, visit.date);
-        const int code = same_day.step();
-        if (code == SQLITE_ROW && !replace) {
+        int code = SQLITE_OK;
+        const bool exists = visit_on(child_id, visit.date, code).has_value();
+        if (code != SQLITE_OK) return rollback(code);
+        if (exists && !replace) {
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             return SaveResult::same_day_exists;
         }
-        if (code != SQLITE_ROW && code != SQLITE_DONE) return rollback(code);
     }
-    {
-        Statement put(db_, R"(INSERT INTO visits (child_id, visit_date, weight_kg, height_cm, sitting_height_cm,
-                                                  head_cm, chest_cm, age_years, age_months, shown, saved_at)
-                              VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, strftime('%Y-%m-%dT%H:%M:%SZ', 'now'))
-                              ON CONFLICT (child_id, visit_date) DO UPDATE SET
-                                weight_kg = excluded.weight_kg, height_cm = excluded.height_cm,
-                                sitting_height_cm = excluded.sitting_height_cm, head_cm = excluded.head_cm,
-                                chest_cm = excluded.chest_cm, age_years = excluded.age_years,
-                                age_months = excluded.age_months, shown = excluded.shown,
-                                saved_at = excluded.saved_at)");
-        put.bind(1, child_id).bind(2, visit.date).bind(3, double(visit.weight_kg)).bind(4, double(visit.height_cm));
-        put.bind(5, double(visit.sitting_height_cm)).bind(6, double(visit.head_cm)).bind(7, double(visit.chest_cm));
-        put.bind(8, visit.age_years).bind(9, visit.age_months).bind(10, pack(visit.rows));
-        if (put.step() != SQLITE_DONE) return rollback(put.code());
-    }
+    if (const int code = put_visit(child_id, visit); code != SQLITE_OK) return rollback(code);
     if (const int code = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); code != SQLITE_OK)
         return rollback(code);
     return SaveResult::saved;

@@ -110,12 +110,21 @@ public:
     bool delete_child(std::int64_t child_id, Status& status);
 
     [[nodiscard]] const std::string& path() const { return path_; }
+
+    // For the records' own modules (backup, merge), which run their own
+    // transactions: the open database, a failure worded for this file, and
+    // the steps of a save. Each returns an SQLite result code (SQLITE_OK).
+    [[nodiscard]] sqlite3* database() const { return db_; }
+    [[nodiscard]] Status failure(int code, const char* doing) const;
+    int add_child(const ChildKey& child, std::int64_t& id, bool& added);
+    int put_visit(std::int64_t child_id, const Visit& visit);  // added, or replacing that date's
+    std::optional<Visit> visit_on(std::int64_t child_id, const std::string& date, int& code);
     // For tests: the largest the file may grow, in pages, as a full disk would stop it.
     void limit_pages_for_test(int pages);
 
 private:
     RecordsStore(sqlite3* db, std::string path);
-    Status fail(int code, const char* doing);
+    [[nodiscard]] Status fail(int code, const char* doing) const;
     // The child's id: SQLITE_ROW with `id` set, SQLITE_DONE when unknown, else a failure code.
     int child_id(const ChildKey& child, std::int64_t& id);
     bool migrate(Status& status);

@@ -1,0 +1,74 @@
+#pragma once
+// Copies of the records that outlive the computer: a consistent copy taken
+// with SQLite's online backup (safe while another copy of the program
+// writes), written beside its target under a name of its own, checked, and
+// renamed into place; automatic daily and monthly copies in `backups/`
+// beside the records; and merging another records file (a backup, another
+// computer's file, of this or an older version) into the current one.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "records/records_store.h"
+
+namespace tovrenal::records {
+
+// Writes a consistent copy of `store` to `path` (mode 0600), checked with
+// integrity_check before it replaces anything. On failure `path` is as it
+// was and nothing is left beside it.
+Status backup_to_file(RecordsStore& store, const std::string& path);
+
+// The automatic copies: records-YYYY-MM-DD.sqlite for each of the last 7
+// days with a save, records-YYYY-MM.sqlite for each of the last 4 months.
+inline constexpr int kDailyBackupsKept = 7;
+inline constexpr int kMonthlyBackupsKept = 4;
+
+// The folder the automatic copies go to: `backups` beside the records file.
+std::string backups_folder(const std::string& records_path);
+
+struct AutoBackup {
+    bool made = false;                 // a copy was taken today (the first save of the day)
+    std::vector<std::string> removed;  // old copies removed after the new one was checked
+};
+// After a save on `today`: takes the day's copy if there is none yet, and
+// the month's if there is none yet; then removes the copies past the ones
+// kept. A copy is removed only after the new one is complete and checked.
+AutoBackup auto_backup(RecordsStore& store, const CivilDate& today, Status& status);
+
+// What a merge did.
+struct MergeReport {
+    int children_added = 0;
+    int visits_added = 0;
+    int visits_same = 0;         // on a date both have, with the same measures
+    int conflicts_kept = 0;      // this computer's visit kept
+    int conflicts_replaced = 0;  // the file's visit taken
+    std::string backup;          // the copy of the current records taken first
+};
+
+// A visit on a date both files have, with other measures.
+struct MergeConflict {
+    ChildKey child;
+    Visit mine;    // in the current records
+    Visit theirs;  // in the chosen file
+};
+enum class Choice {
+    keep_mine,
+    take_theirs,
+    keep_mine_for_all,    // this and every later conflict
+    take_theirs_for_all,
+};
+
+// Reads the records file at `source` (never written, not even a log beside
+// it) and merges it into `store` in one transaction: a child is known by
+// name, sex and birth date; a visit on a date the current records lack is
+// added, graded again from its measures as a run on its date; a visit on a
+// date both have with other measures is settled by `choose`. The current
+// records are copied to `backups/` first. A file that is not a records
+// file, is damaged or is newer than this program changes nothing.
+bool merge_records(RecordsStore& store, const std::string& source,
+                   const std::function<Choice(const MergeConflict&)>& choose, const CivilDate& today,
+                   MergeReport& report, Status& status);
+
+}  // namespace tovrenal::records

@@ -1,0 +1,53 @@
+#pragma once
+// A prepared SQLite statement, bound and stepped, finalised when it goes:
+// for the records' own modules only.
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+
+namespace tovrenal::records {
+
+// Statements, bound and stepped; finalised when they go.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { code_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    [[nodiscard]] bool ok() const { return code_ == SQLITE_OK || code_ == SQLITE_ROW || code_ == SQLITE_DONE; }
+    [[nodiscard]] int code() const { return code_; }
+
+    Statement& bind(int i, const std::string& s) {
+        if (ok()) code_ = sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& bind(int i, double v) {
+        if (ok()) code_ = sqlite3_bind_double(stmt_, i, v);
+        return *this;
+    }
+    Statement& bind(int i, std::int64_t v) {
+        if (ok()) code_ = sqlite3_bind_int64(stmt_, i, v);
+        return *this;
+    }
+    // SQLITE_ROW while rows come, SQLITE_DONE at the end, else a failure.
+    int step() {
+        if (!ok() && code_ != SQLITE_ROW) return code_;
+        code_ = sqlite3_step(stmt_);
+        return code_;
+    }
+    [[nodiscard]] std::string text(int i) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+        return p == nullptr ? std::string() : std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i)));
+    }
+    [[nodiscard]] double real(int i) const { return sqlite3_column_double(stmt_, i); }
+    [[nodiscard]] std::int64_t integer(int i) const { return sqlite3_column_int64(stmt_, i); }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int code_ = SQLITE_OK;
+};
+
+}  // namespace tovrenal::records
