@@ -109,6 +109,8 @@ HistoryWindow::HistoryWindow(Session& session, QWidget* owner) : session_(sessio
     reload();
 }
 
+HistoryWindow::~HistoryWindow() { delete form_.data(); }
+
 void HistoryWindow::report(const records::Status& status) {
     if (!status) session_.platform().boxes.stop(this, kTitle, text(status.message));
 }

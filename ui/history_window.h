@@ -27,6 +27,8 @@ class HistoryWindow : public QDialog {
     Q_OBJECT
 public:
     HistoryWindow(Session& session, QWidget* owner);
+    // The form for past measurements goes with the window it belongs to.
+    ~HistoryWindow() override;
 
     // Reads the records again (after a save, a delete).
     void reload();

@@ -2,6 +2,8 @@
 // entering the same child again, exporting, and the report.
 #include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -9,6 +11,8 @@
 #include <QPrinter>
 #include <QStatusBar>
 
+#include "core/iso_date.h"
+#include "records/backup.h"
 #include "ui/entry_form.h"
 #include "ui/history_window.h"
 #include "ui/platform/clock.h"
@@ -38,6 +42,8 @@ void ResultsWindow::build_records_menu() {
         {"m_history", "历史记录…", &ResultsWindow::open_history, {}},
         {"m_enter_again", "为此儿童录入…", &ResultsWindow::enter_for_this_child, {}},
         {"m_export", "导出…", &ResultsWindow::export_all_records, {}},
+        {"m_backup", "备份档案…", &ResultsWindow::backup_records, {}},
+        {"m_restore", "恢复/合并档案…", &ResultsWindow::merge_records_file, {}},
         {nullptr, nullptr, nullptr, {}},
         {"m_print", "打印…", &ResultsWindow::print_report, QKeySequence::Print},
         {"m_export_pdf", "导出 PDF…", &ResultsWindow::export_pdf, {}},
@@ -126,7 +132,8 @@ void ResultsWindow::save_run() {
         say(QStringLiteral("未保存：") + text(status.message));
         return;
     }
-    say(QStringLiteral("已保存：%1 在 %2 的结果。").arg(child_label(child), text(visit.date)));
+    const QString backup_problem = session_.records_saved();
+    say(QStringLiteral("已保存：%1 在 %2 的结果。").arg(child_label(child), text(visit.date)) + backup_problem);
     records_changed();
     if (HistoryWindow* history = session_.history_window()) history->reload();
 }
@@ -206,6 +213,87 @@ void ResultsWindow::export_all_records() {
         return;
     }
     export_records(all, this);
+}
+
+void ResultsWindow::backup_records() {
+    MessageBoxes& boxes = session_.platform().boxes;
+    const QString title = QStringLiteral("备份档案");
+    records::Status status;
+    records::RecordsStore* store = session_.records_for_reading(status);
+    if (store == nullptr) {
+        boxes.plain(this, title, status ? QStringLiteral("还没有保存过任何结果，没有可以备份的档案。") : text(status.message));
+        return;
+    }
+    const QString suggested = QDir::home().filePath(
+        QStringLiteral("Tovrenal档案备份-%1.sqlite").arg(text(iso_date(session_.platform().clock.today()))));
+    const QString path = boxes.save_path(this, title, suggested, QStringLiteral("档案文件 (*.sqlite)"));
+    if (path.isEmpty()) return;
+    status = records::backup_to_file(*store, QFile::encodeName(path).toStdString());
+    if (!status) {
+        boxes.stop(this, title, text(status.message));
+        say(QStringLiteral("未备份：") + text(status.message));
+        return;
+    }
+    say(QStringLiteral("档案已备份到 %1").arg(path));
+}
+
+void ResultsWindow::merge_records_file() {
+    MessageBoxes& boxes = session_.platform().boxes;
+    const QString title = QStringLiteral("恢复/合并档案");
+    const QString path = boxes.open_path(this, title, QDir::homePath(),
+                                         QStringLiteral("档案文件 (*.sqlite);;所有文件 (*)"));
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).canonicalFilePath() == QFileInfo(session_.records_path).canonicalFilePath()) {
+        boxes.plain(this, title, QStringLiteral("这就是正在使用的档案文件，不需要合并。"));
+        return;
+    }
+    records::Status status;
+    records::RecordsStore* store = session_.records_for_saving(status);
+    if (store == nullptr) {
+        boxes.stop(this, title, text(status.message));
+        return;
+    }
+    const auto measures = [](const records::Visit& v) {
+        return QStringLiteral("体重 %1 kg，身高 %2 cm，坐高 %3 cm，头围 %4 cm，胸围 %5 cm")
+            .arg(double(v.weight_kg))
+            .arg(double(v.height_cm))
+            .arg(double(v.sitting_height_cm))
+            .arg(double(v.head_cm))
+            .arg(double(v.chest_cm));
+    };
+    const auto choose = [&](const records::MergeConflict& c) {
+        const QString question = QStringLiteral("%1 在 %2 有两次不同的测量：\n本机：%3\n文件中：%4\n要保留哪一次？")
+                                     .arg(child_label(c.child), text(c.mine.date), measures(c.mine), measures(c.theirs));
+        switch (boxes.choose(this, title, question,
+                             {QStringLiteral("保留本机的"), QStringLiteral("采用文件中的"),
+                              QStringLiteral("以后都保留本机的"), QStringLiteral("以后都采用文件中的")})) {
+            case 1: return records::Choice::take_theirs;
+            case 2: return records::Choice::keep_mine_for_all;
+            case 3: return records::Choice::take_theirs_for_all;
+            default: return records::Choice::keep_mine;  // closed: nothing of this computer's is lost
+        }
+    };
+    records::MergeReport report;
+    if (!records::merge_records(*store, QFile::encodeName(path).toStdString(), choose,
+                                session_.platform().clock.today(), report, status)) {
+        boxes.stop(this, title, text(status.message));
+        say(QStringLiteral("未合并：") + text(status.message));
+        return;
+    }
+    QString done = QStringLiteral("合并完成：新增儿童 %1 名，新增测量 %2 次，两边相同的 %3 次。")
+                       .arg(report.children_added)
+                       .arg(report.visits_added)
+                       .arg(report.visits_same);
+    if (report.conflicts_kept + report.conflicts_replaced > 0)
+        done += QStringLiteral("\n同一天测量不同的 %1 次：保留本机的 %2 次，采用文件中的 %3 次。")
+                    .arg(report.conflicts_kept + report.conflicts_replaced)
+                    .arg(report.conflicts_kept)
+                    .arg(report.conflicts_replaced);
+    done += QStringLiteral("\n合并前的档案已备份为 %1").arg(text(report.backup));
+    boxes.plain(this, title, done);
+    say(QStringLiteral("已合并 %1").arg(path));
+    records_changed();
+    if (HistoryWindow* history = session_.history_window()) history->reload();
 }
 
 ReportContent ResultsWindow::report_content() {

@@ -56,6 +56,10 @@ public:
     void export_all_records();
     void print_report();
     void export_pdf();
+    // A copy of the records to a file the parent chooses; another records
+    // file merged into these.
+    void backup_records();
+    void merge_records_file();
     // Shows a saved visit as a run on its date would.
     void show_visit(const records::ChildKey& child, const records::Visit& visit);
     // Saved visits were added or deleted elsewhere: the chart reads them again.

@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "records/backup.h"
 #include "ui/about_box.h"
+#include "ui/platform/clock.h"
 #include "ui/entry_form.h"
 #include "ui/history_window.h"
 #include "ui/over_age_notice.h"
@@ -76,6 +78,14 @@ bool Session::set_aside_records(QString& new_name) {
             QFile::rename(records_path + QLatin1String(suffix), new_name + QLatin1String(suffix));
     records_blocked_ = false;
     return true;
+}
+
+QString Session::records_saved() {
+    if (!records_) return {};
+    records::Status status;
+    records::auto_backup(*records_, platform_.clock.today(), status);
+    if (status) return {};
+    return QStringLiteral("；自动备份没有完成：") + QString::fromStdString(status.message);
 }
 
 ResultsWindow* Session::results_window() const { return results_.data(); }

@@ -89,6 +89,10 @@ public:
     // aside: renamed beside itself, never deleted, and a new file begun.
     [[nodiscard]] bool records_blocked() const { return records_blocked_; }
     bool set_aside_records(QString& new_name);
+    // After every successful save: the day's automatic copy, on the first
+    // save of the day. Empty when all went well, else a short clause for
+    // the status line ("；自动备份没有完成：…"); the save itself stands.
+    QString records_saved();
 
     HistoryWindow* history_window() const;
     void open_history_window();

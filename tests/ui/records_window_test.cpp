@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include "assessment/program_state.h"
 #include "records/records_store.h"
 #include "ui/control_layout.h"
 #include "ui/entry_form.h"
@@ -409,6 +410,87 @@ private slots:
         QCOMPARE(visits->item(0, 0)->text(), QStringLiteral("2024-03-02"));
         QCOMPARE(visits->item(0, 2)->text(), QStringLiteral("9.5"));
         QCOMPARE(visits->item(1, 2)->text(), second_weight);
+    }
+
+    // The first save of a day leaves the day's and the month's copy in
+    // backups/; 档案 -> 备份档案… writes a private copy where the parent says.
+    void saving_keeps_copies_and_a_backup_goes_where_chosen() {
+        run_on(10);
+        window()->save_run();
+        const QString backups = QFileInfo(h->session->records_path).absolutePath() + QStringLiteral("/backups");
+        QCOMPARE(QDir(backups).entryList(QDir::Files, QDir::Name),
+                 QStringList({QStringLiteral("records-2024-03-10.sqlite"), QStringLiteral("records-2024-03.sqlite")}));
+        const QString copy = h->records_folder.filePath(QStringLiteral("U盘/备份.sqlite"));
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        h->doubles.boxes.chosen_path = copy;
+        action("m_backup")->trigger();
+        QVERIFY2(status().contains(copy), qPrintable(status()));
+        QCOMPARE(QFile::permissions(copy) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        // Read back, the copy holds the visit.
+        records::Status st;
+        auto read = records::RecordsStore::open(QFile::encodeName(copy).toStdString(),
+                                                records::RecordsStore::Mode::existing_only, st);
+        QVERIFY(read);
+        QCOMPARE(read->children(st).size(), std::size_t{1});
+    }
+
+    // Another computer's records merged in: a new child, a new visit, and a
+    // conflict asked about; the history and the chart see them at once.
+    void another_computers_records_merge_in() {
+        run_on(1, 10.2F);
+        window()->save_run();
+        const QString other = h->records_folder.filePath(QStringLiteral("other.sqlite"));
+        {
+            records::Status st;
+            auto store = records::RecordsStore::open(QFile::encodeName(other).toStdString(),
+                                                     records::RecordsStore::Mode::create, st);
+            QVERIFY(store);
+            ProgramState state;
+            fill_all_tables(state.tables);
+            const auto put = [&](const char* name, const char* sex, int day, float weight) {
+                ChildRecord& r = state.record;
+                r.child_name = name;
+                r.child_sex = sex;
+                r.birth_day = 10, r.birth_month = 3, r.birth_year = 2023;
+                r.weight_kg = weight, r.height_cm = 76, r.sitting_height_cm = 47, r.head_cm = 46, r.chest_cm = 46;
+                evaluate_run(state, {day, 3, 2024});
+                QCOMPARE(store->save(records::child_of(r), records::visit_of(state, {day, 3, 2024}), false, st),
+                         records::SaveResult::saved);
+            };
+            put("小明", "男", 1, 9.5F);   // the same day, other measures
+            put("小明", "男", 5, 10.0F);  // a day this computer lacks
+            put("小红", "女", 5, 9.0F);   // a child this computer lacks
+        }
+        h->doubles.boxes.chosen_open_path = other;
+        h->doubles.boxes.choice_answers = {1};  // take the file's
+        action("m_restore")->trigger();
+        QCOMPARE(h->doubles.boxes.choices_asked.size(), 1);
+        QVERIFY(h->doubles.boxes.choices_asked[0].contains(QStringLiteral("2024-03-01")));
+        QVERIFY2(!h->doubles.boxes.shown.empty() &&
+                     h->doubles.boxes.shown.back().text.contains(QStringLiteral("新增儿童 1 名，新增测量 2 次")),
+                 qPrintable(h->doubles.boxes.shown.empty() ? QString() : h->doubles.boxes.shown.back().text));
+        QVERIFY(h->doubles.boxes.shown.back().text.contains(QStringLiteral("采用文件中的 1 次")));
+        run_on(10, 10.2F);
+        window()->show_chart_of(Measure::weight);
+        QCOMPARE(window()->growth_chart()->model().visits.size(), std::size_t{2});
+        QCOMPARE(window()->growth_chart()->model().visits[0].value_text, std::string("9.5"));
+
+        // A file that is no records file: said, nothing changed.
+        const QString garbage = h->records_folder.filePath(QStringLiteral("photo.jpg"));
+        {
+            QFile f(garbage);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4000, 'J'));
+        }
+        h->doubles.boxes.chosen_open_path = garbage;
+        h->doubles.boxes.shown.clear();
+        action("m_restore")->trigger();
+        QCOMPARE(h->doubles.boxes.shown.size(), std::size_t{1});
+        QVERIFY(h->doubles.boxes.shown[0].stop_icon);
+        QVERIFY(h->doubles.boxes.shown[0].text.contains(QStringLiteral("当前档案没有被改动")));
+        window()->show_chart_of(Measure::height);
+        window()->show_chart_of(Measure::weight);
+        QCOMPARE(window()->growth_chart()->model().visits.size(), std::size_t{2});
     }
 
     void deleting_asks_first_naming_what_goes() {

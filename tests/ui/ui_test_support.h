@@ -83,6 +83,20 @@ public:
         return chosen_path;
     }
 
+    // The file every open dialog answers with; empty: cancelled.
+    QString chosen_open_path;
+    QString open_path(QWidget*, const QString&, const QString&, const QString&) override { return chosen_open_path; }
+    // Questions with several answers, and the answers given in turn (then: the first).
+    QStringList choices_asked;
+    std::vector<int> choice_answers;
+    int choose(QWidget*, const QString&, const QString& text, const QStringList&) override {
+        choices_asked << text;
+        if (choice_answers.empty()) return 0;
+        const int answer = choice_answers.front();
+        choice_answers.erase(choice_answers.begin());
+        return answer;
+    }
+
     // The objectName of a real box shown on purpose; the modal guard lets it be.
     static constexpr const char* kExpectedBox = "expected_real_box";
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -20,6 +21,11 @@ public:
     // Where to write a file: the chosen path, or empty when cancelled.
     virtual QString save_path(QWidget* parent, const QString& title, const QString& suggested,
                               const QString& filter) = 0;
+    // Which file to read: the chosen path, or empty when cancelled.
+    virtual QString open_path(QWidget* parent, const QString& title, const QString& folder, const QString& filter) = 0;
+    // A question with several answers, each a button saying what it does;
+    // the index of the one chosen, or -1 when the box was closed.
+    virtual int choose(QWidget* parent, const QString& title, const QString& text, const QStringList& answers) = 0;
 };
 
 }  // namespace tovrenal::ui

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+#include <vector>
 
 #include "ui/help_window.h"
 
@@ -43,6 +44,22 @@ bool SystemMessageBoxes::ask(QWidget* parent, const QString& title, const QStrin
 QString SystemMessageBoxes::save_path(QWidget* parent, const QString& title, const QString& suggested,
                                       const QString& filter) {
     return QFileDialog::getSaveFileName(parent, title, suggested, filter);
+}
+
+QString SystemMessageBoxes::open_path(QWidget* parent, const QString& title, const QString& folder,
+                                      const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+}
+
+int SystemMessageBoxes::choose(QWidget* parent, const QString& title, const QString& text, const QStringList& answers) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    std::vector<QPushButton*> buttons;
+    for (const QString& answer : answers) buttons.push_back(box.addButton(answer, QMessageBox::AcceptRole));
+    if (!buttons.empty()) box.setDefaultButton(buttons.front());
+    box.exec();
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
+    return -1;
 }
 
 SystemProgramLauncher::~SystemProgramLauncher() { delete help_window_; }

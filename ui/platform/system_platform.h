@@ -31,6 +31,8 @@ public:
     void plain(QWidget* parent, const QString& title, const QString& text) override;
     bool ask(QWidget* parent, const QString& title, const QString& text, const QString& act) override;
     QString save_path(QWidget* parent, const QString& title, const QString& suggested, const QString& filter) override;
+    QString open_path(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
+    int choose(QWidget* parent, const QString& title, const QString& text, const QStringList& answers) override;
 };
 
 // Starts programs directly, never through a shell. This platform has no

@@ -207,13 +207,14 @@ bool VisitForm::save() {
         return false;
     }
     edited_ = false;
+    const QString backup_problem = session_.records_saved();
     emit saved();
     if (mending_) {
         close();
         return true;
     }
     // Ready for the next line of the booklet.
-    say(QStringLiteral("已保存 %1 的测量。可以接着填写下一次。").arg(text(visit.date)), false);
+    say(QStringLiteral("已保存 %1 的测量。可以接着填写下一次。").arg(text(visit.date)) + backup_problem, !backup_problem.isEmpty());
     date_->clear();
     for (QLineEdit* box : measures_) box->clear();
     date_->setFocus();
