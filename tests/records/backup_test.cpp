@@ -349,7 +349,7 @@ TEST_F(BackupTest, AKillDuringAMergeLeavesTheRecordsAsTheyWereOrFullyMerged) {
         auto big = open("big.sqlite");
         sqlite3_exec(big->database(), "BEGIN", nullptr, nullptr, nullptr);
         for (int i = 0; i < 1500; ++i) {
-            const ChildKey child{"孩子" + std::to_string(i), i % 2 ? kBoy : kGirl, 2022, 1 + i % 12, 1 + i % 28};
+            const ChildKey child{"孩子" + std::to_string(i), i % 2 ? kBoy : kGirl, 2022, double(1 + i % 12), double(1 + i % 28)};
             std::int64_t id = 0;
             bool added = false;
             ASSERT_EQ(big->add_child(child, id, added), SQLITE_OK);
