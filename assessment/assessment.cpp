@@ -19,10 +19,6 @@ Single measured_value(const ChildRecord& r, Measure measure) {
     return 0;
 }
 
-namespace {
-
-// The five band values a row is shown and graded against; empty when the
-// row has no reference in this run.
 std::optional<BandValues> reference_band(const ProgramState& state, const SexTables& tables, Measure measure,
                                          const RunFacts& facts) {
     if (measure == Measure::weight_for_height) {
@@ -33,9 +29,13 @@ std::optional<BandValues> reference_band(const ProgramState& state, const SexTab
     return age_table_for(tables, measure).reference(state.record.age_years, state.record.age_months);
 }
 
+namespace {
+
 // The order in which the rows are graded (the grid shows height first).
 constexpr Measure kGradingOrder[] = {Measure::weight, Measure::height, Measure::sitting_height,
                                      Measure::chest,  Measure::head,   Measure::weight_for_height};
+
+}  // namespace
 
 void blank_bands_and_grades(ResultGrid& grid) {
     for (const GridRow& row : kGridRows) {
@@ -43,8 +43,6 @@ void blank_bands_and_grades(ResultGrid& grid) {
         grid.cell(row.grade) = {};
     }
 }
-
-}  // namespace
 
 bool hwcomput(ProgramState& state) {
     const auto key = height_key_for(state.record.height_cm);

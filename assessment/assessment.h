@@ -12,6 +12,8 @@
 // could not be reckoned) its band cells and grade cell are written blank, so
 // nothing of an earlier child and no row of zeros stands as a reference.
 
+#include <optional>
+
 #include "core/age.h"
 #include "assessment/program_state.h"
 #include "reference/reference_tables.h"
@@ -26,6 +28,14 @@ enum class RunOutcome {
 
 // The record's value a grid row shows and grades.
 Single measured_value(const ChildRecord& record, Measure measure);
+
+// The five band values a row is shown and graded against in the latest
+// run; empty when the row has no reference in it.
+std::optional<BandValues> reference_band(const ProgramState& state, const SexTables& tables, Measure measure,
+                                         const RunFacts& facts);
+
+// Every band and grade cell written blank.
+void blank_bands_and_grades(ResultGrid& grid);
 
 // One whole run: hwcomput, get_infomation, then display and grading.
 RunOutcome evaluate_run(ProgramState& state, const CivilDate& today);

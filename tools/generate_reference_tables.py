@@ -1,6 +1,11 @@
 #!/usr/bin/env python3
 """Writes reference/tables/<module>.cpp from the listings in reference/data/.
 
+A reference set is a folder of listings with a manifest.json saying what it
+holds: reference/data/1995/ (five s.d. values, one module per listing) and
+reference/data/who/ (WHO's L, M, S parameters, one generated module with
+every table of the manifest).
+
 Each module holds its listing as one constant row per line and a fill_table
 that stores it. Run from the project root after changing a data file:
 
@@ -10,7 +15,8 @@ import csv
 import pathlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-DATA = ROOT / "reference" / "data"
+DATA = ROOT / "reference" / "data" / "1995"
+WHO = ROOT / "reference" / "data" / "who"
 OUT = ROOT / "reference" / "tables"
 
 AGE_MODULES = {
@@ -47,7 +53,7 @@ HEIGHT_PROVENANCE = """\
 
 HEADER = """\
 // GENERATED FILE, do not edit by hand.
-// Source: reference/data/{module}.csv
+// Source: reference/data/1995/{module}.csv
 // Regenerate: python3 tools/generate_reference_tables.py
 """
 
@@ -131,11 +137,78 @@ void fill_table(HeightReferenceTable& {module}_table) {{ {module}_table.store(kR
 """)
 
 
+def who_module():
+    import json
+
+    manifest = json.loads((WHO / "manifest.json").read_text(encoding="utf-8"))
+    blocks, entries = [], []
+    for table in manifest["tables"]:
+        with open(WHO / table["file"], newline="", encoding="utf-8") as f:
+            rows = list(csv.DictReader(f))
+        for sex, sex_name in (("1", "boys"), ("2", "girls")):
+            mine = [r for r in rows if r["sex"] == sex]
+            indices = [float(r[table["index"]]) for r in mine]
+            step = round(indices[1] - indices[0], 6)
+            assert all(abs((b - a) - step) < 1e-9 for a, b in zip(indices, indices[1:])), table["file"]
+            name = "k" + "".join(part.capitalize() for part in table["id"].split("_")) + sex_name.capitalize()
+            lines = [f"    {{{r['l']}, {r['m']}, {r['s']}}}," for r in mine]
+            blocks.append(f"// {table['file']}, {sex_name}: {table['index']} {mine[0][table['index']]} to "
+                          f"{mine[-1][table['index']]} {table['unit']}, every {step:g}\n"
+                          f"constexpr Lms {name}[] = {{\n" + "\n".join(lines) + "\n};")
+            last_used = table.get("last_used", indices[-1])
+            entries.append((table["id"], sex_name, name, indices[0], step, table["restricted"], last_used))
+    cases = []
+    for table_id, sex_name, name, first, step, restricted, last_used in entries:
+        cases.append(f"    {{WhoTable::{table_id}, {'true' if sex_name == 'boys' else 'false'}, "
+                     f"{{{first:g}, {step:g}, {'true' if restricted else 'false'}, {name}, {last_used:g}}}}},")
+    body = f"""\
+// GENERATED FILE, do not edit by hand.
+// Source: reference/data/who/manifest.json and the listings it names
+// Regenerate: python3 tools/generate_reference_tables.py
+//
+// {manifest['name']}: {manifest['provenance']}
+
+#include "reference/who_lms.h"
+
+#include <array>
+
+namespace tovrenal::who {{
+namespace {{
+
+// clang-format off
+// BEGIN GENERATED ROWS
+{chr(10).join(blocks)}
+
+struct Entry {{
+    WhoTable table;
+    bool boys;
+    LmsTable rows;
+}};
+constexpr std::array<Entry, {len(entries)}> kTables{{{{
+{chr(10).join(cases)}
+}}}};
+// END GENERATED ROWS
+// clang-format on
+
+}}  // namespace
+
+const LmsTable& table(WhoTable which, bool boys) {{
+    for (const Entry& e : kTables)
+        if (e.table == which && e.boys == boys) return e.rows;
+    return kTables[0].rows;  // unreachable: every table is listed for both sexes
+}}
+
+}}  // namespace tovrenal::who
+"""
+    write("who_lms", body)
+
+
 def main():
     for module, (sex, measure, unit) in AGE_MODULES.items():
         age_module(module, sex, measure, unit)
     for module, sex in HEIGHT_MODULES.items():
         height_module(module, sex)
+    who_module()
 
 
 if __name__ == "__main__":

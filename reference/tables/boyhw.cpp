@@ -1,5 +1,5 @@
 // GENERATED FILE, do not edit by hand.
-// Source: reference/data/boyhw.csv
+// Source: reference/data/1995/boyhw.csv
 // Regenerate: python3 tools/generate_reference_tables.py
 // Boys' weight-for-height in kg, 55.0 to 145.0 cm every 0.5 cm, at -2 s.d.,
 // -1 s.d., median, +1 s.d. and +2 s.d. Reference: the NCHS/CDC/WHO

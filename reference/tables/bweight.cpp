@@ -1,5 +1,5 @@
 // GENERATED FILE, do not edit by hand.
-// Source: reference/data/bweight.csv
+// Source: reference/data/1995/bweight.csv
 // Regenerate: python3 tools/generate_reference_tables.py
 // Boys' weight in kg by age, 0:0 to 7:0 (years:months), at -2 s.d.,
 // -1 s.d., mean, +1 s.d. and +2 s.d.: the reference listing the program

@@ -1,5 +1,5 @@
 // GENERATED FILE, do not edit by hand.
-// Source: reference/data/ghead.csv
+// Source: reference/data/1995/ghead.csv
 // Regenerate: python3 tools/generate_reference_tables.py
 // Girls' head circumference in cm by age, 0:0 to 7:0 (years:months), at -2 s.d.,
 // -1 s.d., mean, +1 s.d. and +2 s.d.: the reference listing the program

@@ -1,5 +1,5 @@
 // GENERATED FILE, do not edit by hand.
-// Source: reference/data/girlhw.csv
+// Source: reference/data/1995/girlhw.csv
 // Regenerate: python3 tools/generate_reference_tables.py
 // Girls' weight-for-height in kg, 55.0 to 137.0 cm every 0.5 cm, at -2 s.d.,
 // -1 s.d., median, +1 s.d. and +2 s.d. Reference: the NCHS/CDC/WHO

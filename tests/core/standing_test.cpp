@@ -1,0 +1,233 @@
+// z-scores and percentiles: WHO's LMS method against values worked from
+// WHO's formula, its restricted z, the switches by age and by length, the
+// WHO run's grid, and the built-in set's estimate beside an unchanged grid.
+#include "assessment/standing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "case_name.h"
+#include "core/number_text.h"
+#include "reference/who_lms.h"
+
+namespace tovrenal {
+namespace {
+
+// weianthro.csv, boys, day 0.
+constexpr Lms kBirthWeight{0.3487, 3.3464, 0.14602};
+
+TEST(Lms, MatchesWhosFormula) {
+    EXPECT_NEAR(lms_z(3.3464, kBirthWeight), 0.0, 1e-12);
+    EXPECT_NEAR(lms_z(4.0, kBirthWeight), 1.260619421047, 1e-9);
+    EXPECT_NEAR(*lms_value(3, kBirthWeight), 5.030639251381, 1e-9);
+    EXPECT_NEAR(*lms_value(2, kBirthWeight), 4.419353800696, 1e-9);
+    // L = 0: the log form.
+    EXPECT_NEAR(lms_z(std::exp(0.1) * 10, {0, 10, 0.1}), 1.0, 1e-12);
+}
+
+TEST(Lms, RestrictsBeyondThreeSdAsWhoDoes) {
+    EXPECT_NEAR(restricted_z(6.0, kBirthWeight), 4.585774285207, 1e-9);   // plain LMS would say 4.43
+    EXPECT_NEAR(restricted_z(1.8, kBirthWeight), -3.739589424615, 1e-9);
+    EXPECT_NEAR(restricted_z(4.0, kBirthWeight), lms_z(4.0, kBirthWeight), 1e-15);  // within +-3: the plain z
+}
+
+TEST(Lms, ValueToZAndBackForZUpToEight) {
+    for (const who::WhoTable t : {who::WhoTable::weight_for_age_days, who::WhoTable::length_height_for_age_days,
+                                  who::WhoTable::bmi_for_age_months, who::WhoTable::weight_for_height})
+        for (const bool boys : {true, false}) {
+            const who::LmsTable& table = who::table(t, boys);
+            for (std::size_t row = 0; row < table.rows.size(); row += table.rows.size() / 7 + 1)
+                for (double z = -8; z <= 8; z += 0.25) {
+                    const Lms& p = table.rows[row];
+                    const auto value = table.restricted ? restricted_value(z, p) : lms_value(z, p);
+                    if (!value) continue;  // no Box-Cox value that far out
+                    const double back = table.restricted ? restricted_z(*value, p) : lms_z(*value, p);
+                    EXPECT_NEAR(back, z, 1e-9) << "table " << static_cast<int>(t) << " row " << row;
+                }
+        }
+}
+
+TEST(Lms, PercentilesFromTheNormalDistribution) {
+    EXPECT_NEAR(percentile_of(0), 50, 1e-12);
+    EXPECT_NEAR(percentile_of(-1.959963985), 2.5, 1e-6);
+    EXPECT_NEAR(percentile_of(1), 84.134474607, 1e-6);
+    struct Case {
+        double z;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, "P50"}, Case{-0.7, "P24"}, Case{-2.4, "P0.8"}, Case{2.4, "P99.2"},
+                          Case{-3.2, "P<0.1"}, Case{3.2, "P>99.9"}, Case{-2.32, "P1"}, Case{-8, "P<0.1"}})
+        EXPECT_EQ(percentile_text(c.z), c.text) << c.z;
+}
+
+// WHO's tables read as WHO's code reads them: days to 1826, then months
+// interpolated.
+TEST(WhoTables, DaysToFiveYearsThenMonthsInterpolated) {
+    const who::LmsTable& days = who::table(who::WhoTable::weight_for_age_days, true);
+    EXPECT_EQ(days.rows.size(), 1827U);
+    EXPECT_DOUBLE_EQ(days.at(0)->m, 3.3464);
+    const who::LmsTable& months = who::table(who::WhoTable::weight_for_age_months, true);
+    const auto p = months.at(1827 / 30.4375);
+    ASSERT_TRUE(p);
+    EXPECT_NEAR(p->l, -0.1924562628336756, 1e-12);
+    EXPECT_NEAR(p->m, 18.337060369609855, 1e-12);
+    EXPECT_NEAR(p->s, 0.12948010266940452, 1e-12);
+    EXPECT_FALSE(months.at(121));  // the 2007 weight reference ends at 120 months
+    const who::LmsTable& wfl = who::table(who::WhoTable::weight_for_length, false);
+    EXPECT_DOUBLE_EQ(wfl.first, 45);
+    EXPECT_NEAR(wfl.last(), 110, 1e-9);
+    EXPECT_FALSE(wfl.at(44.9));
+    EXPECT_TRUE(wfl.at(76.25));  // between two 0.1 cm rows
+}
+
+class StandingTest : public testing::Test {
+protected:
+    StandingTest() : state_(std::make_unique<ProgramState>()) { fill_all_tables(state_->tables); }
+
+    RunOutcome run(const char* sex, CivilDate birth, CivilDate on, float weight, float height, ReferenceSet set,
+                   float head = 46, float chest = 46, float seat = 47) {
+        ChildRecord& r = state_->record;
+        r.child_sex = sex;
+        r.birth_year = static_cast<Single>(birth.year), r.birth_month = static_cast<Single>(birth.month),
+        r.birth_day = static_cast<Single>(birth.day);
+        r.weight_kg = weight, r.height_cm = height, r.head_cm = head, r.chest_cm = chest, r.sitting_height_cm = seat;
+        return evaluate_run_with(*state_, on, set, standing_);
+    }
+    [[nodiscard]] std::string cell(int label) const { return state_->grid.cell(label).caption; }
+    [[nodiscard]] const RowStanding& row(Measure m) const { return standing_.rows[row_index(m)]; }
+
+    std::unique_ptr<ProgramState> state_;
+    Standing standing_;
+};
+
+TEST_F(StandingTest, TheBuiltInGridIsExactlyAsBeforeWithAnEstimatedZ) {
+    run(kBoy, {10, 3, 2023}, {10, 3, 2024}, 10.2F, 76.0F, ReferenceSet::builtin_1995);
+    const ResultGrid with_set = state_->grid;
+    evaluate_run(*state_, {10, 3, 2024});
+    EXPECT_EQ(with_set, state_->grid);
+    // 10.2 kg is the mean of the bands 8.1 9.1 10.2 11.3 12.4.
+    EXPECT_TRUE(row(Measure::weight).estimate);
+    EXPECT_NEAR(*row(Measure::weight).z, 0.0, 1e-6);
+    EXPECT_EQ(z_text(row(Measure::weight)), "约 0.00");
+    // 76 cm between -1 (73.4) and the mean (76.1).
+    EXPECT_NEAR(*row(Measure::height).z, -1 + (76.0 - 73.4) / (76.1 - 73.4), 1e-5);
+    EXPECT_FALSE(standing_.bmi_for_age.z);
+}
+
+struct BandCase {
+    double value;
+    double z;
+};
+void PrintTo(const BandCase& c, std::ostream* os) { *os << c.value; }
+class ZFromBands : public testing::TestWithParam<BandCase> {};
+TEST_P(ZFromBands, IsLinearBetweenAndContinuedBeyond) {
+    const BandValues bands{8.0F, 9.0F, 10.0F, 11.5F, 13.0F};
+    EXPECT_NEAR(*z_from_bands(GetParam().value, bands), GetParam().z, 1e-9);
+}
+INSTANTIATE_TEST_SUITE_P(Bands, ZFromBands,
+                         testing::Values(BandCase{8.0, -2}, BandCase{8.5, -1.5}, BandCase{10.0, 0}, BandCase{12.25, 1.5},
+                                         BandCase{13.0, 2}, BandCase{7.0, -3}, BandCase{14.5, 3}, BandCase{4.0, -6}),
+                         ::tovrenal::testing_support::CaseName{});
+
+TEST(ZFromBands, NoEstimateFromBandsThatDoNotRise) {
+    EXPECT_FALSE(z_from_bands(9, BandValues{8.0F, 9.0F, 9.0F, 11.0F, 12.0F}));
+}
+
+TEST(GradeOfZ, UsesTheSevenWordsWithTheTablesEdges) {
+    EXPECT_EQ(grade_of_z(-2.01).word, "超-2s.d.");
+    EXPECT_EQ(grade_of_z(-2).word, "-2s.d.");
+    EXPECT_EQ(grade_of_z(-1).word, "-1s.d.");
+    EXPECT_EQ(grade_of_z(0).word, "均值");
+    EXPECT_EQ(grade_of_z(1).word, "+1s.d.");
+    EXPECT_EQ(grade_of_z(2).word, "+2s.d.");
+    EXPECT_EQ(grade_of_z(2.01).word, "超+2s.d.");
+}
+
+TEST_F(StandingTest, WhoGridHasTheBandsAtTheExactAgeAndGradesByZ) {
+    // A boy of exactly 365 days, weighing WHO's median at that day.
+    const who::LmsTable& weights = who::table(who::WhoTable::weight_for_age_days, true);
+    const Lms at = *weights.at(365);
+    ASSERT_EQ(run(kBoy, {10, 3, 2023}, {9, 3, 2024}, static_cast<float>(at.m), 75.7F, ReferenceSet::who),
+              RunOutcome::graded);
+    const GridRow& w = kGridRows[row_index(Measure::weight)];
+    for (int c = 0; c < 5; ++c) {
+        const double expected = std::round(*lms_value(c - 2, at) * 10) / 10;
+        EXPECT_EQ(cell(w.first_band + c), number_text(to_single(expected))) << c;
+    }
+    EXPECT_NEAR(*row(Measure::weight).z, 0, 1e-5);
+    EXPECT_FALSE(row(Measure::weight).estimate);
+    // Sitting height and chest: blank, with a note saying why.
+    for (const Measure m : {Measure::sitting_height, Measure::chest}) {
+        const GridRow& g = kGridRows[row_index(m)];
+        EXPECT_EQ(cell(g.first_band), "");
+        EXPECT_EQ(cell(g.grade), "");
+        EXPECT_FALSE(row(m).z);
+        EXPECT_NE(row(m).note.find("WHO 没有"), std::string::npos);
+    }
+    ASSERT_TRUE(standing_.bmi);
+    EXPECT_TRUE(standing_.bmi_for_age.z);
+}
+
+TEST_F(StandingTest, WeightForLengthBelowTwoYearsAndForHeightFrom) {
+    const GridRow& wfh = kGridRows[row_index(Measure::weight_for_height)];
+    // 700 days, 80 cm: read from weight-for-length.
+    run(kGirl, {1, 1, 2022}, {2, 12, 2023}, 10.0F, 80.0F, ReferenceSet::who);
+    const Lms wfl = *who::table(who::WhoTable::weight_for_length, false).at(80.0);
+    EXPECT_EQ(cell(wfh.first_band + 2), number_text(to_single(std::round(wfl.m * 10) / 10)));
+    EXPECT_NEAR(*row(Measure::weight_for_height).z, restricted_z(10.0, wfl), 1e-6);
+    // 800 days: weight-for-height.
+    run(kGirl, {1, 1, 2022}, {11, 3, 2024}, 10.0F, 80.0F, ReferenceSet::who);
+    const Lms wfh_lms = *who::table(who::WhoTable::weight_for_height, false).at(80.0);
+    EXPECT_NEAR(*row(Measure::weight_for_height).z, restricted_z(10.0, wfh_lms), 1e-6);
+    // 60 cm from two years: outside weight-for-height, blank with a note.
+    run(kGirl, {1, 1, 2022}, {11, 3, 2024}, 10.0F, 60.0F, ReferenceSet::who);
+    EXPECT_EQ(cell(wfh.first_band), "");
+    EXPECT_NE(row(Measure::weight_for_height).note.find("65–120"), std::string::npos);
+}
+
+TEST_F(StandingTest, AfterFiveYearsTheReferenceAndNoHeadCircumference) {
+    // Five years and a half: the 2007 reference by month; head circumference ends at five.
+    run(kBoy, {1, 1, 2019}, {1, 7, 2024}, 19.0F, 112.0F, ReferenceSet::who);
+    EXPECT_TRUE(row(Measure::height).z);
+    EXPECT_TRUE(row(Measure::weight).z);
+    EXPECT_FALSE(row(Measure::head).z);
+    EXPECT_NE(row(Measure::head).note.find("只到 5 岁"), std::string::npos);
+    EXPECT_EQ(cell(kGridRows[row_index(Measure::head)].grade), "");
+    // On the last day of the standards, the days table; on the next, the months.
+    run(kBoy, {1, 1, 2019}, {1, 1, 2024}, 18.0F, 109.0F, ReferenceSet::who);  // 1826 days
+    const double z1826 = *row(Measure::height).z;
+    EXPECT_NEAR(z1826, lms_z(109.0, *who::table(who::WhoTable::length_height_for_age_days, true).at(1826)), 1e-9);
+    run(kBoy, {1, 1, 2019}, {2, 1, 2024}, 18.0F, 109.0F, ReferenceSet::who);  // 1827 days
+    EXPECT_NEAR(*row(Measure::height).z,
+                lms_z(109.0, *who::table(who::WhoTable::height_for_age_months, true).at(1827 / 30.4375)), 1e-9);
+}
+
+TEST_F(StandingTest, ImplausibleValuesAreMarkedForChecking) {
+    run(kBoy, {10, 3, 2023}, {10, 3, 2024}, 30.0F, 76.0F, ReferenceSet::who);  // 30 kg at one year
+    EXPECT_TRUE(row(Measure::weight).implausible);
+    EXPECT_NE(row(Measure::weight).note.find("请核对"), std::string::npos);
+    run(kBoy, {10, 3, 2023}, {10, 3, 2024}, 9.6F, 76.0F, ReferenceSet::who);
+    EXPECT_FALSE(row(Measure::weight).implausible);
+}
+
+TEST_F(StandingTest, NoBirthDateNoAgeRowsUnderWho) {
+    ChildRecord& r = state_->record;
+    run(kBoy, {10, 3, 2023}, {10, 3, 2024}, 9.6F, 76.0F, ReferenceSet::who);
+    r.birth_day = 31, r.birth_month = 2;  // no 31 February
+    evaluate_run_with(*state_, {10, 3, 2024}, ReferenceSet::who, standing_);
+    EXPECT_FALSE(row(Measure::weight).z);
+    EXPECT_EQ(cell(kGridRows[row_index(Measure::weight)].first_band), "");
+    EXPECT_NE(row(Measure::weight).note.find("不是真实的日期"), std::string::npos);
+}
+
+TEST(DaysBetween, CountsCalendarDays) {
+    EXPECT_EQ(days_between({1, 1, 2024}, {1, 1, 2025}), 366);
+    EXPECT_EQ(days_between({28, 2, 2023}, {1, 3, 2023}), 1);
+    EXPECT_EQ(days_between({10, 3, 2024}, {9, 3, 2024}), -1);
+    EXPECT_EQ(days_between({31, 12, 1999}, {1, 1, 2000}), 1);
+}
+
+}  // namespace
+}  // namespace tovrenal
