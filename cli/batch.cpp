@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "core/csv_text.h"
+#include "reference/lms.h"
 #include "core/entry_rules.h"
 #include "core/iso_date.h"
 #include "core/numeric_types.h"
@@ -20,6 +21,9 @@ constexpr std::array<std::string_view, 6> kRowKeys{"height", "weight", "sitting_
 constexpr std::array<std::string_view, 7> kCellKeys{"minus2sd", "minus1sd", "mean", "plus1sd",
                                                     "plus2sd",  "value",    "grade"};
 constexpr std::string_view kOverAgeMessage = "本软件只适用于七岁以下儿童。";
+// The columns after status and message: the reference set and the kind of
+// z, then z, percentile and note of every row, then BMI with its own.
+constexpr std::size_t kStandingColumns = 2 + 6 * 3 + 4;
 
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -156,7 +160,53 @@ void write_bad(long line, std::string_view name, const std::string& message, con
     out.append(5 + kRowKeys.size() * kCellKeys.size(), ',');
     out += ",error,";
     append_text(out, message, options.raw_text);
+    out.append(kStandingColumns, ',');
     out += '\n';
+}
+
+}  // namespace
+
+namespace {
+
+// A number with `decimals` decimals, "-0.00" written as "0.00".
+void append_fixed(std::string& out, double v, int decimals) {
+    char text[40];
+    const double scale = decimals == 2 ? 100 : 10;
+    v = std::round(v * scale) / scale;
+    if (v == 0) v = 0;
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
+    if (ec == std::errc{}) out.append(text, end);
+}
+
+// The z, percentile and note of one row: CSV fields, or JSON members.
+void append_standing_csv(std::string& out, const RowStanding& s, bool raw) {
+    out += ',';
+    if (s.z) append_fixed(out, *s.z, 2);
+    out += ',';
+    if (s.z) append_fixed(out, percentile_of(*s.z), 1);
+    out += ',';
+    append_text(out, s.note, raw);
+}
+
+void append_standing_json(std::string& out, const RowStanding& s) {
+    out += ",\"z\":";
+    if (s.z) {
+        append_fixed(out, *s.z, 2);
+    } else {
+        out += "null";
+    }
+    out += ",\"percentile\":";
+    if (s.z) {
+        append_fixed(out, percentile_of(*s.z), 1);
+    } else {
+        out += "null";
+    }
+    out += ",\"note\":";
+    if (s.note.empty()) {
+        out += "null";
+    } else {
+        json_string(out, s.note);
+    }
 }
 
 }  // namespace
@@ -170,7 +220,14 @@ std::string output_header() {
             header += '_';
             header += cell;
         }
-    header += ",status,message\n";
+    header += ",status,message,reference,z_kind";
+    for (const std::string_view row : kRowKeys)
+        for (const std::string_view cell : {"_z", "_percentile", "_note"}) {
+            header += ',';
+            header += row;
+            header += cell;
+        }
+    header += ",bmi,bmi_z,bmi_percentile,bmi_note\n";
     return header;
 }
 
@@ -276,8 +333,10 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
                   std::string& out) {
     const Format format = options.format;
     state.record = child.record;
-    const RunOutcome outcome = evaluate_run(state, child.measured_on);
+    Standing standing;
+    const RunOutcome outcome = evaluate_run_with(state, child.measured_on, options.reference, standing);
     const ResultGrid& grid = state.grid;
+    const std::string_view reference_key = reference_set_info(options.reference).key;
     const std::string_view status = outcome == RunOutcome::over_age ? "over_age" : "ok";
     const std::string_view message = outcome == RunOutcome::over_age ? kOverAgeMessage : std::string_view();
 
@@ -310,8 +369,20 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
             json_value(out, shown(grid, row.measured_value));
             out += ",\"grade\":";
             json_value(out, shown(grid, row.grade));
+            append_standing_json(out, standing.rows[r]);
             out += '}';
         }
+        out += ",\"bmi\":{\"value\":";
+        if (standing.bmi) {
+            append_fixed(out, *standing.bmi, 1);
+        } else {
+            out += "null";
+        }
+        append_standing_json(out, standing.bmi_for_age);
+        out += "},\"reference\":\"";
+        out += reference_key;
+        out += "\",\"z_estimate\":";
+        out += options.reference == ReferenceSet::builtin_1995 ? "true" : "false";
         out += ",\"status\":\"";
         out += status;
         out += '"';
@@ -349,6 +420,13 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
     out += status;
     out += ',';
     out += message;
+    out += ',';
+    out += reference_key;
+    out += options.reference == ReferenceSet::builtin_1995 ? ",estimate" : ",lms";
+    for (const RowStanding& s : standing.rows) append_standing_csv(out, s, options.raw_text);
+    out += ',';
+    if (standing.bmi) append_fixed(out, *standing.bmi, 1);
+    append_standing_csv(out, standing.bmi_for_age, options.raw_text);
     out += '\n';
 }
 

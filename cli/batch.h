@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "assessment/assessment.h"
+#include "assessment/standing.h"
 #include "cli/csv_reader.h"
 #include "cli/roster_columns.h"
 
@@ -17,6 +18,7 @@ enum class Format { csv, json };
 
 struct BatchOptions {
     Format format = Format::csv;
+    ReferenceSet reference = ReferenceSet::builtin_1995;
     // Texts written exactly as read. By default a name a spreadsheet would
     // run as a formula gets a guarding apostrophe in CSV output, and such an
     // apostrophe is dropped when a roster is read (see core/csv_text.h).

@@ -38,8 +38,13 @@ int main(int argc, char** argv) {
     std::string input = "-";
     std::string format_name = "csv";
     bool raw_text = false;
+    std::string reference_name = "1995";
     app.add_option("file", input, "input file; - or none reads standard input");
     app.add_option("-f,--format", format_name, "output format")->check(CLI::IsMember({"csv", "json"}));
+    app.add_option("-r,--reference", reference_name,
+                   "reference set: 1995 (the built-in tables, the default; z estimated from their five s.d. values) "
+                   "or who (WHO 2006/2007 growth standards and reference, z by WHO's LMS method)")
+        ->check(CLI::IsMember({"1995", "who"}));
     app.add_flag("--raw-text", raw_text,
                  "write names and other texts exactly as read; by default a CSV text a spreadsheet would run as a "
                  "formula (starting with = + - @) gets a leading apostrophe");
@@ -62,7 +67,8 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     cli::CsvReader reader([in](char* buffer, std::size_t size) { return std::fread(buffer, 1, size, in); });
     bool write_failed = false;
-    const cli::BatchOptions options{format_name == "json" ? cli::Format::json : cli::Format::csv, raw_text};
+    const cli::BatchOptions options{format_name == "json" ? cli::Format::json : cli::Format::csv,
+                                    *reference_set_named(reference_name), raw_text};
     const auto counts = cli::assess_all(
         reader, options, local_today(),
         [&](std::string_view text) {

@@ -219,7 +219,8 @@ TEST(AssessAll, EveryRecordIsAssessedOrReported) {
             EXPECT_NE(lines[3].find(",over_age,"), std::string::npos);
             EXPECT_EQ(lines[4].rfind("5,\"小,红\",女,2020-01-01,2024-03-10,4,2,", 0), 0U) << lines[4];
         } else {
-            EXPECT_NE(lines[0].find("\"weight\":{\"bands\":[8.1,9.1,10.2,11.3,12.4],\"value\":10.2,\"grade\":\"均值\"}"),
+            EXPECT_NE(lines[0].find("\"weight\":{\"bands\":[8.1,9.1,10.2,11.3,12.4],\"value\":10.2,\"grade\":\"均值\",\"z\":0.00,"
+                                     "\"percentile\":50.0,\"note\":null}"),
                       std::string::npos)
                 << lines[0];
             EXPECT_NE(lines[1].find("\"status\":\"error\""), std::string::npos);
@@ -389,7 +390,7 @@ TEST(FormulaGuard, NamesComeOutAsTextAndReadBackTheSame) {
     EXPECT_NE(first.out.find(",76,\"'-1s.d.\","), std::string::npos) << first.out;
 
     // --raw-text: the bytes as read, on the way in and out.
-    const ToolRun raw = run_tool(input, {Format::csv, true});
+    const ToolRun raw = run_tool(input, {.format = Format::csv, .raw_text = true});
     EXPECT_NE(raw.out.find("\n2,=1+1,男,"), std::string::npos) << raw.out;
     EXPECT_NE(raw.out.find(",76,-1s.d.,"), std::string::npos) << raw.out;
     EXPECT_EQ(raw.out.find("\"'"), std::string::npos);
@@ -414,6 +415,64 @@ TEST(AssessAll, ErrorRowsHaveTheHeadersWidth) {
         return r.fields.size();
     };
     EXPECT_EQ(fields(lines[1]), fields(lines[0]));
+}
+
+// z, percentile and BMI in both formats, under either reference set; every
+// line as wide as the header.
+TEST(Standing, ZPercentileAndBmiUnderEitherReference) {
+    const std::string input =
+        "name,sex,birth_date,measurement_date,weight_kg,height_cm,head_cm\n"
+        "小明,男,2023-03-10,2024-03-10,10.2,76.0,46\n"
+        "bad,?,2023-03-10,,1,1,1\n";
+    const auto field_count = [](const std::string& line) {
+        CsvReader reader = reader_of(line + "\n");
+        CsvRecord r;
+        reader.next(r);
+        return r.fields.size();
+    };
+    const auto column = [&](const std::vector<std::string>& lines, const std::string& name) {
+        CsvReader header = reader_of(lines[0] + "\n");
+        CsvRecord h;
+        header.next(h);
+        CsvReader row = reader_of(lines[1] + "\n");
+        CsvRecord r;
+        row.next(r);
+        for (std::size_t i = 0; i < h.fields.size(); ++i)
+            if (h.fields[i] == name) return r.fields.at(i);
+        return std::string("(no column " + name + ")");
+    };
+    {
+        const ToolRun builtin = run_tool(input);
+        const auto lines = lines_of(builtin.out);
+        ASSERT_EQ(lines.size(), 3U);
+        EXPECT_EQ(field_count(lines[1]), field_count(lines[0]));
+        EXPECT_EQ(field_count(lines[2]), field_count(lines[0]));
+        EXPECT_EQ(column(lines, "reference"), "1995");
+        EXPECT_EQ(column(lines, "z_kind"), "estimate");
+        EXPECT_EQ(column(lines, "weight_z"), "0.00");
+        EXPECT_EQ(column(lines, "weight_percentile"), "50.0");
+        EXPECT_EQ(column(lines, "height_z"), "-0.04");  // 76 between 73.4 (-1) and 76.1 (mean)
+        EXPECT_EQ(column(lines, "bmi"), "17.7");
+        EXPECT_EQ(column(lines, "bmi_z"), "");
+    }
+    {
+        const ToolRun who = run_tool(input, {.reference = ReferenceSet::who});
+        const auto lines = lines_of(who.out);
+        ASSERT_EQ(lines.size(), 3U);
+        EXPECT_EQ(field_count(lines[1]), field_count(lines[0]));
+        EXPECT_EQ(column(lines, "reference"), "who");
+        EXPECT_EQ(column(lines, "z_kind"), "lms");
+        EXPECT_EQ(column(lines, "weight_z"), "0.50");
+        EXPECT_EQ(column(lines, "sitting_height_z"), "");
+        EXPECT_EQ(column(lines, "sitting_height_note"), "WHO 没有坐高的参考值");
+        EXPECT_EQ(column(lines, "sitting_height_minus2sd"), "");
+        EXPECT_EQ(column(lines, "bmi_z"), "0.62");
+        const ToolRun json = run_tool(input, {.format = Format::json, .reference = ReferenceSet::who});
+        EXPECT_NE(json.out.find("\"bmi\":{\"value\":17.7,\"z\":0.62,\"percentile\":73.2,\"note\":null}"),
+                  std::string::npos)
+            << json.out;
+        EXPECT_NE(json.out.find("\"reference\":\"who\",\"z_estimate\":false"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ class BatchMatchesWindowTest : public WindowTest {
             return n;
         });
         std::string out;
-        cli::assess_all(reader, {cli::Format::csv, true}, CivilDate{10, 3, 2024}, [&](std::string_view s) { out += s; },
+        cli::assess_all(reader, {.format = cli::Format::csv, .raw_text = true}, CivilDate{10, 3, 2024}, [&](std::string_view s) { out += s; },
                         [](std::string_view) {});
         const QStringList lines = QString::fromStdString(out).split(QLatin1Char('\n'));
         return lines.value(1).split(QLatin1Char(','));
