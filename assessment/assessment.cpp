@@ -94,7 +94,7 @@ void girl_display(ProgramState& state, const RunFacts& facts) { display_bands(st
 void boy_comput(ProgramState& state, const RunFacts& facts) { grade_rows(state, boys_tables(state.tables), facts); }
 void girl_comput(ProgramState& state, const RunFacts& facts) { grade_rows(state, girls_tables(state.tables), facts); }
 
-RunOutcome evaluate_run(ProgramState& state, const CivilDate& today) {
+RunOutcome evaluate_header(ProgramState& state, const CivilDate& today) {
     RunFacts& facts = state.facts;
     facts.key_computed = hwcomput(state);
     facts.age_reckoned = get_infomation(state, today) == AgeOutcome::reckoned;
@@ -105,19 +105,22 @@ RunOutcome evaluate_run(ProgramState& state, const CivilDate& today) {
         blank_bands_and_grades(state.grid);
         return RunOutcome::over_age;
     }
-
     const std::string& sex = state.record.child_sex;
-    if (sex == kBoy) {
+    return sex == kBoy || sex == kGirl ? RunOutcome::graded : RunOutcome::sex_unrecognised;
+}
+
+RunOutcome evaluate_run(ProgramState& state, const CivilDate& today) {
+    const RunOutcome outcome = evaluate_header(state, today);
+    if (outcome != RunOutcome::graded) return outcome;
+    const RunFacts& facts = state.facts;
+    if (state.record.child_sex == kBoy) {
         boy_display(state, facts);
         boy_comput(state, facts);
-        return RunOutcome::graded;
-    }
-    if (sex == kGirl) {
+    } else {
         girl_display(state, facts);
         girl_comput(state, facts);
-        return RunOutcome::graded;
     }
-    return RunOutcome::sex_unrecognised;
+    return RunOutcome::graded;
 }
 
 }  // namespace tovrenal

@@ -37,6 +37,11 @@ std::optional<BandValues> reference_band(const ProgramState& state, const SexTab
 // Every band and grade cell written blank.
 void blank_bands_and_grades(ResultGrid& grid);
 
+// The first half of a run: hwcomput and get_infomation, and the outcome;
+// for a child of seven or more the band and grade cells are blanked. The
+// bands and grades are left to the reference set that grades the run.
+RunOutcome evaluate_header(ProgramState& state, const CivilDate& today);
+
 // One whole run: hwcomput, get_infomation, then display and grading.
 RunOutcome evaluate_run(ProgramState& state, const CivilDate& today);
 

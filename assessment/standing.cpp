@@ -33,7 +33,10 @@ std::optional<CivilDate> birth_date(const ChildRecord& r) {
     for (const Single f : {r.birth_year, r.birth_month, r.birth_day})
         if (!std::isfinite(f) || std::trunc(f) != f || f < 1 || f > 9999) return std::nullopt;
     const CivilDate d{static_cast<int>(r.birth_day), static_cast<int>(r.birth_month), static_cast<int>(r.birth_year)};
-    if (!parse_iso_date(iso_date(d))) return std::nullopt;
+    constexpr int kLength[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (d.month > 12) return std::nullopt;
+    const bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
+    if (d.day > kLength[d.month - 1] + (d.month == 2 && leap ? 1 : 0)) return std::nullopt;
     return d;
 }
 
@@ -99,7 +102,6 @@ RowStanding z_of(const WhoRow& row, double value, Measure measure) {
 
 void who_run(ProgramState& state, const CivilDate& date, Standing& standing) {
     ResultGrid& grid = state.grid;
-    blank_bands_and_grades(grid);
     const ChildRecord& r = state.record;
     const bool boys = r.child_sex == kBoy;
     const auto birth = birth_date(r);
@@ -139,15 +141,16 @@ void who_run(ProgramState& state, const CivilDate& date, Standing& standing) {
             }
         }
         RowStanding s = z_of(row, measured_value(r, m), m);
-        if (row.lms) {
-            for (int column = 0; column < 5; ++column) {
-                const auto v = lms_value(column - 2, *row.lms);
-                grid.cell(grid_row.first_band + column).caption = v ? one_decimal_text(*v) : std::string{};
-            }
-            if (s.z) {
-                const Grade g = grade_of_z(*s.z);
-                grid.cell(grid_row.grade) = {std::string(g.word), g.colour};
-            }
+        // Every band and grade cell of the row is written: WHO's value, or blank.
+        for (int column = 0; column < 5; ++column) {
+            const auto v = row.lms ? lms_value(column - 2, *row.lms) : std::nullopt;
+            grid.cell(grid_row.first_band + column) = {v ? one_decimal_text(*v) : std::string{}, std::nullopt};
+        }
+        if (s.z) {
+            const Grade g = grade_of_z(*s.z);
+            grid.cell(grid_row.grade) = {std::string(g.word), g.colour};
+        } else {
+            grid.cell(grid_row.grade) = {};
         }
         standing.rows[i] = std::move(s);
     }
@@ -243,7 +246,8 @@ std::string percentile_text(double z) {
 RunOutcome evaluate_run_with(ProgramState& state, const CivilDate& date, ReferenceSet set, Standing& standing) {
     standing = {};
     standing.set = set;
-    const RunOutcome outcome = evaluate_run(state, date);
+    // Under WHO the built-in bands would only be written to be replaced.
+    const RunOutcome outcome = set == ReferenceSet::who ? evaluate_header(state, date) : evaluate_run(state, date);
     const ChildRecord& r = state.record;
     if (r.weight_kg > 0 && r.height_cm > 0 && std::isfinite(r.weight_kg) && std::isfinite(r.height_cm))
         standing.bmi = double(r.weight_kg) / std::pow(double(r.height_cm) / 100, 2);

@@ -1,6 +1,11 @@
 // Speed of the assessment core. Run: cmake --build build-bench && build-bench/bench/core_bench
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <vector>
+
+#include "assessment/standing.h"
+
 #include <memory>
 
 #include "assessment/assessment.h"
@@ -65,6 +70,43 @@ void BM_EvaluateRun(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EvaluateRun);
+
+// A whole run with z-scores and percentiles, on 1,024 varied children (both
+// sexes, ages from birth to six and a half, measures around and away from
+// the median), under each reference set. Arg 0: the built-in tables; 1: WHO.
+void BM_RunWithStanding(benchmark::State& state) {
+    auto program = std::make_unique<ProgramState>();
+    fill_all_tables(program->tables);
+    const ReferenceSet set = state.range(0) == 0 ? ReferenceSet::builtin_1995 : ReferenceSet::who;
+    std::vector<ChildRecord> children(1024);
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](int n) {
+        seed = seed * 1664525U + 1013904223U;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+    };
+    for (ChildRecord& c : children) {
+        const int months = next(78);
+        c.child_name = "孩子";
+        c.child_sex = next(2) == 0 ? kBoy : kGirl;
+        c.birth_year = static_cast<Single>(kToday.year - 1 - months / 12);
+        c.birth_month = static_cast<Single>(1 + next(12));
+        c.birth_day = static_cast<Single>(1 + next(28));
+        const float grow = static_cast<float>(months) / 78.0F;
+        c.height_cm = 50.0F + 68.0F * grow + static_cast<float>(next(100)) / 10.0F - 5.0F;
+        c.weight_kg = 3.3F + 17.0F * grow + static_cast<float>(next(60)) / 10.0F - 3.0F;
+        c.sitting_height_cm = c.height_cm * 0.58F;
+        c.head_cm = 34.0F + 16.0F * grow;
+        c.chest_cm = 33.0F + 20.0F * grow;
+    }
+    std::size_t i = 0;
+    Standing standing;
+    for (auto _ : state) {
+        program->record = children[i++ & 1023];
+        benchmark::DoNotOptimize(evaluate_run_with(*program, kToday, set, standing));
+        benchmark::DoNotOptimize(standing);
+    }
+}
+BENCHMARK(BM_RunWithStanding)->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace tovrenal
