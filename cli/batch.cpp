@@ -168,14 +168,27 @@ void write_bad(long line, std::string_view name, const std::string& message, con
 
 namespace {
 
-// A number with `decimals` decimals, "-0.00" written as "0.00".
+// A number with one or two decimals ("-1.23", "0.00", never "-0.00"), by
+// integer digits: a general formatter costs more than the rest of a line.
 void append_fixed(std::string& out, double v, int decimals) {
-    char text[40];
-    const double scale = decimals == 2 ? 100 : 10;
-    v = std::round(v * scale) / scale;
-    if (v == 0) v = 0;
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
-    if (ec == std::errc{}) out.append(text, end);
+    const long long scale = decimals == 2 ? 100 : 10;
+    const double scaled = std::round(v * static_cast<double>(scale));
+    if (!(std::fabs(scaled) < 9e15)) return;  // no z or BMI is so large; write nothing rather than a wrong figure
+    auto n = static_cast<long long>(scaled);
+    if (n < 0) {
+        out += '-';
+        n = -n;
+    }
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    for (int i = 0; i < decimals; ++i, n /= 10) *--p = static_cast<char>('0' + n % 10);
+    *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    out.append(p, end);
 }
 
 // The z, percentile and note of one row: CSV fields, or JSON members.
