@@ -27,13 +27,25 @@ Fault fault_of(int error) {
     }
 }
 
+}  // namespace
+
 std::string folder_of(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-}  // namespace
+TemporaryFile create_temporary_beside(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string pattern = folder_of(path) + "/." + base + ".tmp-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    TemporaryFile file;
+    file.fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (file.fd >= 0) file.name = name.data();
+    return file;
+}
 
 mode_t current_umask() {
     // /proc says it without the set-and-restore race of umask(2).
@@ -49,27 +61,17 @@ Status write_file_atomically(const std::string& path, const std::string& content
     const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (new_file_mode & ~current_umask());
 
     const std::string folder = folder_of(path);
-    const auto slash = path.rfind('/');
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string pattern = folder + "/." + base + ".tmp-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-
-    int fd = -1;
+    TemporaryFile temporary = create_temporary_beside(path);
+    int fd = temporary.fd;
     const auto failed = [&](const char* doing) {
         const int error = errno;
         if (fd >= 0) ::close(fd);
-        if (fd != -2) ::unlink(name.data());
+        if (!temporary.name.empty()) ::unlink(temporary.name.c_str());
         status.fault = fault_of(error);
         status.message = "无法写入文件 " + path + "：" + system_error_text(error) + "（" + doing + "）";
         return status;
     };
-    // mkostemp creates a name nobody has (O_EXCL): an unrelated file is never touched.
-    fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) {
-        fd = -2;  // nothing was created
-        return failed("创建");
-    }
+    if (fd < 0) return failed("创建");
     if (::fchmod(fd, mode) != 0) return failed("设置权限");
     std::size_t written = 0;
     while (written < contents.size()) {
@@ -84,7 +86,7 @@ Status write_file_atomically(const std::string& path, const std::string& content
     const int closing = ::close(fd);
     fd = -1;
     if (closing != 0) return failed("写入");
-    if (::rename(name.data(), path.c_str()) != 0) return failed("改名");
+    if (::rename(temporary.name.c_str(), path.c_str()) != 0) return failed("改名");
     // The rename itself reaches the disk with the folder.
     if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);

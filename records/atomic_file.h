@@ -17,6 +17,18 @@ namespace tovrenal::records {
 // the file and what went wrong.
 Status write_file_atomically(const std::string& path, const std::string& contents, mode_t new_file_mode = 0644);
 
+// A new, empty file beside `path` ("<folder>/.<name>.tmp-XXXXXX", mode 0600)
+// under a name nobody has: mkostemp creates it exclusively, so an unrelated
+// file is never touched. `fd` is -1 with errno set when none could be made.
+struct TemporaryFile {
+    int fd = -1;
+    std::string name;
+};
+TemporaryFile create_temporary_beside(const std::string& path);
+
+// The folder a path lies in ("." for a bare name).
+std::string folder_of(const std::string& path);
+
 // The process's file-creation mask, read without changing it.
 mode_t current_umask();
 

@@ -19,12 +19,6 @@
 namespace tovrenal::records {
 namespace {
 
-std::string folder_of(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 Status file_failure(const std::string& path, int error, const char* doing) {
     Status s;
     s.fault = error == ENOSPC || error == EDQUOT          ? Fault::disk_full
@@ -101,15 +95,10 @@ bool exists(const std::string& path) {
 
 Status backup_to_file(RecordsStore& store, const std::string& path) {
     const std::string folder = folder_of(path);
-    const auto slash = path.rfind('/');
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string pattern = folder + "/." + base + ".tmp-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);  // mode 0600, a name nobody has
-    if (fd < 0) return file_failure(path, errno, "创建");
-    ::close(fd);
-    const std::string temporary(name.data());
+    const TemporaryFile file = create_temporary_beside(path);  // mode 0600
+    if (file.fd < 0) return file_failure(path, errno, "创建");
+    ::close(file.fd);
+    const std::string& temporary = file.name;
     const auto discard = [&] {
         for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((temporary + suffix).c_str());
     };

@@ -81,6 +81,23 @@ std::array<RowTexts, 6> unpack(const std::string& packed) {
 
 std::string described(const std::string& path) { return "档案文件 " + path; }
 
+// The columns every read of a visit selects, in this order.
+#define TOVRENAL_VISIT_COLUMNS \
+    "id, visit_date, weight_kg, height_cm, sitting_height_cm, head_cm, chest_cm, age_years, age_months, shown"
+
+Visit visit_from(const Statement& row) {
+    Visit v;
+    v.id = row.integer(0);
+    v.date = row.text(1);
+    v.weight_kg = to_single(row.real(2)), v.height_cm = to_single(row.real(3));
+    v.sitting_height_cm = to_single(row.real(4)), v.head_cm = to_single(row.real(5));
+    v.chest_cm = to_single(row.real(6));
+    v.age_years = row.text(7);
+    v.age_months = row.text(8);
+    v.rows = unpack(row.text(9));
+    return v;
+}
+
 }  // namespace
 
 std::string birth_date_text(const ChildKey& child) {
@@ -216,16 +233,13 @@ bool RecordsStore::create_whole(const std::string& path, Status& status) {
     // either no file or a complete, empty records file, never a half-made
     // one. If that other copy links first, its file is used.
     RecordsStore probe(nullptr, path);
-    std::string pattern = path + ".new-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);  // mode 0600: readable by the user alone
-    if (fd < 0) {
+    const TemporaryFile file = create_temporary_beside(path);  // mode 0600: readable by the user alone
+    if (file.fd < 0) {
         status = probe.fail(SQLITE_CANTOPEN, "创建");
         return false;
     }
-    ::close(fd);
-    const std::string temporary(name.data());
+    ::close(file.fd);
+    const std::string& temporary = file.name;
     const auto discard = [&] {
         for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((temporary + suffix).c_str());
     };
@@ -377,26 +391,15 @@ int RecordsStore::put_visit(std::int64_t child_id, const Visit& visit) {
 }
 
 std::optional<Visit> RecordsStore::visit_on(std::int64_t child_id, const std::string& date, int& code) {
-    Statement find(db_, R"(SELECT id, visit_date, weight_kg, height_cm, sitting_height_cm, head_cm, chest_cm,
-                                  age_years, age_months, shown
-                           FROM visits WHERE child_id = ?1 AND visit_date = ?2)");
+    Statement find(db_, "SELECT " TOVRENAL_VISIT_COLUMNS " FROM visits WHERE child_id = ?1 AND visit_date = ?2");
     find.bind(1, child_id).bind(2, date);
     code = find.step();
     if (code != SQLITE_ROW) {
         if (code == SQLITE_DONE) code = SQLITE_OK;
         return std::nullopt;
     }
-    Visit v;
-    v.id = find.integer(0);
-    v.date = find.text(1);
-    v.weight_kg = to_single(find.real(2)), v.height_cm = to_single(find.real(3));
-    v.sitting_height_cm = to_single(find.real(4)), v.head_cm = to_single(find.real(5));
-    v.chest_cm = to_single(find.real(6));
-    v.age_years = find.text(7);
-    v.age_months = find.text(8);
-    v.rows = unpack(find.text(9));
     code = SQLITE_OK;
-    return v;
+    return visit_from(find);
 }
 
 SaveResult RecordsStore::save(const ChildKey& child, const Visit& visit, bool replace, Status& status) {
@@ -505,22 +508,9 @@ std::optional<std::int64_t> RecordsStore::find_child(const ChildKey& child, Stat
 std::vector<Visit> RecordsStore::visits(std::int64_t child_id, Status& status) {
     status = {};
     std::vector<Visit> out;
-    Statement list(db_, R"(SELECT id, visit_date, weight_kg, height_cm, sitting_height_cm, head_cm, chest_cm,
-                                  age_years, age_months, shown
-                           FROM visits WHERE child_id = ?1 ORDER BY visit_date, id)");
+    Statement list(db_, "SELECT " TOVRENAL_VISIT_COLUMNS " FROM visits WHERE child_id = ?1 ORDER BY visit_date, id");
     list.bind(1, child_id);
-    while (list.step() == SQLITE_ROW) {
-        Visit v;
-        v.id = list.integer(0);
-        v.date = list.text(1);
-        v.weight_kg = to_single(list.real(2)), v.height_cm = to_single(list.real(3));
-        v.sitting_height_cm = to_single(list.real(4)), v.head_cm = to_single(list.real(5));
-        v.chest_cm = to_single(list.real(6));
-        v.age_years = list.text(7);
-        v.age_months = list.text(8);
-        v.rows = unpack(list.text(9));
-        out.push_back(std::move(v));
-    }
+    while (list.step() == SQLITE_ROW) out.push_back(visit_from(list));
     if (list.code() != SQLITE_DONE) status = fail(list.code(), "读取");
     return out;
 }

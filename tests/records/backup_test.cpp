@@ -4,6 +4,8 @@
 #include "records/backup.h"
 
 #include <gtest/gtest.h>
+
+#include "records_fixtures.h"
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -85,20 +87,6 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
-    static std::string integrity(const std::string& file) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        std::string result;
-        sqlite3_exec(
-            db, "PRAGMA integrity_check",
-            [](void* out, int, char** values, char**) {
-                *static_cast<std::string*>(out) += values[0] ? values[0] : "";
-                return 0;
-            },
-            &result, nullptr);
-        sqlite3_close(db);
-        return result;
-    }
 
     const ChildKey ming_{"小明", kBoy, 2023, 3, 10};
     const ChildKey red_{"小红", kGirl, 2022, 10, 31};
@@ -116,7 +104,7 @@ TEST_F(BackupTest, ACopyToAFileIsWholePrivateAndChecked) {
     std::ofstream(copy) << "an older copy";
     ASSERT_TRUE(backup_to_file(*store, copy.string()));
     EXPECT_EQ(fs::status(copy).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(integrity(copy.string()), "ok");
+    EXPECT_EQ(testing_support::integrity(copy.string()), "ok");
     EXPECT_EQ(std::distance(fs::directory_iterator(copy.parent_path()), fs::directory_iterator()), 1);  // no log, no temporary
     Status status;
     auto read = RecordsStore::open(copy.string(), RecordsStore::Mode::existing_only, status);
@@ -154,7 +142,7 @@ TEST_F(BackupTest, RotationKeepsExactlyThePromisedCopies) {
     for (std::size_t i = days.size() - 7; i < days.size(); ++i) expected.insert("records-" + days[i] + ".sqlite");
     for (const char* month : {"2024-02", "2024-03", "2024-04", "2024-05"}) expected.insert("records-" + std::string(month) + ".sqlite");
     EXPECT_EQ(names, expected);
-    for (const std::string& name : names) EXPECT_EQ(integrity((fs::path(backups_folder(store->path())) / name).string()), "ok");
+    for (const std::string& name : names) EXPECT_EQ(testing_support::integrity((fs::path(backups_folder(store->path())) / name).string()), "ok");
 }
 
 // Copies taken while another process saves in a loop are each consistent.
@@ -182,7 +170,7 @@ TEST_F(BackupTest, ACopyTakenWhileAnotherCopySavesIsConsistent) {
         const auto started = std::chrono::steady_clock::now();
         ASSERT_TRUE(backup_to_file(*store, copy)) << i;
         (void)started;
-        EXPECT_EQ(integrity(copy), "ok");
+        EXPECT_EQ(testing_support::integrity(copy), "ok");
         auto read = RecordsStore::open(copy, RecordsStore::Mode::existing_only, status);
         ASSERT_TRUE(read) << status.message;
         const auto children = read->children(status);
@@ -267,17 +255,9 @@ TEST_F(BackupTest, AVersionOneFileMergesGradedAgain) {
     {
         sqlite3* db = nullptr;
         sqlite3_open(old.c_str(), &db);
-        ASSERT_EQ(sqlite3_exec(db, R"(
-            CREATE TABLE children (id INTEGER PRIMARY KEY, name TEXT NOT NULL, sex TEXT NOT NULL,
-                birth_year REAL NOT NULL, birth_month REAL NOT NULL, birth_day REAL NOT NULL,
-                UNIQUE (name, sex, birth_year, birth_month, birth_day));
-            CREATE TABLE visits (id INTEGER PRIMARY KEY,
-                child_id INTEGER NOT NULL REFERENCES children(id) ON DELETE CASCADE, visit_date TEXT NOT NULL,
-                weight_kg REAL NOT NULL, height_cm REAL NOT NULL, sitting_height_cm REAL NOT NULL,
-                head_cm REAL NOT NULL, chest_cm REAL NOT NULL, UNIQUE (child_id, visit_date));
-            INSERT INTO children VALUES (1, '小明', '男', 2023, 3, 10);
+        ASSERT_EQ(sqlite3_exec(db, (std::string(testing_support::kVersionOneSchema) + R"(INSERT INTO children VALUES (1, '小明', '男', 2023, 3, 10);
             INSERT INTO visits VALUES (1, 1, '2024-03-10', 10.2, 76, 47, 46, 46);
-            PRAGMA user_version = 1;)",
+            PRAGMA user_version = 1;)").c_str(),
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close(db);

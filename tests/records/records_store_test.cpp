@@ -4,6 +4,8 @@
 #include "records/records_store.h"
 
 #include <gtest/gtest.h>
+
+#include "records_fixtures.h"
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -79,20 +81,6 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
-    static std::string integrity(const std::string& file) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        std::string result;
-        sqlite3_exec(
-            db, "PRAGMA integrity_check",
-            [](void* out, int, char** values, char**) {
-                *static_cast<std::string*>(out) += values[0] ? values[0] : "";
-                return 0;
-            },
-            &result, nullptr);
-        sqlite3_close(db);
-        return result;
-    }
 
     fs::path dir_;
     std::unique_ptr<ProgramState> state_;
@@ -262,7 +250,7 @@ TEST_F(RecordsTest, AFullDiskReportsTheSaveFailedAndKeepsWhatWasSaved) {
     EXPECT_EQ(status.fault, Fault::disk_full) << status.message;
     EXPECT_EQ(static_cast<int>(store->children(status).size()), saved);  // every save reported done is there
     store.reset();
-    EXPECT_EQ(integrity(path()), "ok");
+    EXPECT_EQ(testing_support::integrity(path()), "ok");
 }
 
 TEST_F(RecordsTest, KilledInTheMiddleOfSavesLosesNothingReportedDone) {
@@ -291,7 +279,7 @@ TEST_F(RecordsTest, KilledInTheMiddleOfSavesLosesNothingReportedDone) {
     ::close(pipe_fds[0]);
     ASSERT_GE(reported, 0) << "no save finished before the kill";
 
-    EXPECT_EQ(integrity(path()), "ok");
+    EXPECT_EQ(testing_support::integrity(path()), "ok");
     auto store = open();
     ASSERT_TRUE(store);
     Status status;
@@ -333,19 +321,11 @@ TEST_F(RecordsTest, AVersionOneFileIsBroughtUpAndItsGradesReckoned) {
     {
         sqlite3* db = nullptr;
         sqlite3_open(path().c_str(), &db);
-        ASSERT_EQ(sqlite3_exec(db, R"(
-            CREATE TABLE children (id INTEGER PRIMARY KEY, name TEXT NOT NULL, sex TEXT NOT NULL,
-                birth_year REAL NOT NULL, birth_month REAL NOT NULL, birth_day REAL NOT NULL,
-                UNIQUE (name, sex, birth_year, birth_month, birth_day));
-            CREATE TABLE visits (id INTEGER PRIMARY KEY,
-                child_id INTEGER NOT NULL REFERENCES children(id) ON DELETE CASCADE, visit_date TEXT NOT NULL,
-                weight_kg REAL NOT NULL, height_cm REAL NOT NULL, sitting_height_cm REAL NOT NULL,
-                head_cm REAL NOT NULL, chest_cm REAL NOT NULL, UNIQUE (child_id, visit_date));
-            INSERT INTO children VALUES (1, '小明', '男', 2023, 3, 10);
+        ASSERT_EQ(sqlite3_exec(db, (std::string(testing_support::kVersionOneSchema) + R"(INSERT INTO children VALUES (1, '小明', '男', 2023, 3, 10);
             INSERT INTO children VALUES (2, '小红', '女', 2022, 10, 31);
             INSERT INTO visits VALUES (1, 1, '2024-03-10', 10.2, 76, 47, 46, 46);
             INSERT INTO visits VALUES (2, 2, '2024-12-01', 12.5, 86.5, 52.5, 47.5, 49.5);
-            PRAGMA user_version = 1;)",
+            PRAGMA user_version = 1;)").c_str(),
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close(db);
@@ -571,7 +551,7 @@ TEST_F(RecordsTest, TwoCopiesCreatingTheFileAtOnceBothSave) {
         Status status;
         EXPECT_EQ(store->children(status).size(), 2U) << "round " << round;
         for (const auto& entry : fs::directory_iterator(dir_))
-            EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << entry.path();
+            EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
     }
 }
 

@@ -21,6 +21,7 @@
 #include "ui/history_window.h"
 #include "ui/records/visit_form.h"
 #include "ui/results_window.h"
+#include "records_fixtures.h"
 #include "ui_test_support.h"
 
 using namespace tovrenal;
@@ -181,17 +182,9 @@ private slots:
     // Visits of a version-1 file, brought up on opening, are on the chart and
     // in the report like any other.
     void an_upgraded_file_shows_its_visits_on_the_chart_and_in_the_report() {
-        write_records(h->session->records_path, R"(
-            CREATE TABLE children (id INTEGER PRIMARY KEY, name TEXT NOT NULL, sex TEXT NOT NULL,
-                birth_year REAL NOT NULL, birth_month REAL NOT NULL, birth_day REAL NOT NULL,
-                UNIQUE (name, sex, birth_year, birth_month, birth_day));
-            CREATE TABLE visits (id INTEGER PRIMARY KEY,
-                child_id INTEGER NOT NULL REFERENCES children(id) ON DELETE CASCADE, visit_date TEXT NOT NULL,
-                weight_kg REAL NOT NULL, height_cm REAL NOT NULL, sitting_height_cm REAL NOT NULL,
-                head_cm REAL NOT NULL, chest_cm REAL NOT NULL, UNIQUE (child_id, visit_date));
-            INSERT INTO children VALUES (1, '小明', '男', 2023, 3, 10);
+        write_records(h->session->records_path, (std::string(testing_support::kVersionOneSchema) + R"(INSERT INTO children VALUES (1, '小明', '男', 2023, 3, 10);
             INSERT INTO visits VALUES (1, 1, '2024-03-01', 7.0, 75, 46, 45, 47);
-            PRAGMA user_version = 1;)");
+            PRAGMA user_version = 1;)").c_str());
         run_on(10);
         window()->show_chart_of(Measure::weight);
         const auto& visits = window()->growth_chart()->model().visits;
