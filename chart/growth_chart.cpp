@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "core/iso_date.h"
 #include "core/number_text.h"
+#include "reference/who_lms.h"
 
 namespace tovrenal::chart {
 namespace {
@@ -85,11 +87,14 @@ std::optional<BandValues> reference_at(const SexTables& tables, Measure measure,
 std::pair<double, double> curve_range(const GrowthChart& chart) {
     double low = std::numeric_limits<double>::infinity();
     double high = -low;
-    for (const Curve& curve : chart.curves)
+    const auto take = [&](const Curve& curve) {
         for (const Point& p : curve.points) {
             low = std::min(low, p.y);
             high = std::max(high, p.y);
         }
+    };
+    for (const Curve& curve : chart.curves) take(curve);
+    for (const Curve& curve : chart.outer_curves) take(curve);
     return {low, high};
 }
 
@@ -205,6 +210,79 @@ GrowthChart chart_for_run(const ProgramState& state, RunOutcome outcome, Measure
     return chart;
 }
 
+GrowthChart who_chart_for_run(const ProgramState& state, RunOutcome outcome, Measure measure, const CivilDate& date,
+                              const Standing& standing) {
+    if (outcome != RunOutcome::graded) return no_chart(measure, kNoReference);
+    const RowStanding& row = standing.rows[row_index(measure)];
+    if (measure == Measure::sitting_height || measure == Measure::chest) {
+        GrowthChart chart = no_chart(measure, "");
+        chart.note = row.note;
+        return chart;
+    }
+    const ChildRecord& r = state.record;
+    const bool boys = r.child_sex == kBoy;
+    GrowthChart chart = no_chart(measure, "");
+    chart.note.reset();
+    for (int column = 0; column < 5; ++column) chart.curves[column].column = column + 1;
+    chart.outer_curves = {Curve{-3, {}}, Curve{+3, {}}};
+    // Weight, weight-for-length/height: WHO's restricted values beyond +-3.
+    const bool restricted = measure == Measure::weight || measure == Measure::weight_for_height;
+    const auto add = [&](double x, const Lms& p) {
+        for (int column = 0; column < 5; ++column)
+            if (const auto v = lms_value(column - 2, p)) chart.curves[column].points.push_back({x, *v});
+        for (Curve& outer : chart.outer_curves)
+            if (const auto v = restricted ? restricted_value(outer.column, p) : lms_value(outer.column, p))
+                outer.points.push_back({x, *v});
+    };
+    // The child's age in days, when the birth date is a real day.
+    const long days = [&]() -> long {
+        for (const Single f : {r.birth_year, r.birth_month, r.birth_day})
+            if (!std::isfinite(f) || std::trunc(f) != f || f < 1) return -1;
+        const CivilDate birth{static_cast<int>(r.birth_day), static_cast<int>(r.birth_month), static_cast<int>(r.birth_year)};
+        return parse_iso_date(iso_date(birth)) ? days_between(birth, date) : -1;
+    }();
+    if (measure == Measure::weight_for_height) {
+        const bool lying = days >= 0 && days < 731;
+        const who::LmsTable& t = who::table(lying ? who::WhoTable::weight_for_length : who::WhoTable::weight_for_height, boys);
+        for (double cm = t.first; cm <= t.last() + 1e-9; cm += 0.5)
+            if (const auto p = t.at(cm)) add(cm, *p);
+        chart.x = height_axis(t.first, t.last());
+        chart.x.title = lying ? "身长（cm）" : "身高（cm）";
+    } else {
+        const who::WhoTable by_day = measure == Measure::height ? who::WhoTable::length_height_for_age_days
+                                     : measure == Measure::weight ? who::WhoTable::weight_for_age_days
+                                                                  : who::WhoTable::head_for_age_days;
+        const std::optional<who::WhoTable> by_month =
+            measure == Measure::height   ? std::optional(who::WhoTable::height_for_age_months)
+            : measure == Measure::weight ? std::optional(who::WhoTable::weight_for_age_months)
+                                         : std::nullopt;
+        for (int half_months = 0; half_months <= kLastChartYear * 24; ++half_months) {
+            const double years = half_months / 24.0;
+            const auto day = static_cast<long>(std::lround(years * 365.25));
+            std::optional<Lms> p;
+            if (day <= 1826) {
+                p = who::table(by_day, boys).at(static_cast<double>(day));
+            } else if (by_month) {
+                p = who::table(*by_month, boys).at(static_cast<double>(day) / 30.4375);
+            }
+            if (p) add(years, *p);
+        }
+        chart.x = age_axis();
+    }
+    if (chart.curves[0].points.empty() || !row.z) {
+        GrowthChart none = no_chart(measure, kNoReference);
+        if (!row.note.empty()) none.note = row.note;  // why: WHO's own limits, or no measurement
+        return none;
+    }
+    fit_axes(chart);
+    const Single value = measured_value(r, measure);
+    if (!plottable(chart, value)) return no_chart(measure, kOffTheChart);
+    const double x = measure == Measure::weight_for_height ? double(r.height_cm) : static_cast<double>(days) / 365.25;
+    chart.child = ChildPoint{{x, value}, plain_number(value) + "（" + percentile_text(*row.z) + "）", grade_of_z(*row.z), {}, false};
+    fit_axes(chart);
+    return chart;
+}
+
 bool fell_two_grades(const Grade& earlier, const Grade& later) {
     int fall = rank(earlier) - rank(later);
     // +1s.d. and -1s.d. touch at the mean: crossing it is one band.
@@ -263,12 +341,14 @@ void narrow_age_axis(GrowthChart& chart) {
     }
     if (axis.max >= kLastChartYear) return;  // nothing to narrow
     // The curves to the span, one step past its end so they reach the edge.
-    for (Curve& curve : chart.curves) {
+    const auto cut = [&](Curve& curve) {
         auto end = std::find_if(curve.points.begin(), curve.points.end(),
                                 [&](const Point& p) { return p.x > axis.max; });
         if (end != curve.points.end()) ++end;
         curve.points.erase(end, curve.points.end());
-    }
+    };
+    for (Curve& curve : chart.curves) cut(curve);
+    for (Curve& curve : chart.outer_curves) cut(curve);
     chart.x = std::move(axis);
     chart.narrowed = true;
     fit_axes(chart);

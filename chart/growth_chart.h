@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assessment/assessment.h"
+#include "assessment/standing.h"
 #include "core/grading.h"
 #include "core/result_grid.h"
 
@@ -84,6 +85,9 @@ struct GrowthChart {
     Axis x;
     Axis y;
     std::array<Curve, 5> curves;
+    // Under WHO, the -3 and +3 s.d. curves too (column -3 and +3), drawn
+    // thin beyond the graded bands; empty under the built-in tables.
+    std::vector<Curve> outer_curves;
     std::optional<ChildPoint> child;   // the run on screen
     std::vector<ChildPoint> visits;    // saved visits, oldest first, drawn as a line
     // A calm word for the parent when a fall of two grades was seen.
@@ -106,6 +110,15 @@ std::string measure_title(Measure measure);
 // kNoReference note; a value that is not finite, not above 0 or far outside
 // the curves gives kOffTheChart rather than an axis stretched to fit it.
 GrowthChart chart_for_run(const ProgramState& state, RunOutcome outcome, Measure measure);
+
+// The chart of `measure` for the run on `state` graded under WHO (`standing`
+// as evaluate_run_with gave it on `date`): the -3 .. +3 s.d. curves from
+// WHO's L, M and S at fine steps (every half month of age; every 0.5 cm of
+// length or height, lying length below two years and standing height from
+// two), the child's point graded by its z with its percentile. Measures WHO
+// does not cover have the note that says so.
+GrowthChart who_chart_for_run(const ProgramState& state, RunOutcome outcome, Measure measure, const CivilDate& date,
+                              const Standing& standing);
 
 // The curves and axes of one measure for one sex, with no child on them.
 GrowthChart reference_chart(const SexTables& tables, Measure measure);

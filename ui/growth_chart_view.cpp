@@ -28,6 +28,7 @@ public:
     }
     [[nodiscard]] QPointF at(const chart::Point& p) const { return at(p.x, p.y); }
     [[nodiscard]] const QRectF& rect() const { return rect_; }
+    [[nodiscard]] const GrowthChart& model() const { return model_; }
 
     // The curve `column` as a line; 0 and 6 are the plot's bottom and top
     // edges under the curves' x.
@@ -93,6 +94,13 @@ void draw_bands(QPainter& p, const Plot& plot, double unit) {
         p.drawPolygon(area);
     }
     p.setRenderHint(QPainter::Antialiasing, true);
+    for (const chart::Curve& outer : plot.model().outer_curves) {
+        QPolygonF line;
+        for (const chart::Point& pt : outer.points) line << plot.at(pt);
+        p.setPen(QPen(visual::kRed, unit, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(line);
+    }
     for (int column = 1; column <= 5; ++column) {
         p.setPen(QPen(visual::kBandColours[column - 1], (column == 3 ? 2.0 : 1.4) * unit));
         p.setBrush(Qt::NoBrush);
@@ -143,6 +151,8 @@ void draw_child(QPainter& p, const Plot& plot, const GrowthChart& model, double 
     // Inside the plot, whatever corner the point is in.
     if (box.right() > plot.rect().right()) box.moveRight(at.x() - 10 * unit);
     if (box.top() < plot.rect().top()) box.moveTop(at.y() + 8 * unit);
+    // Never out over the axis labels, however narrow the plot.
+    if (box.left() < plot.rect().left()) box.moveLeft(plot.rect().left());
     // On a white ground, so the grade's colour reads over any tint.
     p.fillRect(box.adjusted(-2 * unit, 0, 2 * unit, 0), QColor(255, 255, 255, 235));
     p.setPen(visual::legible(colour));
@@ -170,6 +180,19 @@ void draw_curve_names(QPainter& p, const Plot& plot, const GrowthChart& model, d
         if (box.top() < plot.rect().top()) box.moveTop(plot.rect().top());
         last_top = box.top();
         p.setPen(visual::legible(visual::kBandColours[static_cast<std::size_t>(column - 1)]));
+        p.drawText(box, Qt::AlignCenter, name);
+    }
+    // The -3 and +3 s.d. curves, where drawn, named just inside the plot's right edge.
+    for (const chart::Curve& outer : model.outer_curves) {
+        const chart::Point* end = nullptr;
+        for (const chart::Point& pt : outer.points)
+            if (pt.x <= model.x.max + 1e-9) end = &pt;
+        if (end == nullptr || end->y < model.y.min || end->y > model.y.max) continue;
+        const QString name = outer.column < 0 ? QStringLiteral("-3s.d.") : QStringLiteral("+3s.d.");
+        QRectF box(0, 0, metrics.horizontalAdvance(name) + 4 * unit, metrics.height());
+        box.moveCenter(QPointF(plot.rect().right() - box.width() / 2 - 2 * unit,
+                               plot.at(*end).y() + (outer.column < 0 ? 1 : -1) * metrics.height() * 0.6));
+        p.setPen(visual::legible(visual::kRed));
         p.drawText(box, Qt::AlignCenter, name);
     }
 }

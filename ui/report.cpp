@@ -30,7 +30,11 @@ constexpr const char* kGradesExplained =
     "评价：测量值与同性别、同年龄（或同身高）儿童的参考值相比。“均值”恰好等于均值；“-1s.d.”“+1s.d.”在均值与 ±1s.d. 之间；"
     "“-2s.d.”“+2s.d.”在 ±1s.d. 与 ±2s.d. 之间；“超-2s.d.”“超+2s.d.”在 ±2s.d. 之外，宜请医生看一看。"
     "空白处表示没有参考值。";
-constexpr const char* kReference = "参考：NCHS/CDC/WHO 国际生长参考值（WHO，1983）";
+// The reference each set names on the page.
+const char* reference_words(ReferenceSet set) {
+    return set == ReferenceSet::who ? "参考：WHO 儿童生长标准（2006）及生长参考值（2007）"
+                                    : "参考：NCHS/CDC/WHO 国际生长参考值（WHO，1983）";
+}
 
 // Millimetres to device units on this page.
 struct Units {
@@ -47,7 +51,7 @@ void cell(QPainter& p, const QRectF& box, const QString& s, Qt::Alignment align 
 double draw_grid(QPainter& p, const Units& u, double top, const QRectF& page, const ReportContent& c) {
     const double left = page.left();
     const double width = page.width();
-    const std::array<double, 8> fractions{0.16, 0.11, 0.11, 0.11, 0.11, 0.11, 0.12, 0.17};
+    const std::array<double, 9> fractions{0.14, 0.10, 0.10, 0.10, 0.10, 0.10, 0.10, 0.12, 0.14};
     const double row_height = u.mm(6.5);
     p.setFont(visual::font({visual::Face::song, 9.5}));
     double x = left;
@@ -66,6 +70,7 @@ double draw_grid(QPainter& p, const Units& u, double top, const QRectF& page, co
     p.setPen(visual::kChartInk);
     cell(p, column_box(6, top), QStringLiteral("测量值"));
     cell(p, column_box(7, top), QStringLiteral("评价"));
+    cell(p, column_box(8, top), QStringLiteral("z 值 百分位"));
     p.drawLine(QPointF(left, top + row_height), QPointF(left + width, top + row_height));
     double y = top + row_height;
     for (std::size_t r = 0; r < kGridRows.size(); ++r) {
@@ -81,6 +86,12 @@ double draw_grid(QPainter& p, const Units& u, double top, const QRectF& page, co
         const std::string& grade = c.grid.cell(row.grade).caption;
         p.setPen(visual::legible(visual::grade_colour(grade)));
         cell(p, column_box(7, y), text(grade));
+        const RowStanding& standing = c.standing.rows[r];
+        p.setPen(visual::kChartInk);
+        cell(p, column_box(8, y),
+             standing.z ? text(z_text(standing)) + QStringLiteral(" ") + text(percentile_text(*standing.z))
+                        : QString(),
+             Qt::AlignLeft);
         y += row_height;
         p.setPen(QPen(visual::kChartGrid, u.mm(0.2)));
         p.drawLine(QPointF(left, y), QPointF(left + width, y));
@@ -246,7 +257,7 @@ void paint_report(QPainter& p, const QRectF& page, const ReportContent& c) {
     p.setFont(visual::font({visual::Face::song, 9}));
     const double small = QFontMetricsF(p.font(), p.device()).height() * 1.3;
     p.drawText(QRectF(page.left(), y, page.width(), small), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("报告日期 %1　%2").arg(date_text(c.made_on), QString::fromUtf8(kReference)));
+               QStringLiteral("报告日期 %1　%2").arg(date_text(c.made_on), QString::fromUtf8(reference_words(c.standing.set))));
     y += small + u.mm(2);
 
     // The child.
@@ -266,7 +277,20 @@ void paint_report(QPainter& p, const QRectF& page, const ReportContent& c) {
     p.drawLine(QPointF(page.left(), y), QPointF(page.right(), y));
     y += u.mm(2);
 
-    y = draw_grid(p, u, y, page, c) + u.mm(4);
+    y = draw_grid(p, u, y, page, c) + u.mm(1);
+    if (c.standing.bmi) {
+        // BMI under the grid; its z where the reference set gives BMI-for-age.
+        p.setFont(visual::font({visual::Face::song, 9}));
+        p.setPen(visual::kChartInk);
+        QString bmi = QStringLiteral("BMI %1 kg/m²").arg(*c.standing.bmi, 0, 'f', 1);
+        if (c.standing.bmi_for_age.z)
+            bmi += QStringLiteral("　按年龄 z 值 %1　%2")
+                       .arg(text(z_text(c.standing.bmi_for_age)), text(percentile_text(*c.standing.bmi_for_age.z)));
+        const double line_h = QFontMetricsF(p.font(), p.device()).height() * 1.3;
+        p.drawText(QRectF(page.left(), y, page.width(), line_h), Qt::AlignLeft | Qt::AlignVCenter, bmi);
+        y += line_h;
+    }
+    y += u.mm(3);
 
     // What comes under the charts is laid out first; the charts take the
     // height that is left (at most 62 mm each), so nothing overlaps.

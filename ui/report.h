@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assessment/assessment.h"
+#include "assessment/standing.h"
 #include "chart/growth_chart.h"
 #include "records/records_store.h"
 
@@ -26,6 +27,7 @@ struct ReportContent {
     ResultGrid grid;
     std::array<chart::GrowthChart, 6> charts;  // in the grid's order, with saved visits
     std::vector<records::Visit> visits;        // saved visits, oldest first
+    Standing standing;  // the reference set that graded the run, z-score and percentile per row
 };
 
 // Paints the page into `page` (device coordinates of the painter's page).

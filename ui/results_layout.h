@@ -74,4 +74,10 @@ inline constexpr int kGradeLeft = 8280;
 inline constexpr int kLineHeight = 276;
 inline constexpr std::array<int, 6> kRowTops{1800, 2520, 3240, 3960, 4680, 5400};  // in kGridRows order
 
+// Right of the designed window, added: the reference set that graded the
+// run, and each row's z-score and percentile (or why there is none), with
+// BMI under them. The grid's own controls keep their places.
+inline constexpr int kStandingLeft = 9600, kStandingWidth = 2520;
+inline constexpr int kGridRight = kStandingLeft + kStandingWidth;
+
 }  // namespace tovrenal::ui::results_layout

@@ -154,19 +154,40 @@ std::vector<chart::ChildPoint> ResultsWindow::saved_points(Measure measure) {
             if (const auto id = store->find_child(child, status)) visits_ = store->visits(*id, status);
     }
     const std::size_t row = row_index(measure);
+    const bool who = session_.reference_set() == ReferenceSet::who;
+    // Under WHO each visit is graded again from its measures, on its date;
+    // the saved texts are the built-in tables' grades.
+    std::unique_ptr<ProgramState> scratch;
+    if (who) {
+        scratch = std::make_unique<ProgramState>();
+        fill_all_tables(scratch->tables);
+    }
     std::vector<chart::ChildPoint> points;
     for (const records::Visit& v : visits_) {
-        const auto grade = grade_named(v.rows[row].grade);
-        bool years_ok = false, months_ok = false;
-        const int years = text(v.age_years).trimmed().toInt(&years_ok);
-        const int months = text(v.age_months).trimmed().toInt(&months_ok);
         ChildRecord measured;
         CivilDate on;
-        if (!grade || !years_ok || !months_ok || !records::restore(child, v, measured, on))
-            continue;  // no reference then: not on the chart
-        const Single value = measured_value(measured, measure);
-        const double x = measure == Measure::weight_for_height ? double(v.height_cm) : years + months / 12.0;
-        points.push_back({{x, value}, text(v.rows[row].value).trimmed().toStdString(), *grade, v.date, false});
+        if (!records::restore(child, v, measured, on)) continue;
+        std::optional<Grade> grade;
+        std::string value_text = text(v.rows[row].value).trimmed().toStdString();
+        double x = 0;
+        if (who) {
+            scratch->record = measured;
+            Standing standing;
+            if (evaluate_run_with(*scratch, on, ReferenceSet::who, standing) != RunOutcome::graded) continue;
+            if (standing.rows[row].z) grade = grade_of_z(*standing.rows[row].z);
+            x = measure == Measure::weight_for_height ? double(v.height_cm) : double(days_between(
+                    {static_cast<int>(measured.birth_day), static_cast<int>(measured.birth_month),
+                     static_cast<int>(measured.birth_year)}, on)) / 365.25;
+        } else {
+            grade = grade_named(v.rows[row].grade);
+            bool years_ok = false, months_ok = false;
+            const int years = text(v.age_years).trimmed().toInt(&years_ok);
+            const int months = text(v.age_months).trimmed().toInt(&months_ok);
+            if (!years_ok || !months_ok) continue;
+            x = measure == Measure::weight_for_height ? double(v.height_cm) : years + months / 12.0;
+        }
+        if (!grade) continue;  // no reference then: not on the chart
+        points.push_back({{x, measured_value(measured, measure)}, value_text, *grade, v.date, false});
     }
     return points;
 }
@@ -307,6 +328,7 @@ ReportContent ResultsWindow::report_content() {
         content.charts[i] = chart_model(measure);
     }
     content.visits = visits_;  // read by saved_points for this child
+    content.standing = standing_;
     return content;
 }
 

@@ -32,7 +32,7 @@ ResultsWindow::ResultsWindow(Session& session) : session_(session) {
     build_layout();
     // Unmaximised, the client area keeps the whole design in view.
     move(px(layout::kWindowLeft), px(layout::kWindowTop));
-    centralWidget()->setMinimumSize(px(layout::kWindowWidth), px(layout::kWindowHeight));
+    centralWidget()->setMinimumSize(px(layout::kGridRight), px(layout::kWindowHeight));
     Form_Load();
     // Clicks on a disabled window reach no widget; they are watched here so
     // that one brings the open dialog back instead of doing nothing.
@@ -57,7 +57,10 @@ void ResultsWindow::build_menu() {
         QAction* action = menuBar()->addAction(QString::fromUtf8(item.caption));
         action->setObjectName(QString::fromLatin1(item.name));
         connect(action, &QAction::triggered, this, item.handler);
-        if (action->objectName() == QLatin1String("m_recond")) build_records_menu();  // right after "录入"
+        if (action->objectName() == QLatin1String("m_recond")) {
+            build_records_menu();  // right after "录入"
+            build_options_menu();
+        }
     }
 }
 
@@ -112,6 +115,7 @@ void ResultsWindow::build_layout() {
     }
     for (const auto& caption : layout::kRowCaptions) row_of_control_[label(QString::fromLatin1(caption.name))] = caption.measure;
     give_cells_room(client);
+    build_standing_column(client);
 }
 
 void ResultsWindow::give_cells_room(QWidget* client) {
@@ -136,12 +140,13 @@ Label* ResultsWindow::label(const QString& name) const { return findChild<Label*
 RunOutcome ResultsWindow::evaluate_run() { return run_and_show(session_.platform().clock.today()); }
 
 RunOutcome ResultsWindow::run_and_show(const CivilDate& date) {
-    const RunOutcome outcome = tovrenal::evaluate_run(session_.state(), date);
+    const RunOutcome outcome = evaluate_run_with(session_.state(), date, session_.reference_set(), standing_);
     last_outcome_ = outcome;
     run_date_ = date;
     has_run_ = true;
     update_records_actions();
     show_grid();
+    show_standing();
     // Nothing of the chart exists before the first graded run: start-up
     // pays nothing for it.
     if (outcome == RunOutcome::graded && chart_ == nullptr) create_chart();
@@ -169,7 +174,10 @@ void ResultsWindow::create_chart() {
 }
 
 chart::GrowthChart ResultsWindow::chart_model(Measure measure) {
-    chart::GrowthChart model = chart::chart_for_run(session_.state(), last_outcome_, measure);
+    chart::GrowthChart model =
+        standing_.set == ReferenceSet::who
+            ? chart::who_chart_for_run(session_.state(), last_outcome_, measure, run_date_, standing_)
+            : chart::chart_for_run(session_.state(), last_outcome_, measure);
     if (!model.note) chart::add_visits(model, saved_points(measure), iso_date(run_date_));
     if (!whole_age_range_) chart::narrow_age_axis(model);
     return model;
@@ -243,7 +251,7 @@ void ResultsWindow::show_chart_of(Measure measure) {
 
 void ResultsWindow::mark_chart_row() {
     const int top = layout::kRowTops[row_index(chart_measure_)];
-    row_mark_->setGeometry(px(60), px(top - 90), px(layout::kWindowWidth - 120), px(layout::kLineHeight + 150));
+    row_mark_->setGeometry(px(60), px(top - 90), px(layout::kGridRight - 120), px(layout::kLineHeight + 150));
 }
 
 void ResultsWindow::place_chart() {
@@ -251,7 +259,7 @@ void ResultsWindow::place_chart() {
     // Right of the grid when there is room for a readable chart, else below
     // it, else none; the grid itself never moves.
     const QSize client = client_->size();
-    const int grid_width = px(layout::kWindowWidth), grid_height = px(layout::kWindowHeight);
+    const int grid_width = px(layout::kGridRight), grid_height = px(layout::kWindowHeight);
     const int m = visual::kChartMargin;
     if (client.width() - grid_width - 2 * m >= visual::kChartMinimum.width()) {
         chart_->setGeometry(grid_width + m, m, client.width() - grid_width - 2 * m, client.height() - 2 * m);

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "assessment/assessment.h"
+#include "assessment/standing.h"
 #include "chart/growth_chart.h"
 #include "records/records_store.h"
 #include "ui/report.h"
@@ -74,6 +75,12 @@ public:
     // What the report shows of the run on screen.
     ReportContent report_content();
 
+    // 选项 -> 参考标准: grades the run on screen again under `set` at once,
+    // and remembers the choice for the next start.
+    void choose_reference(ReferenceSet set);
+    // Where the child on screen stands: z-score and percentile of each row.
+    [[nodiscard]] const Standing& standing() const { return standing_; }
+
     void m_recond_Click();
     void m_about_Click();
     void m_help_Click();
@@ -91,6 +98,9 @@ private:
     void build_menu();
     void give_cells_room(QWidget* client);
     void build_records_menu();
+    void build_options_menu();
+    void build_standing_column(QWidget* client);
+    void show_standing();
     void update_records_actions();
     [[nodiscard]] bool born_after_run() const;
     void say(const QString& message);
@@ -117,6 +127,7 @@ private:
     std::vector<records::Visit> visits_;
     bool ending_ = false;
     bool whole_age_range_ = false;
+    Standing standing_;
     QLabel* fall_note_ = nullptr;
 };
 

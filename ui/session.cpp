@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include "records/backup.h"
@@ -25,6 +26,7 @@ Session::Session(Platform platform, QString data_directory, SplashTimings timing
       timings_(timings),
       end_program_(end_program ? std::move(end_program) : [] { QCoreApplication::exit(0); }) {
     records_path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/records.sqlite");
+    settings_path = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/tovrenal.ini");
 }
 
 Session::~Session() {
@@ -78,6 +80,24 @@ bool Session::set_aside_records(QString& new_name) {
             QFile::rename(records_path + QLatin1String(suffix), new_name + QLatin1String(suffix));
     records_blocked_ = false;
     return true;
+}
+
+ReferenceSet Session::reference_set() const {
+    // Read at the first run, not at start-up; an unknown word is the default.
+    if (!reference_) {
+        const QSettings settings(settings_path, QSettings::IniFormat);
+        const QString key = settings.value(QStringLiteral("reference")).toString();
+        reference_ = reference_set_named(key.toStdString()).value_or(ReferenceSet::builtin_1995);
+    }
+    return *reference_;
+}
+
+void Session::set_reference_set(ReferenceSet set) {
+    reference_ = set;
+    QSettings settings(settings_path, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("reference"), QString::fromUtf8(reference_set_info(set).key.data(),
+                                                                      static_cast<qsizetype>(reference_set_info(set).key.size())));
+    settings.sync();
 }
 
 QString Session::records_saved() {

@@ -10,8 +10,10 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "assessment/program_state.h"
+#include "assessment/standing.h"
 #include "records/records_store.h"
 #include "ui/platform/platform.h"
 
@@ -94,6 +96,12 @@ public:
     // the status line ("；自动备份没有完成：…"); the save itself stands.
     QString records_saved();
 
+    // The reference set runs are graded against, remembered between starts
+    // in `settings_path` (tests point it elsewhere).
+    QString settings_path;
+    [[nodiscard]] ReferenceSet reference_set() const;
+    void set_reference_set(ReferenceSet set);
+
     HistoryWindow* history_window() const;
     void open_history_window();
 
@@ -112,6 +120,7 @@ private:
     QPointer<HistoryWindow> history_;
     std::unique_ptr<records::RecordsStore> records_;
     bool records_blocked_ = false;
+    mutable std::optional<ReferenceSet> reference_;
     records::Status records_fault_;  // why, while blocked
     records::RecordsStore* open_records(records::RecordsStore::Mode mode, records::Status& status);
 };

@@ -37,7 +37,8 @@ class ReportTest : public WindowTest {
 
     // A report of a girl with `count` saved visits a month apart (the last on
     // the report's day), falling two grades at visit `fall_at` when set.
-    ReportContent content_with(int count, int fall_at = -1, const std::string& name = "小红") {
+    ReportContent content_with(int count, int fall_at = -1, const std::string& name = "小红",
+                               ReferenceSet set = ReferenceSet::builtin_1995) {
         ProgramState& state = h->session->state();
         ReportContent c;
         c.made_on = c.measured_on = {10, 12, 2024};
@@ -55,11 +56,13 @@ class ReportTest : public WindowTest {
             c.visits.push_back(records::visit_of(state, on));
         }
         r.weight_kg = 11.5F, r.height_cm = 86.5F, r.sitting_height_cm = 52.5F, r.head_cm = 47.5F, r.chest_cm = 49.5F;
-        const RunOutcome outcome = evaluate_run(state, c.measured_on);
+        const RunOutcome outcome = evaluate_run_with(state, c.measured_on, set, c.standing);
         c.child = r;
         c.grid = state.grid;
         for (std::size_t i = 0; i < kGridRows.size(); ++i) {
-            c.charts[i] = chart::chart_for_run(state, outcome, kGridRows[i].measure);
+            c.charts[i] = set == ReferenceSet::who
+                              ? chart::who_chart_for_run(state, outcome, kGridRows[i].measure, c.measured_on, c.standing)
+                              : chart::chart_for_run(state, outcome, kGridRows[i].measure);
             chart::narrow_age_axis(c.charts[i]);
         }
         return c;
@@ -156,11 +159,13 @@ private slots:
         QTest::addColumn<int>("visits");
         QTest::addColumn<int>("fall_at");
         QTest::addColumn<QString>("name");
-        QTest::newRow("no visits") << 0 << -1 << QStringLiteral("小红");
-        QTest::newRow("one visit") << 1 << -1 << QStringLiteral("小红");
-        QTest::newRow("eight visits") << 8 << -1 << QStringLiteral("小红");
-        QTest::newRow("eight visits with a fall") << 8 << 6 << QStringLiteral("小红");
-        QTest::newRow("ten visits with a fall, long name") << 10 << 9 << QStringLiteral("欧阳诸葛司马上官小红红");
+        QTest::addColumn<bool>("who");
+        QTest::newRow("no visits") << 0 << -1 << QStringLiteral("小红") << false;
+        QTest::newRow("one visit") << 1 << -1 << QStringLiteral("小红") << false;
+        QTest::newRow("eight visits") << 8 << -1 << QStringLiteral("小红") << false;
+        QTest::newRow("eight visits with a fall") << 8 << 6 << QStringLiteral("小红") << false;
+        QTest::newRow("ten visits with a fall, long name") << 10 << 9 << QStringLiteral("欧阳诸葛司马上官小红红") << false;
+        QTest::newRow("WHO, eight visits with a fall") << 8 << 6 << QStringLiteral("小红") << true;
     }
     void the_page_flows_with_no_text_over_another() {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
@@ -168,7 +173,9 @@ private slots:
         QFETCH(int, visits);
         QFETCH(int, fall_at);
         QFETCH(QString, name);
-        const ReportContent content = content_with(visits, fall_at, name.toStdString());
+        QFETCH(bool, who);
+        const ReportContent content =
+            content_with(visits, fall_at, name.toStdString(), who ? ReferenceSet::who : ReferenceSet::builtin_1995);
         const QString pdf = h->records_folder.filePath(QStringLiteral("flow.pdf"));
         QString error;
         QVERIFY2(export_report_pdf(pdf, content, error), qPrintable(error));
@@ -185,6 +192,11 @@ private slots:
         }
         const QString page = run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY(page.contains(name));
+        // The set that graded the run is named, and every graded row has its z and percentile.
+        QVERIFY(page.contains(who ? QStringLiteral("参考：WHO") : QStringLiteral("参考：NCHS")));
+        QVERIFY(page.contains(QStringLiteral("BMI ")));
+        for (const RowStanding& row : content.standing.rows)
+            if (row.z) QVERIFY2(page.contains(QString::fromStdString(z_text(row))), qPrintable(QString::fromStdString(z_text(row))));
         if (visits > 0) {
             // The last eight, oldest left out; every date shown whole.
             const int shown = std::min(visits, 8);

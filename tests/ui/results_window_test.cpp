@@ -70,17 +70,18 @@ private slots:
     }
 
     // The four menus of the results window keep their order and act at once;
-    // "档案", the one menu added beside them, opens right after "录入".
+    // "档案" and "选项", the menus added beside them, open right after "录入".
     void menu_has_the_four_items_in_order_and_the_records_menu_after_the_first() {
         QStringList captions;
         QStringList names;
         for (QAction* action : window()->menuBar()->actions()) {
             captions << action->text();
             names << (action->menu() ? action->menu()->objectName() : action->objectName());
-            QCOMPARE(action->menu() != nullptr, captions.last() == QStringLiteral("档案"));
+            QCOMPARE(action->menu() != nullptr,
+                     captions.last() == QStringLiteral("档案") || captions.last() == QStringLiteral("选项"));
         }
-        QCOMPARE(captions, (QStringList{"录入", "档案", "版本", "帮助", "退出"}));
-        QCOMPARE(names, (QStringList{"m_recond", "m_records", "m_about", "m_help", "m_exit"}));
+        QCOMPARE(captions, (QStringList{"录入", "档案", "选项", "版本", "帮助", "退出"}));
+        QCOMPARE(names, (QStringList{"m_recond", "m_records", "m_options", "m_about", "m_help", "m_exit"}));
         QStringList items;
         for (QAction* action : window()->findChild<QMenu*>("m_records")->actions())
             if (!action->isSeparator()) items << action->text();
@@ -181,7 +182,7 @@ private slots:
         for (Label* cell : client->findChildren<Label*>(Qt::FindDirectChildrenOnly)) {
             if (cell->text().isEmpty()) continue;
             const int advance = cell->fontMetrics().horizontalAdvance(cell->shown_text());
-            QVERIFY(advance <= cell->contentsRect().width());
+            QVERIFY2(advance <= cell->contentsRect().width(), qPrintable(cell->objectName() + QStringLiteral(" ") + cell->shown_text()));
             const QRect painted(cell->pos(), QSize(advance, cell->height()));
             QCOMPARE(cell->elided(), cell->shown_text().endsWith(QChar(0x2026)));
             if (cell->elided()) {
@@ -261,8 +262,9 @@ private slots:
         const struct {
             QSize size;
             const char* where;
-        } sizes[] = {{{1280, 800}, "right"}, {{820, 800}, "below"}, {{700, 520}, "none"}, {{1400, 900}, "right"}};
-        const QRect grid(QPoint(0, 0), QSize(634, 434));
+        } sizes[] = {{{1280, 800}, "right"}, {{900, 800}, "below"}, {{820, 520}, "none"}, {{1400, 900}, "right"}};
+        // The designed grid and, right of it, the z-score column.
+        const QRect grid(QPoint(0, 0), QSize(808, 434));
         for (const auto& s : sizes) {
             window()->resize(s.size);
             QTRY_COMPARE(window()->size(), s.size);
@@ -272,6 +274,53 @@ private slots:
             if (chart->isVisible()) QVERIFY(!chart->geometry().intersects(grid));
             QCOMPARE(window()->label("Label22")->pos(), grid_at);
         }
+    }
+
+    // 选项 -> 参考标准: the run is graded again at once under WHO, the window
+    // says which set graded it and where the child stands on every row; back
+    // on the built-in tables the grid is as it was, and the choice outlives
+    // the program.
+    void switching_the_reference_set_grades_the_run_again_at_once() {
+        run_child("男", 2023, 10.2F);  // one year old on 2024-03-10
+        const auto grid_texts = [&] {
+            QStringList texts;
+            for (const GridRow& row : kGridRows)
+                for (int n = row.first_band; n <= row.grade; ++n) texts << text(QStringLiteral("Label%1").arg(n));
+            return texts;
+        };
+        const QStringList builtin = grid_texts();
+        const auto label = [&](const char* name) { return window()->findChild<QLabel*>(QLatin1String(name))->text(); };
+        QCOMPARE(label("reference_name"), QStringLiteral("参考：1995 九市（内置）"));
+        QCOMPARE(label("standing_weight"), QStringLiteral("约 0.00  P50"));
+
+        window()->findChild<QAction*>("m_reference_who")->trigger();
+        QCOMPARE(label("reference_name"), QStringLiteral("参考：WHO 2006/2007"));
+        QVERIFY(grid_texts() != builtin);
+        // WHO's median weight for a boy of 366 days, to one decimal, in the mean's cell.
+        const GridRow& weight = kGridRows[row_index(Measure::weight)];
+        QCOMPARE(text(QStringLiteral("Label%1").arg(weight.first_band + 2)), QStringLiteral(" 9.7"));
+        QVERIFY2(label("standing_weight").startsWith(QStringLiteral("0.5")), qPrintable(label("standing_weight")));
+        QCOMPARE(label("standing_sitting_height"), QStringLiteral("WHO 没有坐高的参考值"));
+        const GridRow& seat = kGridRows[row_index(Measure::sitting_height)];
+        QCOMPARE(text(QStringLiteral("Label%1").arg(seat.first_band)), QString());
+        QVERIFY(label("bmi").startsWith(QStringLiteral("BMI 17.7  ")));
+        // The chart: WHO's curves out to -3 and +3 s.d., the point with its percentile.
+        window()->show_chart_of(Measure::weight);
+        const chart::GrowthChart& model = window()->growth_chart()->model();
+        QCOMPARE(model.outer_curves.size(), std::size_t{2});
+        QVERIFY(!model.outer_curves[0].points.empty());
+        QVERIFY(model.child.has_value());
+        QVERIFY(model.child->value_text.find("（P") != std::string::npos);
+
+        // Remembered: a new start reads it.
+        {
+            Session again(h->session->platform(), QString());
+            again.settings_path = h->session->settings_path;
+            QCOMPARE(again.reference_set(), ReferenceSet::who);
+        }
+        window()->choose_reference(ReferenceSet::builtin_1995);
+        QCOMPARE(grid_texts(), builtin);
+        QCOMPARE(label("standing_weight"), QStringLiteral("约 0.00  P50"));
     }
 
     void grade_cells_take_their_grade_colour() {

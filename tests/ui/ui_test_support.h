@@ -202,6 +202,7 @@ struct Harness {
         : session(std::make_unique<Session>(doubles.platform(), std::move(data_directory), timings,
                                             [this] { ++program_ends; })) {
         session->records_path = records_folder.filePath(QStringLiteral("records/records.sqlite"));
+        session->settings_path = records_folder.filePath(QStringLiteral("config/tovrenal.ini"));
     }
 };
 
