@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "core/iso_date.h"
 #include "core/number_text.h"
 #include "records/sqlite_statement.h"
+#include "records/visit_entry.h"
+#include "reference/lms.h"
 
 namespace tovrenal::records {
 namespace {
@@ -40,6 +43,12 @@ CREATE TABLE visits (
     UNIQUE (child_id, visit_date)
 );
 PRAGMA user_version = 1;
+)";
+
+// Version 3: which reference set graded what the window showed.
+constexpr const char* kUpgradeToV3 = R"(
+ALTER TABLE visits ADD COLUMN reference TEXT NOT NULL DEFAULT '1995';
+PRAGMA user_version = 3;
 )";
 
 // Version 2: what the window showed, and when the visit was saved.
@@ -83,7 +92,7 @@ std::string described(const std::string& path) { return "档案文件 " + path; 
 
 // The columns every read of a visit selects, in this order.
 #define TOVRENAL_VISIT_COLUMNS \
-    "id, visit_date, weight_kg, height_cm, sitting_height_cm, head_cm, chest_cm, age_years, age_months, shown"
+    "id, visit_date, weight_kg, height_cm, sitting_height_cm, head_cm, chest_cm, age_years, age_months, shown, reference"
 
 Visit visit_from(const Statement& row) {
     Visit v;
@@ -95,6 +104,7 @@ Visit visit_from(const Statement& row) {
     v.age_years = row.text(7);
     v.age_months = row.text(8);
     v.rows = unpack(row.text(9));
+    v.reference = row.text(10);
     return v;
 }
 
@@ -115,9 +125,10 @@ ChildKey child_of(const ChildRecord& r) {
     return {r.child_name, r.child_sex, double(r.birth_year), double(r.birth_month), double(r.birth_day)};
 }
 
-Visit visit_of(const ProgramState& state, const CivilDate& date) {
+Visit visit_of(const ProgramState& state, const CivilDate& date, ReferenceSet set) {
     const ChildRecord& r = state.record;
     Visit v;
+    v.reference = std::string(reference_set_info(set).key);
     v.date = iso_date(date);
     v.weight_kg = r.weight_kg, v.height_cm = r.height_cm, v.sitting_height_cm = r.sitting_height_cm,
     v.head_cm = r.head_cm, v.chest_cm = r.chest_cm;
@@ -323,7 +334,8 @@ bool RecordsStore::migrate(Status& status) {
     }
     int code = SQLITE_OK;
     if (version == 0) code = sqlite3_exec(db_, kSchemaV1, nullptr, nullptr, nullptr);
-    if (code == SQLITE_OK) code = sqlite3_exec(db_, kUpgradeToV2, nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK && version < 2) code = sqlite3_exec(db_, kUpgradeToV2, nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK && version < 3) code = sqlite3_exec(db_, kUpgradeToV3, nullptr, nullptr, nullptr);
     if (code == SQLITE_OK && version == 1) {
         // Reckon again what the window showed for each version-1 visit.
         auto state = std::make_unique<ProgramState>();
@@ -376,17 +388,17 @@ int RecordsStore::add_child(const ChildKey& child, std::int64_t& id, bool& added
 
 int RecordsStore::put_visit(std::int64_t child_id, const Visit& visit) {
     Statement put(db_, R"(INSERT INTO visits (child_id, visit_date, weight_kg, height_cm, sitting_height_cm,
-                                              head_cm, chest_cm, age_years, age_months, shown, saved_at)
-                          VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, strftime('%Y-%m-%dT%H:%M:%SZ', 'now'))
+                                              head_cm, chest_cm, age_years, age_months, shown, saved_at, reference)
+                          VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, strftime('%Y-%m-%dT%H:%M:%SZ', 'now'), ?11)
                           ON CONFLICT (child_id, visit_date) DO UPDATE SET
                             weight_kg = excluded.weight_kg, height_cm = excluded.height_cm,
                             sitting_height_cm = excluded.sitting_height_cm, head_cm = excluded.head_cm,
                             chest_cm = excluded.chest_cm, age_years = excluded.age_years,
                             age_months = excluded.age_months, shown = excluded.shown,
-                            saved_at = excluded.saved_at)");
+                            saved_at = excluded.saved_at, reference = excluded.reference)");
     put.bind(1, child_id).bind(2, visit.date).bind(3, double(visit.weight_kg)).bind(4, double(visit.height_cm));
     put.bind(5, double(visit.sitting_height_cm)).bind(6, double(visit.head_cm)).bind(7, double(visit.chest_cm));
-    put.bind(8, visit.age_years).bind(9, visit.age_months).bind(10, pack(visit.rows));
+    put.bind(8, visit.age_years).bind(9, visit.age_months).bind(10, pack(visit.rows)).bind(11, visit.reference);
     return put.step() == SQLITE_DONE ? SQLITE_OK : put.code();
 }
 
@@ -456,11 +468,11 @@ SaveResult RecordsStore::replace_visit(std::int64_t visit_id, const Visit& visit
     {
         Statement put(db_, R"(UPDATE visits SET visit_date = ?2, weight_kg = ?3, height_cm = ?4, sitting_height_cm = ?5,
                                                 head_cm = ?6, chest_cm = ?7, age_years = ?8, age_months = ?9, shown = ?10,
-                                                saved_at = strftime('%Y-%m-%dT%H:%M:%SZ', 'now')
+                                                saved_at = strftime('%Y-%m-%dT%H:%M:%SZ', 'now'), reference = ?11
                               WHERE id = ?1)");
         put.bind(1, visit_id).bind(2, visit.date).bind(3, double(visit.weight_kg)).bind(4, double(visit.height_cm));
         put.bind(5, double(visit.sitting_height_cm)).bind(6, double(visit.head_cm)).bind(7, double(visit.chest_cm));
-        put.bind(8, visit.age_years).bind(9, visit.age_months).bind(10, pack(visit.rows));
+        put.bind(8, visit.age_years).bind(9, visit.age_months).bind(10, pack(visit.rows)).bind(11, visit.reference);
         if (put.step() != SQLITE_DONE) return rollback(put.code());
         if (sqlite3_changes(db_) != 1) {
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -543,7 +555,7 @@ void RecordsStore::limit_pages_for_test(int pages) {
     sqlite3_exec(db_, ("PRAGMA max_page_count = " + std::to_string(pages)).c_str(), nullptr, nullptr, nullptr);
 }
 
-std::string visits_csv(const std::vector<ChildVisits>& children) {
+std::string visits_csv(const std::vector<ChildVisits>& children, ReferenceSet set) {
     std::string out = "\xEF\xBB\xBF";
     const auto field = [&](const std::string& s) { append_csv_text(out, s); };
     const auto trim = [](std::string s) { return !s.empty() && s.front() == ' ' ? s.substr(1) : s; };
@@ -552,11 +564,25 @@ std::string visits_csv(const std::vector<ChildVisits>& children) {
         std::snprintf(text, sizeof text, "%.7g", v);
         return std::string(text);
     };
+    const auto fixed = [](double v, int decimals) {
+        char text[32];
+        double rounded = std::round(v * std::pow(10.0, decimals)) / std::pow(10.0, decimals);
+        if (rounded == 0) rounded = 0;
+        std::snprintf(text, sizeof text, "%.*f", decimals, rounded);
+        return std::string(text);
+    };
     out += "姓名,性别,出生日期,测量日期,年龄（岁）,年龄（月）,体重(kg),身高(cm),坐高(cm),头围(cm),胸围(cm),"
-           "身高评价,体重评价,坐高评价,胸围评价,头围评价,按身高之体重评价\r\n";
+           "身高评价,体重评价,坐高评价,胸围评价,头围评价,按身高之体重评价,参考标准";
+    for (const char* row : {"身高", "体重", "坐高", "胸围", "头围", "按身高之体重"})
+        out += std::string(",") + row + "z值," + row + "百分位";
+    out += "\r\n";
+    auto state = std::make_unique<ProgramState>();
+    fill_all_tables(state->tables);
     for (const ChildVisits& c : children) {
         const std::string birth = birth_date_text(c.child);
-        for (const Visit& v : c.visits) {
+        for (Visit v : c.visits) {
+            Standing standing;
+            if (!graded_under(c.child, v, set, *state, standing)) standing = {};
             field(c.child.name);
             out += ',';
             field(c.child.sex);
@@ -568,6 +594,14 @@ std::string visits_csv(const std::vector<ChildVisits>& children) {
             for (const RowTexts& row : v.rows) {
                 out += ',';
                 field(row.grade);
+            }
+            out += ',';
+            field(std::string(reference_set_info(set).name));
+            for (const RowStanding& row : standing.rows) {
+                out += ',';
+                if (row.z) out += fixed(*row.z, 2);
+                out += ',';
+                if (row.z) out += fixed(percentile_of(*row.z), 1);
             }
             out += "\r\n";
         }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "assessment/assessment.h"
+#include "assessment/standing.h"
 #include "records/atomic_file.h"
 #include "records/status.h"
 
@@ -22,9 +23,11 @@ namespace tovrenal::records {
 
 // The schema this program writes. Version 1 held the child and the five
 // measures of each visit; version 2 adds what the window showed (age, the
-// grid's texts) and when the visit was saved. A version-1 file is brought
-// up to 2 on opening, the shown texts reckoned again from the measures.
-inline constexpr int kSchemaVersion = 2;
+// grid's texts) and when the visit was saved; version 3 which reference set
+// graded those texts ("1995" for every visit saved before). A version-1
+// file is brought up on opening, the shown texts reckoned again from the
+// measures; every visit is kept.
+inline constexpr int kSchemaVersion = 3;
 
 struct ChildKey {
     std::string name;
@@ -50,6 +53,7 @@ struct Visit {
     Single weight_kg = 0, height_cm = 0, sitting_height_cm = 0, head_cm = 0, chest_cm = 0;
     std::string age_years, age_months;  // as the grid showed them; empty when not reckoned
     std::array<RowTexts, 6> rows;       // in the grid's order
+    std::string reference = "1995";     // the reference set's key that graded `rows`
 };
 
 struct ChildSummary {
@@ -70,7 +74,7 @@ enum class SaveResult {
 std::string birth_date_text(const ChildKey& child);
 // The ChildKey and the visit of the run just made on `state` on `date`.
 ChildKey child_of(const ChildRecord& record);
-Visit visit_of(const ProgramState& state, const CivilDate& date);
+Visit visit_of(const ProgramState& state, const CivilDate& date, ReferenceSet set = ReferenceSet::builtin_1995);
 // The record a saved visit was made from, ready for evaluate_run on its date
 // (false when the date is not a YYYY-MM-DD day).
 bool restore(const ChildKey& child, const Visit& visit, ChildRecord& record, CivilDate& date);
@@ -142,6 +146,7 @@ struct ChildVisits {
     ChildKey child;
     std::vector<Visit> visits;
 };
-std::string visits_csv(const std::vector<ChildVisits>& children);
+// Each visit's grades, z-scores and percentiles are those of `set`.
+std::string visits_csv(const std::vector<ChildVisits>& children, ReferenceSet set = ReferenceSet::builtin_1995);
 
 }  // namespace tovrenal::records

@@ -61,6 +61,20 @@ std::pair<Visit, RunOutcome> graded_visit(ProgramState& state, const ChildKey& c
     return {visit_of(state, on), outcome};
 }
 
+bool graded_under(const ChildKey& child, Visit& visit, ReferenceSet set, ProgramState& state, Standing& standing) {
+    CivilDate on;
+    if (!restore(child, visit, state.record, on)) return false;
+    evaluate_run_with(state, on, set, standing);
+    if (visit.reference != reference_set_info(set).key) {
+        const Visit again = visit_of(state, on, set);
+        visit.rows = again.rows;
+        visit.age_years = again.age_years;
+        visit.age_months = again.age_months;
+        visit.reference = again.reference;
+    }
+    return true;
+}
+
 VisitEntryTexts entry_texts_of(const Visit& visit) {
     VisitEntryTexts texts;
     texts.date = visit.date;

@@ -41,6 +41,13 @@ VisitEntryCheck check_visit_entry(const ChildKey& child, const VisitEntryTexts& 
 std::pair<Visit, RunOutcome> graded_visit(ProgramState& state, const ChildKey& child, const VisitEntryTexts& texts,
                                           const CivilDate& on);
 
+// A saved visit as `set` grades it: graded again from its measures on its
+// date (the same run the window makes) with the z-score and percentile of
+// every row in `standing`; the saved texts are kept when `set` graded them.
+// `state` is scratch space with its tables filled. False when the visit's
+// date is no day.
+bool graded_under(const ChildKey& child, Visit& visit, ReferenceSet set, ProgramState& state, Standing& standing);
+
 // The texts a saved visit is shown with for mending.
 VisitEntryTexts entry_texts_of(const Visit& visit);
 

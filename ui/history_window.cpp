@@ -7,7 +7,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "assessment/standing.h"
 #include "chart/growth_chart.h"
+#include "records/visit_entry.h"
 #include "ui/control_layout.h"
 #include "ui/platform/message_boxes.h"
 #include "ui/records/visit_form.h"
@@ -58,7 +60,9 @@ HistoryWindow::HistoryWindow(Session& session, QWidget* owner) : session_(sessio
                                 QStringLiteral("身高"), QStringLiteral("坐高"), QStringLiteral("胸围"),
                                 QStringLiteral("头围"), QStringLiteral("身高评价"), QStringLiteral("体重评价"),
                                 QStringLiteral("坐高评价"), QStringLiteral("胸围评价"), QStringLiteral("头围评价"),
-                                QStringLiteral("按身高之体重")},
+                                QStringLiteral("按身高之体重"), QStringLiteral("身高 z"), QStringLiteral("体重 z"),
+                                QStringLiteral("坐高 z"), QStringLiteral("胸围 z"), QStringLiteral("头围 z"),
+                                QStringLiteral("按身高之体重 z")},
                                "visits", this);
     note_ = new QLabel(this);
     note_->setObjectName(QStringLiteral("note"));
@@ -157,10 +161,19 @@ void HistoryWindow::show_visits() {
         if (records::RecordsStore* store = session_.records_for_reading(status)) visits_ = store->visits(child->id, status);
     report(status);
 
+    // Shown as the reference set in force grades them, with each row's z.
+    const ReferenceSet set = session_.reference_set();
+    std::vector<records::Visit> shown = visits_;
+    std::vector<Standing> standings(shown.size());
+    if (child != nullptr) {
+        auto scratch = std::make_unique<ProgramState>();
+        fill_all_tables(scratch->tables);
+        for (std::size_t i = 0; i < shown.size(); ++i) records::graded_under(child->key, shown[i], set, *scratch, standings[i]);
+    }
     visits_table_->setRowCount(static_cast<int>(visits_.size()));
     bool fell = false;
     for (int r = 0; r < static_cast<int>(visits_.size()); ++r) {
-        const records::Visit& v = visits_[static_cast<std::size_t>(r)];
+        const records::Visit& v = shown[static_cast<std::size_t>(r)];
         visits_table_->setItem(r, 0, item(text(v.date)));
         visits_table_->setItem(r, 1, item(QStringLiteral("%1 岁 %2 月").arg(text(v.age_years).trimmed(),
                                                                           text(v.age_months).trimmed())));
@@ -168,21 +181,30 @@ void HistoryWindow::show_visits() {
         for (const Single m : {v.weight_kg, v.height_cm, v.sitting_height_cm, v.chest_cm, v.head_cm})
             visits_table_->setItem(r, column++, item(number(m)));
         for (std::size_t k = 0; k < v.rows.size(); ++k) {
+            const RowStanding& standing = standings[static_cast<std::size_t>(r)].rows[k];
             QTableWidgetItem* grade = item(text(v.rows[k].grade));
+            if (standing.z)
+                grade->setToolTip(QStringLiteral("z 值 %1，%2").arg(QString::fromStdString(z_text(standing)),
+                                                                  QString::fromStdString(percentile_text(*standing.z))));
             // The grade's hue, dark enough to read on the cell behind it.
             grade->setForeground(visual::legible(visual::grade_colour(v.rows[k].grade)));
             if (r > 0) {
-                const auto before = grade_named(visits_[static_cast<std::size_t>(r - 1)].rows[k].grade);
+                const auto before = grade_named(shown[static_cast<std::size_t>(r - 1)].rows[k].grade);
                 const auto now = grade_named(v.rows[k].grade);
                 if (before && now && chart::fell_two_grades(*before, *now)) {
                     grade->setText(grade->text() + QStringLiteral("↓"));
                     grade->setBackground(visual::kFallMark);
                     grade->setForeground(visual::legible(visual::grade_colour(v.rows[k].grade), visual::kFallMark));
-                    grade->setToolTip(QStringLiteral("比上一次下降了两个等级以上"));
+                    grade->setToolTip(QStringLiteral("比上一次下降了两个等级以上。") + grade->toolTip());
                     fell = true;
                 }
             }
             visits_table_->setItem(r, 2 + 5 + static_cast<int>(k), grade);
+            // The z-score and percentile in a column of their own after the grades.
+            visits_table_->setItem(r, 2 + 5 + 6 + static_cast<int>(k),
+                                   item(standing.z ? QString::fromStdString(z_text(standing)) + QLatin1Char(' ') +
+                                                         QString::fromStdString(percentile_text(*standing.z))
+                                                   : QString()));
         }
     }
     note_->setText(fell ? QStringLiteral("有指标在两次测量之间下降了两个等级以上（已标出），建议带孩子请医生看一看。")

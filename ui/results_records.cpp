@@ -116,7 +116,7 @@ void ResultsWindow::save_run() {
     }
     const ProgramState& state = session_.state();
     const records::ChildKey child = records::child_of(state.record);
-    const records::Visit visit = records::visit_of(state, run_date_);
+    const records::Visit visit = records::visit_of(state, run_date_, standing_.set);
     records::SaveResult result = store->save(child, visit, false, status);
     if (result == records::SaveResult::same_day_exists) {
         const QString question = QStringLiteral("%1 在 %2 已有一次记录。要用本次结果替换它吗？")
@@ -154,14 +154,12 @@ std::vector<chart::ChildPoint> ResultsWindow::saved_points(Measure measure) {
             if (const auto id = store->find_child(child, status)) visits_ = store->visits(*id, status);
     }
     const std::size_t row = row_index(measure);
-    const bool who = session_.reference_set() == ReferenceSet::who;
-    // Under WHO each visit is graded again from its measures, on its date;
-    // the saved texts are the built-in tables' grades.
+    const ReferenceSet set = session_.reference_set();
+    const std::string_view key = reference_set_info(set).key;
+    const bool who = set == ReferenceSet::who;
+    // A visit whose saved texts another set graded is graded again from its
+    // measures, on its date, under the set in force.
     std::unique_ptr<ProgramState> scratch;
-    if (who) {
-        scratch = std::make_unique<ProgramState>();
-        fill_all_tables(scratch->tables);
-    }
     std::vector<chart::ChildPoint> points;
     for (const records::Visit& v : visits_) {
         ChildRecord measured;
@@ -170,16 +168,23 @@ std::vector<chart::ChildPoint> ResultsWindow::saved_points(Measure measure) {
         std::optional<Grade> grade;
         std::string value_text = text(v.rows[row].value).trimmed().toStdString();
         double x = 0;
-        if (who) {
+        if (v.reference != key) {
+            if (!scratch) {
+                scratch = std::make_unique<ProgramState>();
+                fill_all_tables(scratch->tables);
+            }
             scratch->record = measured;
             Standing standing;
-            if (evaluate_run_with(*scratch, on, ReferenceSet::who, standing) != RunOutcome::graded) continue;
-            if (standing.rows[row].z) grade = grade_of_z(*standing.rows[row].z);
+            if (evaluate_run_with(*scratch, on, set, standing) != RunOutcome::graded) continue;
+            grade = grade_named(scratch->grid.cell(kGridRows[row].grade).caption);
+        } else {
+            grade = grade_named(v.rows[row].grade);
+        }
+        if (who) {
             x = measure == Measure::weight_for_height ? double(v.height_cm) : double(days_between(
                     {static_cast<int>(measured.birth_day), static_cast<int>(measured.birth_month),
                      static_cast<int>(measured.birth_year)}, on)) / 365.25;
         } else {
-            grade = grade_named(v.rows[row].grade);
             bool years_ok = false, months_ok = false;
             const int years = text(v.age_years).trimmed().toInt(&years_ok);
             const int months = text(v.age_months).trimmed().toInt(&months_ok);
@@ -214,7 +219,7 @@ void ResultsWindow::export_records(const std::vector<records::ChildVisits>& chil
     const QString path = boxes.save_path(parent, QStringLiteral("导出"), QDir::home().filePath(name + QStringLiteral(".csv")),
                                          QStringLiteral("CSV 文件 (*.csv)"));
     if (path.isEmpty()) return;
-    const records::Status status = records::write_file_atomically(path.toStdString(), records::visits_csv(children));
+    const records::Status status = records::write_file_atomically(path.toStdString(), records::visits_csv(children, session_.reference_set()));
     if (!status) {
         boxes.stop(parent, QStringLiteral("导出"), text(status.message));
         say(QStringLiteral("未导出：") + text(status.message));

@@ -2,6 +2,7 @@
 // (a kill, a file that is not ours, a full disk, a read-only place, a second
 // copy of the program) loses or damages a visit that was reported saved.
 #include "records/records_store.h"
+#include "records/visit_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -357,6 +358,86 @@ TEST_F(RecordsTest, AVersionOneFileIsBroughtUpAndItsGradesReckoned) {
     const auto children = store->children(status);
     ASSERT_EQ(children.size(), 2U);
     EXPECT_EQ(birth_date_text(children[1].key), "2022-10-31");
+}
+
+// A version-2 file (no reference set per visit) is brought up to 3: every
+// visit kept as it was, graded by the built-in tables as it was then.
+TEST_F(RecordsTest, AVersionTwoFileKeepsEveryVisit) {
+    const Visit before = girl_run({1, 12, 2024});
+    std::string packed;  // the grid's 42 texts as version 2 kept them
+    for (const RowTexts& row : before.rows) {
+        for (const std::string& band : row.bands) packed += band + '\x1F';
+        packed += row.value + '\x1F' + row.grade + '\x1F';
+    }
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(path().c_str(), &db);
+        ASSERT_EQ(sqlite3_exec(db, (std::string(testing_support::kVersionOneSchema) + R"(
+            ALTER TABLE visits ADD COLUMN age_years TEXT NOT NULL DEFAULT '';
+            ALTER TABLE visits ADD COLUMN age_months TEXT NOT NULL DEFAULT '';
+            ALTER TABLE visits ADD COLUMN shown TEXT NOT NULL DEFAULT '';
+            ALTER TABLE visits ADD COLUMN saved_at TEXT NOT NULL DEFAULT '';
+            INSERT INTO children VALUES (1, '小红', '女', 2022, 10, 31);
+            PRAGMA user_version = 2;)").c_str(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_stmt* put = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO visits VALUES (1, 1, '2024-12-01', 12.5, 86.5, 52.5, 47.5, 49.5, ' 2', ' 1', ?1, '2024-12-01T08:00:00Z')",
+                           -1, &put, nullptr);
+        sqlite3_bind_text(put, 1, packed.data(), static_cast<int>(packed.size()), SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(put), SQLITE_DONE);
+        sqlite3_finalize(put);
+        sqlite3_close(db);
+    }
+    auto store = open();
+    ASSERT_TRUE(store);
+    Status status;
+    const auto visits = store->visits(1, status);
+    ASSERT_EQ(visits.size(), 1U);
+    EXPECT_EQ(visits[0].date, "2024-12-01");
+    EXPECT_EQ(visits[0].age_months, " 1");
+    EXPECT_EQ(visits[0].rows, before.rows);
+    EXPECT_EQ(visits[0].reference, "1995");
+    store.reset();
+    sqlite3* db = nullptr;
+    sqlite3_open(path().c_str(), &db);
+    sqlite3_stmt* version = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr);
+    ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(version, 0), kSchemaVersion);
+    sqlite3_finalize(version);
+    sqlite3_close(db);
+    EXPECT_EQ(testing_support::integrity(path()), "ok");
+}
+
+// A visit saved under WHO is shown under the built-in tables graded again
+// from its measures, and the other way round; the export carries the z and
+// percentile of the set in force.
+TEST_F(RecordsTest, AVisitIsShownAsTheSetInForceGradesIt) {
+    girl_run({1, 12, 2024});
+    Standing standing;
+    evaluate_run_with(*state_, {1, 12, 2024}, ReferenceSet::who, standing);
+    Visit who = visit_of(*state_, {1, 12, 2024}, ReferenceSet::who);
+    EXPECT_EQ(who.reference, "who");
+    const Visit builtin = girl_run({1, 12, 2024});
+    ASSERT_NE(who.rows, builtin.rows);
+    const ChildKey red{"小红", kGirl, 2022, 10, 31};
+    Standing shown;
+    Visit again = who;
+    ASSERT_TRUE(graded_under(red, again, ReferenceSet::builtin_1995, *state_, shown));
+    EXPECT_EQ(again.rows, builtin.rows);
+    EXPECT_EQ(again.reference, "1995");
+    EXPECT_TRUE(shown.rows[row_index(Measure::weight)].estimate);
+    Visit kept = who;
+    ASSERT_TRUE(graded_under(red, kept, ReferenceSet::who, *state_, shown));
+    EXPECT_EQ(kept.rows, who.rows);
+    EXPECT_TRUE(shown.rows[row_index(Measure::weight)].z);
+
+    const std::string csv = visits_csv({{red, {who}}}, ReferenceSet::builtin_1995);
+    EXPECT_NE(csv.find(",参考标准,身高z值,身高百分位,体重z值"), std::string::npos);
+    EXPECT_NE(csv.find("1995 九市（内置）"), std::string::npos);
+    // The grades of the built-in tables, not the WHO ones the visit was saved with.
+    for (const RowTexts& row : builtin.rows) EXPECT_NE(csv.find(row.grade), std::string::npos) << row.grade;
 }
 
 // Saved out of date order, visits come back oldest first; dates in October to
