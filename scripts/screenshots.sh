@@ -5,7 +5,8 @@
 # chart, a save, a long name, the history, the over-age notice over its
 # blank grid and the about box; then the same boy again, lighter: the fall
 # shown before saving, the chart over the whole 0-7 years, and a line of his
-# health booklet typed into the history's form.
+# health booklet typed into the history's form; last, the run graded under
+# the WHO standards.
 # Usage: scripts/screenshots.sh [build-dir] [out-dir]
 set -euo pipefail
 build=${1:-build}
@@ -88,8 +89,8 @@ type "$(( $(date +%Y) - 7 ))"; type "01"; type "01"
 key Tab; key Tab; key Tab; key Tab; key Tab; key Return   # Tab to OK, Enter presses it
 shot over-age 1
 key Return
-# The about box ("版本", after "档案").
-menu_item 98
+# The about box ("版本", after "档案" and "选项").
+menu_item 136
 shot about 1
 key Return   # the about box's 确定
 # XiaoMing at the mean again, then 档案 -> 历史记录…, XiaoMing, and
@@ -123,3 +124,10 @@ xdotool mousemove 30 217 click 1   # the weight row
 shot fall-before-saving 1
 key space
 shot chart-whole-range 0.5
+# 选项 -> 参考标准 -> WHO 2006/2007: the same run graded again at once.
+menu_item 98
+key Down; key Right; key Down; key Return
+shot who 1
+# Back on the built-in tables for the next start.
+menu_item 98
+key Down; key Right; key Return

@@ -282,9 +282,16 @@ void GrowthChartView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paint_chart(painter, QRectF(rect()), model_);
     if (hint_.isEmpty()) return;
+    // Top left, where the title leaves room; where it does not, the tooltip
+    // alone says it.
+    const QFontMetricsF title(visual::font(visual::kKai12), this);
+    const double title_left = width() / 2.0 - title.horizontalAdvance(QString::fromStdString(model_.title)) / 2 - 8;
     painter.setFont(visual::font(visual::kDialog));
+    const QRectF box(8, 6, QFontMetricsF(painter.font(), this).horizontalAdvance(hint_) + 2,
+                     QFontMetricsF(painter.font(), this).height());
+    if (box.right() > title_left) return;
     painter.setPen(visual::kChartInk);
-    painter.drawText(QRectF(rect()).adjusted(8, 6, -8, -6), Qt::AlignRight | Qt::AlignTop, hint_);
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, hint_);
 }
 
 void GrowthChartView::mousePressEvent(QMouseEvent* event) {

@@ -193,8 +193,8 @@ void ResultsWindow::update_chart() {
                                 chart::narrow_age_axis(narrowed);
                                 return narrowed.narrowed;
                             }();
-    chart_->set_hint(model.narrowed ? QStringLiteral("单击图表或按空格键：显示 0–7 岁")
-                     : can_narrow   ? QStringLiteral("单击图表或按空格键：只看孩子已过的年龄")
+    chart_->set_hint(model.narrowed ? QStringLiteral("单击或按空格：0–7 岁")
+                     : can_narrow   ? QStringLiteral("单击或按空格：只看已过的年龄")
                                     : QString());
     mark_chart_row();
 }

@@ -486,6 +486,27 @@ private slots:
         QCOMPARE(window()->growth_chart()->model().visits.size(), std::size_t{2});
     }
 
+    // Saved under the built-in tables, shown under WHO: the history grades
+    // each visit again and gives its z; saved under WHO, the visit says so.
+    void the_history_shows_visits_as_the_set_in_force_grades_them() {
+        run_on(10, 10.2F);
+        window()->save_run();
+        window()->choose_reference(ReferenceSet::who);
+        const QString who_grade = text(35);  // the weight's grade under WHO
+        h->session->open_history_window();
+        HistoryWindow* history = h->session->history_window();
+        history->children_table()->selectRow(0);
+        QTableWidget* visits = history->visits_table();
+        QCOMPARE(visits->rowCount(), 1);
+        QCOMPARE(visits->item(0, 8)->text(), who_grade);
+        QVERIFY2(visits->item(0, 14)->text().contains(QStringLiteral("P")), qPrintable(visits->item(0, 14)->text()));
+        QVERIFY(!visits->item(0, 14)->text().startsWith(QStringLiteral("约")));  // WHO's z is exact
+        window()->choose_reference(ReferenceSet::builtin_1995);
+        history->reload();
+        QCOMPARE(visits->item(0, 8)->text(), QStringLiteral("均值"));
+        QVERIFY(visits->item(0, 14)->text().startsWith(QStringLiteral("约")));
+    }
+
     void deleting_asks_first_naming_what_goes() {
         run_on(1);
         window()->save_run();
