@@ -179,24 +179,30 @@ private slots:
 
         QWidget* client = window()->centralWidget();
         const QList<QWidget*> controls = client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-        for (Label* cell : client->findChildren<Label*>(Qt::FindDirectChildrenOnly)) {
-            if (cell->text().isEmpty()) continue;
-            const int advance = cell->fontMetrics().horizontalAdvance(cell->shown_text());
-            QVERIFY2(advance <= cell->contentsRect().width(), qPrintable(cell->objectName() + QStringLiteral(" ") + cell->shown_text()));
-            const QRect painted(cell->pos(), QSize(advance, cell->height()));
-            QCOMPARE(cell->elided(), cell->shown_text().endsWith(QChar(0x2026)));
-            if (cell->elided()) {
-                QCOMPARE(cell->toolTip(), cell->text());
-                QCOMPARE(cell->accessibleName(), cell->text());
+        // The grid's cells and fixed captions (Label), and the plain labels of
+        // the z-score column beside them: none may paint over another control.
+        for (QLabel* any : client->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (any->text().isEmpty()) continue;
+            auto* cell = dynamic_cast<Label*>(any);
+            const QString shown = cell != nullptr ? cell->shown_text() : any->text();
+            const int advance = any->fontMetrics().horizontalAdvance(shown);
+            QVERIFY2(advance <= any->contentsRect().width(), qPrintable(any->objectName() + QStringLiteral(" ") + shown));
+            const QRect painted(any->pos(), QSize(advance, any->height()));
+            if (cell != nullptr) {
+                QCOMPARE(cell->elided(), cell->shown_text().endsWith(QChar(0x2026)));
+                if (cell->elided()) {
+                    QCOMPARE(cell->toolTip(), cell->text());
+                    QCOMPARE(cell->accessibleName(), cell->text());
+                }
             }
             for (QWidget* other : controls) {
-                if (other == cell || other->objectName() == QLatin1String("Line1") ||
+                if (other == any || other->objectName() == QLatin1String("Line1") ||
                     other->objectName() == QLatin1String("chart_row_mark"))  // lines and the row mark lie beneath
                     continue;
                 auto* label = qobject_cast<QLabel*>(other);
                 if (label != nullptr && label->text().isEmpty() && label->pixmap().isNull()) continue;
                 QVERIFY2(!painted.intersects(other->geometry()),
-                         qPrintable(cell->objectName() + QStringLiteral(" \"") + cell->text() +
+                         qPrintable(any->objectName() + QStringLiteral(" \"") + any->text() +
                                     QStringLiteral("\" overlaps ") + other->objectName()));
             }
         }
