@@ -58,17 +58,34 @@ struct GridCell {
 class ResultGrid {
 public:
     // Whether "Label<n>" is a cell of the grid (header, band, value or grade).
-    static bool is_cell(int label_number);
+    static constexpr bool is_cell(int label_number) {
+        return label_number >= 0 && label_number < kLabels && kIsCell[static_cast<std::size_t>(label_number)];
+    }
 
     // Precondition: is_cell(label_number); any other number is a
-    // programming error and yields an always-blank cell.
-    [[nodiscard]] const GridCell& cell(int label_number) const;
-    GridCell& cell(int label_number);
+    // programming error and yields an always-blank cell. Inline: a run
+    // reads and writes some hundred cells.
+    [[nodiscard]] const GridCell& cell(int label_number) const {
+        return is_cell(label_number) ? cells_[static_cast<std::size_t>(label_number)] : blank_cell();
+    }
+    GridCell& cell(int label_number) {
+        if (is_cell(label_number)) return cells_[static_cast<std::size_t>(label_number)];
+        scratch_ = {};
+        return scratch_;
+    }
 
     friend bool operator==(const ResultGrid&, const ResultGrid&) = default;
 
 private:
     static constexpr int kLabels = 66;  // Label0 .. Label65
+    static constexpr std::array<bool, kLabels> kIsCell = [] {
+        std::array<bool, kLabels> is{};
+        for (const int n : {kNameCell, kSexCell, kYearsCell, kMonthsCell}) is[static_cast<std::size_t>(n)] = true;
+        for (const GridRow& row : kGridRows)
+            for (int n = row.first_band; n <= row.grade; ++n) is[static_cast<std::size_t>(n)] = true;
+        return is;
+    }();
+    static const GridCell& blank_cell();
     std::array<GridCell, kLabels> cells_{};
     GridCell scratch_{};  // absorbs writes to a number that is not a cell
 };
