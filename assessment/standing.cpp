@@ -199,6 +199,13 @@ std::optional<ReferenceSet> reference_set_named(std::string_view key) {
     return std::nullopt;
 }
 
+std::optional<long> age_in_days(const ChildRecord& record, const CivilDate& date) {
+    const auto birth = birth_date(record);
+    if (!birth) return std::nullopt;
+    const long days = days_between(*birth, date);
+    return days >= 0 ? std::optional<long>(days) : std::nullopt;
+}
+
 long days_between(const CivilDate& from, const CivilDate& to) { return days_from_civil(to) - days_from_civil(from); }
 
 std::optional<double> z_from_bands(double value, const BandValues& b) {

@@ -69,6 +69,10 @@ std::string z_text(const RowStanding& row);
 // ("P0.4", "P99.6"), "P<0.1" and "P>99.9" beyond.
 std::string percentile_text(double z);
 
+// The child's age in whole days on `date`, when the record's birth date is a
+// real day and not after `date`.
+std::optional<long> age_in_days(const ChildRecord& record, const CivilDate& date);
+
 // Whole days from one calendar date to another (negative when `to` is before `from`).
 long days_between(const CivilDate& from, const CivilDate& to);
 

@@ -234,13 +234,7 @@ GrowthChart who_chart_for_run(const ProgramState& state, RunOutcome outcome, Mea
             if (const auto v = restricted ? restricted_value(outer.column, p) : lms_value(outer.column, p))
                 outer.points.push_back({x, *v});
     };
-    // The child's age in days, when the birth date is a real day.
-    const long days = [&]() -> long {
-        for (const Single f : {r.birth_year, r.birth_month, r.birth_day})
-            if (!std::isfinite(f) || std::trunc(f) != f || f < 1) return -1;
-        const CivilDate birth{static_cast<int>(r.birth_day), static_cast<int>(r.birth_month), static_cast<int>(r.birth_year)};
-        return parse_iso_date(iso_date(birth)) ? days_between(birth, date) : -1;
-    }();
+    const long days = age_in_days(r, date).value_or(-1);
     if (measure == Measure::weight_for_height) {
         const bool lying = days >= 0 && days < 731;
         const who::LmsTable& t = who::table(lying ? who::WhoTable::weight_for_length : who::WhoTable::weight_for_height, boys);

@@ -12,9 +12,8 @@
 #include "core/system_error_text.h"
 
 namespace tovrenal::records {
-namespace {
 
-Fault fault_of(int error) {
+Fault fault_of_error(int error) {
     switch (error) {
         case ENOSPC:
         case EDQUOT: return Fault::disk_full;
@@ -26,8 +25,6 @@ Fault fault_of(int error) {
         default: return Fault::io;
     }
 }
-
-}  // namespace
 
 std::string folder_of(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -67,7 +64,7 @@ Status write_file_atomically(const std::string& path, const std::string& content
         const int error = errno;
         if (fd >= 0) ::close(fd);
         if (!temporary.name.empty()) ::unlink(temporary.name.c_str());
-        status.fault = fault_of(error);
+        status.fault = fault_of_error(error);
         status.message = "无法写入文件 " + path + "：" + system_error_text(error) + "（" + doing + "）";
         return status;
     };

@@ -26,6 +26,9 @@ struct TemporaryFile {
 };
 TemporaryFile create_temporary_beside(const std::string& path);
 
+// What a failed file operation's errno means for the window to say.
+Fault fault_of_error(int error_number);
+
 // The folder a path lies in ("." for a bare name).
 std::string folder_of(const std::string& path);
 

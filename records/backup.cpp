@@ -21,10 +21,7 @@ namespace {
 
 Status file_failure(const std::string& path, int error, const char* doing) {
     Status s;
-    s.fault = error == ENOSPC || error == EDQUOT          ? Fault::disk_full
-              : error == EROFS || error == EACCES || error == EPERM ? Fault::read_only
-              : error == ENOENT || error == ENOTDIR       ? Fault::cannot_create
-                                                          : Fault::io;
+    s.fault = fault_of_error(error);
     s.message = "无法写入备份 " + path + "：" + system_error_text(error) + "（" + doing + "）";
     return s;
 }

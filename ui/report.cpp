@@ -311,9 +311,7 @@ void paint_report(QPainter& p, const QRectF& page, const ReportContent& c) {
     const double room = page.bottom() - footer_h - u.mm(3) - visits_height - y;
     const double chart_h = std::min(u.mm(62), (room - gap - u.mm(4)) / 2);
     constexpr double kChartScale = 0.75;
-    const double device_unit = p.device() != nullptr ? p.device()->logicalDpiY() / 96.0 : 1.0;
     const QSizeF virtual_size(chart_w / kChartScale, chart_h / kChartScale);
-    (void)device_unit;
     for (std::size_t i = 0; i < c.charts.size(); ++i) {
         const QRectF box(page.left() + static_cast<double>(i % 3) * (chart_w + gap),
                          y + static_cast<double>(i / 3) * (chart_h + gap), chart_w, chart_h);

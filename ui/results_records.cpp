@@ -181,9 +181,9 @@ std::vector<chart::ChildPoint> ResultsWindow::saved_points(Measure measure) {
             grade = grade_named(v.rows[row].grade);
         }
         if (who) {
-            x = measure == Measure::weight_for_height ? double(v.height_cm) : double(days_between(
-                    {static_cast<int>(measured.birth_day), static_cast<int>(measured.birth_month),
-                     static_cast<int>(measured.birth_year)}, on)) / 365.25;
+            const auto days = age_in_days(measured, on);
+            if (!days && measure != Measure::weight_for_height) continue;
+            x = measure == Measure::weight_for_height ? double(v.height_cm) : double(*days) / 365.25;
         } else {
             bool years_ok = false, months_ok = false;
             const int years = text(v.age_years).trimmed().toInt(&years_ok);
