@@ -14,6 +14,11 @@
 #include "core/numeric_types.h"
 
 namespace tovrenal::cli {
+using roster::parse_child;
+using roster::valid_utf8;
+}  // namespace tovrenal::cli
+
+namespace tovrenal::cli {
 namespace {
 
 constexpr std::array<std::string_view, 6> kRowKeys{"height", "weight", "sitting_height",
@@ -24,57 +29,6 @@ constexpr std::string_view kOverAgeMessage = "本软件只适用于七岁以下�
 // The columns after status and message: the reference set and the kind of
 // z, then z, percentile and note of every row, then BMI with its own.
 constexpr std::size_t kStandingColumns = 2 + 6 * 3 + 4;
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
-
-bool valid_utf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + length > s.size()) return false;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        // No overlong forms, no surrogates, nothing past U+10FFFF.
-        if (length == 2 && c < 0xC2) return false;
-        const auto c1 = static_cast<unsigned char>(length > 1 ? s[i + 1] : 0);
-        if (length == 3 && ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0))) return false;
-        if (length == 4 && ((c == 0xF0 && c1 < 0x90) || c > 0xF4 || (c == 0xF4 && c1 >= 0x90))) return false;
-        i += length;
-    }
-    return true;
-}
-
-// A measure as a decimal number; empty counts 0, as an empty box does.
-bool parse_measure(std::string_view text, Single& value) {
-    text = trimmed(text);
-    if (text.empty()) {
-        value = 0;
-        return true;
-    }
-    if (text.front() == '+') text.remove_prefix(1);
-    double v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
-    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(v)) return false;
-    value = to_single(v);
-    return true;
-}
-
-// A field with the full-width digits, point and signs of a Chinese input
-// method folded to ASCII; an ASCII field is handed back as it is, with no copy.
-std::string_view folded(std::string_view s, std::string& scratch) {
-    for (const char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            scratch = fold_full_width(s);
-            return scratch;
-        }
-    return s;
-}
-
-std::string quoted(std::string_view s) { return "“" + std::string(s) + "”"; }
 
 void json_string(std::string& out, std::string_view s) {
     out += '"';
@@ -244,82 +198,6 @@ std::string output_header() {
     return header;
 }
 
-ParsedChild parse_child(const CsvRecord& record, const ColumnMap& columns, const CivilDate& today, bool raw_text) {
-    ParsedChild child;
-    const auto& f = record.fields;
-    if (record.unterminated) {
-        child.error = "引号没有闭合（从这一行起的引号直到文件末尾或很远处都没有配对的引号）";
-        return child;
-    }
-    if (f.size() < columns.width()) {
-        child.error = "缺少列：表头有 " + std::to_string(columns.width()) + " 列，这一行只有 " + std::to_string(f.size()) + " 列";
-        return child;
-    }
-    const auto field = [&](Column c) { return columns.field(f, c); };
-    const std::string_view name = raw_text ? field(Column::name) : without_formula_guard(field(Column::name));
-    if (!valid_utf8(name)) {
-        child.error = "姓名不是有效的 UTF-8 文本";
-        return child;
-    }
-    std::string scratch;
-    const std::string_view sex_text = folded(field(Column::sex), scratch);
-    const std::string_view sex = trimmed(sex_text);
-    if (sex != kBoy && sex != kGirl) {
-        child.error = "性别" + (valid_utf8(sex) ? quoted(sex) : std::string()) + "无法识别，应为“男”或“女”";
-        return child;
-    }
-    child.record.child_sex = std::string(sex);  // before `scratch` is reused
-    std::string birth_scratch;
-    const std::string_view birth_text = folded(field(Column::birth_date), birth_scratch);
-    const auto birth_day = parse_iso_date(birth_text);
-    if (!birth_day) {
-        child.error = "出生日期" + (valid_utf8(birth_text) ? quoted(trimmed(birth_text)) : std::string()) +
-                      "不是 YYYY-MM-DD 格式的日期";
-        return child;
-    }
-    child.measured_on = today;
-    std::string measured_scratch;
-    const std::string_view measured_text = folded(field(Column::measurement_date), measured_scratch);
-    if (const auto measured = parse_iso_date(measured_text); measured) {
-        child.measured_on = *measured;
-    } else if (!trimmed(measured_text).empty()) {
-        child.error = "测量日期" + (valid_utf8(measured_text) ? quoted(trimmed(measured_text)) : std::string()) +
-                      "不是 YYYY-MM-DD 格式的日期";
-        return child;
-    }
-    if (child.measured_on < *birth_day) {
-        child.error = "出生日期 " + iso_date(*birth_day) + " 晚于测量日期 " + iso_date(child.measured_on);
-        return child;
-    }
-    constexpr std::array<std::tuple<Column, Single ChildRecord::*, const char*>, 5> kMeasures{{
-        {Column::weight, &ChildRecord::weight_kg, "体重"},
-        {Column::height, &ChildRecord::height_cm, "身高"},
-        {Column::sitting_height, &ChildRecord::sitting_height_cm, "坐高"},
-        {Column::head, &ChildRecord::head_cm, "头围"},
-        {Column::chest, &ChildRecord::chest_cm, "胸围"},
-    }};
-    for (const auto& [column, member, word] : kMeasures) {
-        const std::string_view text = folded(field(column), scratch);
-        Single& value = child.record.*member;
-        const std::string_view given = trimmed(text);
-        if (!parse_measure(text, value)) {
-            child.error = std::string(word) + (valid_utf8(given) ? quoted(given) : std::string()) + "不是数字";
-            return child;
-        }
-        if (value < 0) {
-            child.error = std::string(word) + quoted(given) + "不能是负数";
-            return child;
-        }
-    }
-    child.record.child_name = std::string(name);
-    child.record.birth_year = static_cast<Single>(birth_day->year);
-    child.record.birth_month = static_cast<Single>(birth_day->month);
-    child.record.birth_day = static_cast<Single>(birth_day->day);
-    child.birth_date = iso_date(*birth_day);
-    child.measured_date = iso_date(child.measured_on);
-    return child;
-}
-
 std::string one_line(std::string_view message) {
     std::string out;
     out.reserve(message.size());
@@ -443,7 +321,7 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
     out += '\n';
 }
 
-BatchCounts assess_all(CsvReader& reader, const BatchOptions& options, const CivilDate& today,
+BatchCounts assess_all(roster::RecordSource& reader, const BatchOptions& options, const CivilDate& today,
                        const std::function<void(std::string_view)>& write,
                        const std::function<void(std::string_view)>& report) {
     BatchCounts counts;

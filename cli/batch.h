@@ -9,10 +9,17 @@
 
 #include "assessment/assessment.h"
 #include "assessment/standing.h"
-#include "cli/csv_reader.h"
-#include "cli/roster_columns.h"
+#include "roster/child_fields.h"
+#include "roster/csv_reader.h"
+#include "roster/roster_columns.h"
 
 namespace tovrenal::cli {
+
+using roster::Column;
+using roster::ColumnMap;
+using roster::CsvReader;
+using roster::CsvRecord;
+using roster::ParsedChild;
 
 enum class Format { csv, json };
 
@@ -24,24 +31,6 @@ struct BatchOptions {
     // apostrophe is dropped when a roster is read (see core/csv_text.h).
     bool raw_text = false;
 };
-
-// A record read into what a run needs, or why it cannot be.
-struct ParsedChild {
-    ChildRecord record;
-    CivilDate measured_on;
-    std::string birth_date;     // as given, YYYY-MM-DD
-    std::string measured_date;  // as given, or today's
-    std::string error;          // empty when the record is good
-};
-
-// Checks one record's fields, found by `columns`: the sex "男" or "女",
-// dates as real YYYY-MM-DD days (an empty measurement date is `today`), the
-// birth no later than the measurement, every measure a decimal number of 0
-// or more (empty counts 0, as an empty box does; full-width digits read as
-// the entry form reads them), the name valid UTF-8. Extra columns are
-// ignored.
-ParsedChild parse_child(const CsvRecord& record, const ColumnMap& columns, const CivilDate& today,
-                        bool raw_text = false);
 
 // A message fit for one line of standard error: line breaks, tabs and other
 // control characters written as escapes ("\n").
@@ -57,7 +46,7 @@ struct BatchCounts {
     long bad = 0;
     std::string header_error;
 };
-BatchCounts assess_all(CsvReader& reader, const BatchOptions& options, const CivilDate& today,
+BatchCounts assess_all(roster::RecordSource& reader, const BatchOptions& options, const CivilDate& today,
                        const std::function<void(std::string_view)>& write,
                        const std::function<void(std::string_view)>& report);
 

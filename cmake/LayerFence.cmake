@@ -5,15 +5,17 @@
 #    the bottom: core/ (record, numbers, grading, number text), reference/
 #    (the tables), assessment/ (the run over both), then the models that use
 #    a run (chart/, records/). Each may include only its own layer and the
-#    ones below it. The command-line tool (cli/) stands on them, beside the
-#    windows, and must not see Qt either.
-set(_layers core reference assessment chart records cli)
+#    ones below it. Rosters (roster/: a class read, graded, summed up and
+#    written as a workbook) stand on those. The command-line tool (cli/)
+#    stands on them all, beside the windows, and must not see Qt either.
+set(_layers core reference assessment chart records roster cli)
 set(_allowed_core core)
 set(_allowed_reference core reference)
 set(_allowed_assessment core reference assessment)
 set(_allowed_chart core reference assessment chart)
 set(_allowed_records core reference assessment records)
-set(_allowed_cli core reference assessment cli)
+set(_allowed_roster core reference assessment chart records roster)
+set(_allowed_cli core reference assessment records roster cli)
 
 set(_offenders "")
 foreach(_layer IN LISTS _layers)

@@ -16,9 +16,9 @@ namespace {
 
 using namespace tovrenal;
 
-cli::CsvReader reader_over(const std::uint8_t* data, std::size_t size, std::size_t step) {
+roster::CsvReader reader_over(const std::uint8_t* data, std::size_t size, std::size_t step) {
     std::size_t at = 0;
-    return cli::CsvReader([data, size, step, at](char* buffer, std::size_t room) mutable {
+    return roster::CsvReader([data, size, step, at](char* buffer, std::size_t room) mutable {
         const std::size_t n = std::min({room, step, size - at});
         std::memcpy(buffer, data + at, n);
         at += n;
@@ -32,14 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Small refills on odd inputs, so records straddle them.
     const std::size_t step = size > 0 ? 1 + data[0] % 64 : 1;
 
-    cli::CsvReader counter = reader_over(data, size, step);
-    cli::CsvRecord record;
+    roster::CsvReader counter = reader_over(data, size, step);
+    roster::CsvRecord record;
     long records = 0;
     while (counter.next(record)) ++records;
     const long children = std::max(0L, records - 1);  // less the header
 
     for (const cli::Format format : {cli::Format::csv, cli::Format::json}) {
-        cli::CsvReader reader = reader_over(data, size, step);
+        roster::CsvReader reader = reader_over(data, size, step);
         std::string out;
         long reports = 0;
         bool multi_line_report = false;

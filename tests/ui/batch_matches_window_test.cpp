@@ -61,7 +61,7 @@ class BatchMatchesWindowTest : public WindowTest {
                                  c.chest + "\n";
         const std::string input = std::string(kHeader) + line;
         std::size_t at = 0;
-        cli::CsvReader reader([&](char* buffer, std::size_t size) {
+        roster::CsvReader reader([&](char* buffer, std::size_t size) {
             const std::size_t n = std::min(size, input.size() - at);
             std::memcpy(buffer, input.data() + at, n);
             at += n;

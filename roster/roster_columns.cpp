@@ -1,8 +1,8 @@
-#include "cli/roster_columns.h"
+#include "roster/roster_columns.h"
 
 #include "core/entry_rules.h"
 
-namespace tovrenal::cli {
+namespace tovrenal::roster {
 namespace {
 
 std::string_view trim(std::string_view s) {
@@ -91,4 +91,4 @@ ColumnMap ColumnMap::in_manual_order() {
     return map;
 }
 
-}  // namespace tovrenal::cli
+}  // namespace tovrenal::roster

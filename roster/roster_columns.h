@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tovrenal::cli {
+namespace tovrenal::roster {
 
 enum class Column : std::size_t {
     name,
@@ -82,4 +82,4 @@ private:
     std::size_t width_ = 0;
 };
 
-}  // namespace tovrenal::cli
+}  // namespace tovrenal::roster

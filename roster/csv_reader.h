@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tovrenal::cli {
+namespace tovrenal::roster {
 
 // Where bytes come from: fills `buffer` with up to `size` bytes and returns
 // how many; 0 at the end.
@@ -29,13 +29,20 @@ struct CsvRecord {
                                 // fields before it are kept, the rest dropped
 };
 
-class CsvReader {
+// Where a roster's records come from: a CSV text or a workbook's sheet.
+class RecordSource {
+public:
+    virtual ~RecordSource() = default;
+    // The next record into `record` (its strings' capacity is reused); false
+    // at the end of the input. A line with nothing on it is no record.
+    virtual bool next(CsvRecord& record) = 0;
+};
+
+class CsvReader final : public RecordSource {
 public:
     explicit CsvReader(ByteSource source);
 
-    // The next record into `record` (its strings' capacity is reused); false
-    // at the end of the input. A line with nothing on it is no record.
-    bool next(CsvRecord& record);
+    bool next(CsvRecord& record) override;
 
     // The field separator, ',' or '\t', decided by the first line: tab when
     // it holds a tab and no comma.
@@ -77,4 +84,4 @@ private:
     long line_ = 1;
 };
 
-}  // namespace tovrenal::cli
+}  // namespace tovrenal::roster

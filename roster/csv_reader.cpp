@@ -1,9 +1,9 @@
-#include "cli/csv_reader.h"
+#include "roster/csv_reader.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace tovrenal::cli {
+namespace tovrenal::roster {
 namespace {
 
 constexpr std::size_t kChunk = 1 << 16;
@@ -152,4 +152,4 @@ void CsvReader::skip_unclosed_quote() {
     }
 }
 
-}  // namespace tovrenal::cli
+}  // namespace tovrenal::roster

@@ -1,0 +1,41 @@
+#pragma once
+// One roster line read into what a run needs: the child's record and the
+// day it was measured, or why the line cannot be graded and which column to
+// mend. The command-line tool and the class window read rosters alike.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/age.h"
+#include "core/child_record.h"
+#include "roster/csv_reader.h"
+#include "roster/roster_columns.h"
+
+namespace tovrenal::roster {
+
+// A record read into what a run needs, or why it cannot be.
+struct ParsedChild {
+    ChildRecord record;
+    CivilDate measured_on;
+    std::string birth_date;     // as given, YYYY-MM-DD
+    std::string measured_date;  // as given, or today's
+    std::string error;          // empty when the record is good
+    // The column whose field is wrong, when one is (not for a short line
+    // or an unclosed quote).
+    std::optional<Column> bad_column;
+};
+
+// Checks one record's fields, found by `columns`: the sex "男" or "女",
+// dates as real YYYY-MM-DD days (an empty measurement date is `today`), the
+// birth no later than the measurement, every measure a decimal number of 0
+// or more (empty counts 0, as an empty box does; full-width digits read as
+// the entry form reads them), the name valid UTF-8. Extra columns are
+// ignored.
+ParsedChild parse_child(const CsvRecord& record, const ColumnMap& columns, const CivilDate& today,
+                        bool raw_text = false);
+
+// Whether `s` is well-formed UTF-8 (no overlong forms, no surrogates).
+bool valid_utf8(std::string_view s);
+
+}  // namespace tovrenal::roster
