@@ -332,7 +332,7 @@ BatchCounts assess_all(roster::RecordSource& reader, const BatchOptions& options
     }
     const auto columns = ColumnMap::from_header(record.fields, counts.header_error);
     if (!columns) {
-        counts.header_error = one_line("第 " + std::to_string(record.line) + " 行：" + counts.header_error);
+        counts.header_error = one_line(reader.place(record.line, std::nullopt) + "：" + counts.header_error);
         return counts;
     }
     auto state = std::make_unique<ProgramState>();
@@ -344,7 +344,8 @@ BatchCounts assess_all(roster::RecordSource& reader, const BatchOptions& options
         const ParsedChild child = parse_child(record, *columns, today, options.raw_text);
         if (!child.error.empty()) {
             ++counts.bad;
-            report(one_line("第 " + std::to_string(record.line) + " 行：" + child.error));
+            const auto field = child.bad_column ? columns->index(*child.bad_column) : std::nullopt;
+            report(one_line(reader.place(record.line, field) + "：" + child.error));
             const std::string_view name = columns->field(record.fields, Column::name);
             write_bad(record.line, options.raw_text ? name : without_formula_guard(name), child.error, options, out);
         } else {

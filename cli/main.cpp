@@ -8,8 +8,13 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <memory>
+#include <unistd.h>
 
 #include "cli/batch.h"
+#include "cli/xlsx_output.h"
+#include "roster/sheet_records.h"
+#include "roster/xlsx_reader.h"
 
 namespace {
 
@@ -23,6 +28,20 @@ CivilDate local_today() {
     std::tm local{};
     localtime_r(&now, &local);
     return {local.tm_mday, local.tm_mon + 1, local.tm_year + 1900};
+}
+
+// No roster comes near this; a larger workbook is refused before it is read
+// into memory (a CSV text is read as a stream, of any length).
+constexpr std::size_t kLargestWorkbook = std::size_t{512} << 20;
+
+// The rest of a stream after `start`, whole; false past the limit or on a read error.
+bool read_rest(std::FILE* in, std::string& bytes) {
+    char buffer[1 << 16];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
+        bytes.append(buffer, got);
+        if (bytes.size() > kLargestWorkbook) return false;
+    }
+    return std::ferror(in) == 0;
 }
 
 }  // namespace
@@ -40,7 +59,10 @@ int main(int argc, char** argv) {
     bool raw_text = false;
     std::string reference_name = "1995";
     app.add_option("file", input, "input file; - or none reads standard input");
-    app.add_option("-f,--format", format_name, "output format")->check(CLI::IsMember({"csv", "json"}));
+    app.add_option("-f,--format", format_name,
+                   "output format: csv, json (JSON Lines) or xlsx (an Excel workbook, written to standard output: "
+                   "redirect it to a file)")
+        ->check(CLI::IsMember({"csv", "json", "xlsx"}));
     app.add_option("-r,--reference", reference_name,
                    "reference set: 1995 (the built-in tables, the default; z estimated from their five s.d. values) "
                    "or who (WHO 2006/2007 growth standards and reference, z by WHO's LMS method)")
@@ -65,16 +87,74 @@ int main(int argc, char** argv) {
         }
     }
     std::ios::sync_with_stdio(false);
-    cli::CsvReader reader([in](char* buffer, std::size_t size) { return std::fread(buffer, 1, size, in); });
+    const bool xlsx_out = format_name == "xlsx";
+    if (xlsx_out && isatty(STDOUT_FILENO) == 1) {
+        std::cerr << "tovrenal-assess: 工作簿不写到终端上，请重定向到文件，例如 > 结果.xlsx\n";
+        return 2;
+    }
+
+    // A workbook is known by its first bytes; anything else is read as CSV.
+    std::string start(4, '\0');
+    start.resize(std::fread(start.data(), 1, start.size(), in));
+    std::unique_ptr<roster::RecordSource> reader;
+    if (roster::looks_like_zip(start) || start.starts_with("\xD0\xCF\x11\xE0")) {
+        std::string bytes = start;
+        if (!read_rest(in, bytes)) {
+            std::cerr << "tovrenal-assess: " << input << ": 读取失败或文件过大\n";
+            return 2;
+        }
+        roster::SheetReading reading = roster::read_first_sheet(bytes);
+        if (!reading.sheet) {
+            std::cerr << "tovrenal-assess: " << input << ": " << reading.error << '\n';
+            return 2;
+        }
+        reader = std::make_unique<roster::SheetRecords>(std::move(*reading.sheet));
+    } else {
+        reader = std::make_unique<cli::CsvReader>([in, start](char* buffer, std::size_t size) mutable {
+            if (!start.empty()) {
+                const std::size_t n = std::min(size, start.size());
+                start.copy(buffer, n);
+                start.erase(0, n);
+                return n;
+            }
+            return std::fread(buffer, 1, size, in);
+        });
+    }
+
+    std::string book_error;
+    std::unique_ptr<roster::WorkbookWriter> book;
+    std::unique_ptr<cli::XlsxOutput> sheet;
+    if (xlsx_out) {
+        book = roster::WorkbookWriter::create(book_error);
+        if (!book) {
+            std::cerr << "tovrenal-assess: " << book_error << '\n';
+            return 2;
+        }
+        sheet = std::make_unique<cli::XlsxOutput>(*book);
+    }
     bool write_failed = false;
+    // A workbook's texts are never formulas: no guard needed there.
     const cli::BatchOptions options{format_name == "json" ? cli::Format::json : cli::Format::csv,
-                                    *reference_set_named(reference_name), raw_text};
+                                    *reference_set_named(reference_name), raw_text || xlsx_out};
     const auto counts = cli::assess_all(
-        reader, options, local_today(),
+        *reader, options, local_today(),
         [&](std::string_view text) {
-            if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) write_failed = true;
+            if (sheet) {
+                if (!write_failed && !sheet->take(text)) {
+                    write_failed = true;
+                    book_error = book->error();
+                }
+            } else if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+                write_failed = true;
+            }
         },
         [](std::string_view message) { std::cerr << "tovrenal-assess: " << message << '\n'; });
+    if (book && counts.header_error.empty() && !write_failed) {
+        write_failed = !book->finish([](std::string_view piece) {
+            return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+        });
+        if (write_failed) book_error = book->error();
+    }
     const bool read_failed = std::ferror(in) != 0;
     if (in != stdin) std::fclose(in);
     if (!counts.header_error.empty()) {
@@ -83,7 +163,8 @@ int main(int argc, char** argv) {
     }
     if (std::fflush(stdout) != 0) write_failed = true;
     if (read_failed || write_failed) {
-        std::cerr << "tovrenal-assess: " << (read_failed ? "reading the input failed" : "writing the output failed")
+        std::cerr << "tovrenal-assess: "
+                  << (read_failed ? "reading the input failed" : !book_error.empty() ? book_error : "writing the output failed")
                   << '\n';
         return 2;
     }

@@ -13,6 +13,10 @@ constexpr std::size_t kLongestQuoted = std::size_t{1} << 20;
 
 }  // namespace
 
+std::string RecordSource::place(long line, std::optional<std::size_t>) const {
+    return "第 " + std::to_string(line) + " 行";
+}
+
 CsvReader::CsvReader(ByteSource source) : source_(std::move(source)), buffer_(kChunk) {}
 
 bool CsvReader::fill() {

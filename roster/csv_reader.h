@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,9 @@ public:
     // The next record into `record` (its strings' capacity is reused); false
     // at the end of the input. A line with nothing on it is no record.
     virtual bool next(CsvRecord& record) = 0;
+    // Where a record (and one of its fields, when known) stands, as a user
+    // finds it: "第 5 行", or for a sheet "第 5 行（E5）".
+    [[nodiscard]] virtual std::string place(long line, std::optional<std::size_t> field) const;
 };
 
 class CsvReader final : public RecordSource {

@@ -1,5 +1,6 @@
 #include "roster/sheet_records.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/iso_date.h"
@@ -18,6 +19,7 @@ std::string shortest(double v) {
 
 SheetRecords::SheetRecords(Sheet sheet) : sheet_(std::move(sheet)) {
     if (sheet_.rows.empty()) return;
+    if (!sheet_.rows.front().cells.empty()) header_width_ = sheet_.rows.front().cells.back().column + 1;
     for (const SheetCell& cell : sheet_.rows.front().cells) {
         if (cell.kind != SheetCell::Kind::text) continue;
         const auto column = column_named(cell.text);
@@ -26,12 +28,20 @@ SheetRecords::SheetRecords(Sheet sheet) : sheet_(std::move(sheet)) {
     }
 }
 
+std::string SheetRecords::place(long line, std::optional<std::size_t> field) const {
+    std::string where = RecordSource::place(line, field);
+    if (field) where += "（" + cell_name(line, *field) + "）";
+    return where;
+}
+
 bool SheetRecords::next(CsvRecord& record) {
     if (next_row_ >= sheet_.rows.size()) return false;
     const SheetRow& row = sheet_.rows[next_row_++];
     record.line = row.number;
     record.unterminated = false;
-    const std::size_t width = row.cells.empty() ? 0 : row.cells.back().column + 1;
+    // A sheet leaves empty cells out, at the end of a row too: the row is as
+    // wide as the header, whatever it holds.
+    const std::size_t width = std::max(header_width_, row.cells.empty() ? 0 : row.cells.back().column + 1);
     record.fields.resize(width);
     for (std::string& field : record.fields) field.clear();
     for (const SheetCell& cell : row.cells) {

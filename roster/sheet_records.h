@@ -18,6 +18,7 @@ class SheetRecords final : public RecordSource {
 public:
     explicit SheetRecords(Sheet sheet);
     bool next(CsvRecord& record) override;
+    [[nodiscard]] std::string place(long line, std::optional<std::size_t> field) const override;
 
     // The cell a field of a record came from ("C5").
     [[nodiscard]] static std::string cell_name(long row, std::size_t column) {
@@ -27,6 +28,7 @@ public:
 private:
     Sheet sheet_;
     std::size_t next_row_ = 0;
+    std::size_t header_width_ = 0;
     std::size_t birth_column_ = static_cast<std::size_t>(-1);
     std::size_t measured_column_ = static_cast<std::size_t>(-1);
 };

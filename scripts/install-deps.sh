@@ -10,6 +10,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # the command-line tool's argument parsing, the children's records
   libcli11-dev libsqlite3-dev
+  # rosters from Excel workbooks (zip + XML) and workbooks written back;
+  # openpyxl writes and reads workbooks in the tests as a spreadsheet would
+  libzip-dev libpugixml-dev libxlsxwriter-dev python3 python3-openpyxl
   # sanitizers and fuzzing
   clang libclang-rt-14-dev
   # the windows, and Qt's own Chinese texts for its standard buttons
