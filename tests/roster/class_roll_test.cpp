@@ -1,0 +1,232 @@
+// A class graded as the window grades each child, and the health doctor's
+// summary counted on a class worked out by hand.
+#include "roster/class_roll.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <random>
+
+#include "case_name.h"
+#include "core/iso_date.h"
+#include "roster/class_summary.h"
+
+namespace tovrenal::roster {
+namespace {
+
+constexpr CivilDate kDay{1, 9, 2024};
+constexpr const char* kHeader = "姓名,性别,出生日期,测量日期,体重,身高,坐高,头围,胸围\n";
+
+// Children of every age under seven and a few over, both sexes, measures
+// spread around what children of that age weigh and measure.
+std::string generated_class(int children, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> day_count(0, 7 * 365 + 200);
+    std::normal_distribution<double> spread(0, 1.2);
+    std::string csv = kHeader;
+    for (int i = 0; i < children; ++i) {
+        const int age_days = day_count(random);
+        const double years = age_days / 365.25;
+        const double height = 50 + 25 * std::min(years, 1.0) + 7.5 * std::max(years - 1, 0.0) + 4 * spread(random);
+        const double weight = 3.3 + 6.5 * std::min(years, 1.0) + 2.1 * std::max(years - 1, 0.0) + 1.2 * spread(random);
+        using namespace std::chrono;
+        const year_month_day b{sys_days{year{kDay.year} / kDay.month / kDay.day} - days{age_days}};
+        const CivilDate birth{static_cast<int>(unsigned(b.day())), static_cast<int>(unsigned(b.month())), int(b.year())};
+        char line[200];
+        std::snprintf(line, sizeof line, "儿童%d,%s,%s,%s,%.1f,%.1f,%.1f,%.1f,%.1f\n", i, i % 2 ? "女" : "男",
+                      iso_date(birth).c_str(), iso_date(kDay).c_str(), std::max(weight, 1.0), std::max(height, 40.0),
+                      height * 0.58, 34 + 14 * std::min(years, 2.0) / 2 + spread(random), 33 + 3 * years + spread(random));
+        csv += line;
+    }
+    return csv;
+}
+
+class ClassGrades : public ::testing::TestWithParam<ReferenceSet> {};
+
+// Every child's row in the class is what the window's run shows for it:
+// the value, the grade and the z of each measure, the age.
+TEST_P(ClassGrades, EqualTheWindowsRunForEveryChild) {
+    const ClassRoll roll = read_class(generated_class(400, 7), kDay, GetParam());
+    ASSERT_TRUE(roll.error.empty()) << roll.error;
+    ASSERT_EQ(roll.children.size(), 400u);
+    EXPECT_TRUE(roll.bad.empty());
+    auto state = std::make_unique<ProgramState>();
+    fill_all_tables(state->tables);
+    int graded = 0, over_age = 0;
+    for (const ClassChild& child : roll.children) {
+        state->record = child.record;
+        Standing standing;
+        const RunOutcome outcome = evaluate_run_with(*state, kDay, GetParam(), standing);
+        ASSERT_EQ(child.outcome, outcome) << child.record.child_name;
+        (outcome == RunOutcome::graded ? graded : over_age)++;
+        EXPECT_EQ(" " + child.age_years, state->grid.cell(kYearsCell).caption) << child.record.child_name;
+        for (std::size_t r = 0; r < kGridRows.size(); ++r) {
+            const std::string& grade = state->grid.cell(kGridRows[r].grade).caption;
+            EXPECT_EQ(child.cells[r].grade ? std::string(child.cells[r].grade->word) : std::string(), grade)
+                << child.record.child_name << " row " << r;
+            EXPECT_EQ(child.cells[r].standing.z, standing.rows[r].z) << child.record.child_name << " row " << r;
+        }
+    }
+    EXPECT_GT(graded, 300);  // the class spans every age, and a few over seven
+    EXPECT_GT(over_age, 0);
+}
+INSTANTIATE_TEST_SUITE_P(BothSets, ClassGrades, ::testing::Values(ReferenceSet::builtin_1995, ReferenceSet::who),
+                         [](const auto& info) { return std::string(reference_set_info(info.param).key == "1995" ? "builtin" : "who"); });
+
+TEST(ClassRoll, ListsBadRowsWithTheCellToMend) {
+    const ClassRoll roll = read_class(std::string(kHeader) + "甲,男,2021-03-05,2024-09-01,16,100,,,\n"
+                                                             "乙,男,2021-13-05,2024-09-01,16,100,,,\n"
+                                                             "丙,女,2021-03-05,2024-09-01,16,abc,,,\n",
+                                      kDay, ReferenceSet::builtin_1995);
+    ASSERT_EQ(roll.children.size(), 1u);
+    ASSERT_EQ(roll.bad.size(), 2u);
+    EXPECT_EQ(roll.bad[0].place, "第 3 行");
+    EXPECT_EQ(roll.bad[0].name, "乙");
+    EXPECT_EQ(roll.bad[1].error, "身高“abc”不是数字");
+    EXPECT_TRUE(read_class("", kDay, ReferenceSet::who).error.starts_with("名单是空的"));
+    EXPECT_NE(read_class("a,b\n1,2\n", kDay, ReferenceSet::who).error.find("缺少"), std::string::npos);
+}
+
+struct Mend {
+    Column column;
+    const char* typed;
+    bool accepted;
+    const char* result;  // the measure's text after, or the error
+};
+class MendMeasure : public ::testing::TestWithParam<Mend> {};
+
+TEST_P(MendMeasure, ReadsAsARosterFieldDoes) {
+    ClassRoll roll = read_class(std::string(kHeader) + "甲,男,2021-03-05,2024-09-01,16,100,55,48,50\n", kDay,
+                                ReferenceSet::builtin_1995);
+    ClassChild& child = roll.children.at(0);
+    std::string error;
+    EXPECT_EQ(set_measure(child, GetParam().column, GetParam().typed, error), GetParam().accepted);
+    EXPECT_EQ(GetParam().accepted ? measure_text(child, GetParam().column) : error, GetParam().result);
+}
+INSTANTIATE_TEST_SUITE_P(Table, MendMeasure,
+                         ::testing::Values(Mend{Column::weight, "16.5", true, "16.5"},
+                                           Mend{Column::height, "１０２．５", true, "102.5"},
+                                           Mend{Column::head, "", true, "0"},
+                                           Mend{Column::height, "-1", false, "身高“-1”不能是负数"},
+                                           Mend{Column::chest, "5O", false, "胸围“5O”不是数字"},
+                                           Mend{Column::name, "1", false, "只能修改五项测量值"}));
+
+TEST(ClassRoll, MendingGradesTheRowAgain) {
+    ClassRoll roll = read_class(std::string(kHeader) + "甲,男,2021-03-05,2024-09-01,16.2,102.5,,,\n", kDay,
+                                ReferenceSet::builtin_1995);
+    ClassChild& child = roll.children.at(0);
+    EXPECT_EQ(child.cells[row_index(Measure::weight)].grade, grades::plus1);
+    EXPECT_FALSE(needs_attention(child));
+    std::string error;
+    ASSERT_TRUE(set_measure(child, Column::weight, "9", error));
+    auto state = std::make_unique<ProgramState>();
+    fill_all_tables(state->tables);
+    grade_child(*state, child, roll.set);
+    EXPECT_EQ(child.cells[row_index(Measure::weight)].grade, grades::below_minus2);
+    EXPECT_EQ(child.cells[row_index(Measure::weight)].value, "9");
+    EXPECT_TRUE(needs_attention(child));
+    child.fell.clear();
+    ASSERT_TRUE(set_measure(child, Column::weight, "16.2", error));
+    grade_child(*state, child, roll.set);
+    child.fell = "身高";
+    EXPECT_TRUE(needs_attention(child));  // a fall alone needs attention too
+}
+
+// A class worked out by hand. Band values are read from a run of the child
+// itself, so "exactly on -2 s.d." is exactly the table's value.
+TEST(ClassSummary, CountsAClassWorkedByHand) {
+    auto state = std::make_unique<ProgramState>();
+    fill_all_tables(state->tables);
+    const auto band = [&](const char* sex, const char* birth, Measure measure, int column, float weight, float height) {
+        state->record = {};
+        state->record.child_sex = sex;
+        const auto b = *parse_iso_date(birth);
+        state->record.birth_year = static_cast<Single>(b.year);
+        state->record.birth_month = static_cast<Single>(b.month);
+        state->record.birth_day = static_cast<Single>(b.day);
+        state->record.weight_kg = weight;
+        state->record.height_cm = height;
+        evaluate_run(*state, kDay);
+        return std::stof(state->grid.cell(row_of(measure).first_band + column).caption);
+    };
+    const auto text = [](float v) {
+        char s[32];
+        std::snprintf(s, sizeof s, "%.6g", static_cast<double>(v));
+        return std::string(s);
+    };
+    // Three-year-old boys: one exactly on -2 s.d. of weight-for-age (not
+    // counted), one just below it (counted). Four-year-old girls: one
+    // exactly on +2 s.d. of weight-for-height (not counted), one above
+    // (counted), one below -2 s.d. of height-for-age. An infant in the
+    // middle, a boy whose weight was not taken (in no weight indicator), a
+    // child of seven and a bad row counted nowhere.
+    const float boy_on = band("男", "2021-03-05", Measure::weight, 0, 15, 98);
+    const float girl_wfh_on = band("女", "2020-06-01", Measure::weight_for_height, 4, 16, 103);
+    const float girl_short = band("女", "2020-06-01", Measure::height, 0, 16, 103) - 1.0f;
+    std::string csv = kHeader;
+    csv += "在-2,男,2021-03-05,2024-09-01," + text(boy_on) + ",98,,,\n";
+    csv += "低于-2,男,2021-03-05,2024-09-01," + text(boy_on - 0.1f) + ",98,,,\n";
+    csv += "在+2,女,2020-06-01,2024-09-01," + text(girl_wfh_on) + ",103,,,\n";
+    csv += "高于+2,女,2020-06-01,2024-09-01," + text(girl_wfh_on + 0.5f) + ",103,,,\n";
+    csv += "矮,女,2020-06-01,2024-09-01,14," + text(girl_short) + ",,,\n";
+    csv += "婴儿,男,2024-01-10,2024-09-01,8.5,70,,,\n";
+    csv += "未称体重,男,2021-03-05,2024-09-01,,98,,,\n";  // measured, but no weight: in no weight indicator
+    csv += "七岁,女,2017-08-01,2024-09-01,22,120,,,\n";
+    csv += "坏行,女,2020-06-01,2024-09-01,x,103,,,\n";
+    const ClassRoll roll = read_class(csv, kDay, ReferenceSet::builtin_1995);
+    ASSERT_EQ(roll.children.size(), 8u);
+    ASSERT_EQ(roll.children[0].cells[row_index(Measure::weight)].grade, grades::minus2);  // on the line: not below
+    ASSERT_EQ(roll.children[2].cells[row_index(Measure::weight_for_height)].grade, grades::plus2);
+
+    const ClassSummary summary = summarise(roll);
+    const SummaryGroup& all = summary.groups[0];
+    EXPECT_EQ(all.name, "全班");
+    EXPECT_EQ(all.measured, 7);
+    const auto rate = [&](const SummaryGroup& g, Indicator i) { return g.rates[static_cast<std::size_t>(i)]; };
+    EXPECT_EQ(rate(all, Indicator::underweight).count, 1);
+    EXPECT_EQ(rate(all, Indicator::underweight).of, 6);
+    EXPECT_EQ(rate(all, Indicator::stunted).count, 1);
+    EXPECT_EQ(rate(all, Indicator::overweight).count, 1);
+    EXPECT_FALSE(rate(all, Indicator::obese).given);
+    EXPECT_EQ(rate_text(rate(all, Indicator::obese)), "—");
+    EXPECT_EQ(rate_text(rate(all, Indicator::underweight)), "1/6 16.7%（3.0–56.4）");
+    const SummaryGroup& boys = summary.groups[1];
+    const SummaryGroup& girls = summary.groups[2];
+    EXPECT_EQ(boys.measured, 4);
+    EXPECT_EQ(girls.measured, 3);
+    EXPECT_EQ(rate(boys, Indicator::underweight).count, 1);
+    EXPECT_EQ(rate(girls, Indicator::overweight).count, 1);
+    EXPECT_EQ(summary.groups[3].name, "不满1岁");
+    EXPECT_EQ(summary.groups[3].measured, 1);
+    EXPECT_EQ(summary.groups[3 + 3].name, "3–4岁");
+    EXPECT_EQ(summary.groups[3 + 3].measured, 3);
+    EXPECT_EQ(summary.groups[3 + 4].measured, 3);
+    EXPECT_EQ(summary.groups.back().measured, 0);
+    EXPECT_EQ(rate_text(rate(summary.groups.back(), Indicator::underweight)), "—");
+
+    // Under WHO +3 s.d. is known.
+    const ClassSummary who = summarise(read_class(csv, kDay, ReferenceSet::who));
+    EXPECT_TRUE(rate(who.groups[0], Indicator::obese).given);
+    EXPECT_GT(rate(who.groups[0], Indicator::obese).of, 0);
+    EXPECT_NE(summary_definitions(ReferenceSet::builtin_1995)[5].find("不统计"), std::string::npos);
+}
+
+struct Wilson {
+    int count, of;
+    double low, high;
+};
+class WilsonInterval : public ::testing::TestWithParam<Wilson> {};
+TEST_P(WilsonInterval, MatchesTheFormulaWorkedElsewhere) {
+    const Interval i = wilson_interval(GetParam().count, GetParam().of);
+    EXPECT_NEAR(i.low, GetParam().low, 5e-5);
+    EXPECT_NEAR(i.high, GetParam().high, 5e-5);
+}
+INSTANTIATE_TEST_SUITE_P(Table, WilsonInterval,
+                         ::testing::Values(Wilson{0, 10, 0, 0.2775}, Wilson{5, 10, 0.2366, 0.7634},
+                                           Wilson{10, 10, 0.7225, 1}, Wilson{1, 100, 0.0018, 0.0545},
+                                           Wilson{2, 7, 0.0822, 0.6411}, Wilson{0, 0, 0, 0}));
+
+}  // namespace
+}  // namespace tovrenal::roster
