@@ -1,0 +1,58 @@
+#include "records/many_visits.h"
+
+#include <sqlite3.h>
+
+namespace tovrenal::records {
+
+int same_day_visits(RecordsStore& store, const std::vector<ChildVisit>& visits, Status& status) {
+    status = {};
+    int same = 0;
+    for (const ChildVisit& v : visits) {
+        const auto id = store.find_child(v.child, status);
+        if (!status) return 0;
+        if (!id) continue;
+        int code = SQLITE_OK;
+        if (store.visit_on(*id, v.visit.date, code)) ++same;
+        if (code != SQLITE_OK) {
+            status = store.failure(code, "读取");
+            return 0;
+        }
+    }
+    return same;
+}
+
+bool save_visits(RecordsStore& store, const std::vector<ChildVisit>& visits, bool replace_same_day, ManySaved& saved,
+                 Status& status) {
+    status = {};
+    saved = {};
+    sqlite3* db = store.database();
+    if (const int code = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); code != SQLITE_OK) {
+        status = store.failure(code, "保存");
+        return false;
+    }
+    const auto rollback = [&](int code) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        status = store.failure(code, "保存");
+        saved = {};
+        return false;
+    };
+    for (const ChildVisit& v : visits) {
+        std::int64_t id = 0;
+        bool added = false;
+        if (const int code = store.add_child(v.child, id, added); code != SQLITE_OK) return rollback(code);
+        if (added) ++saved.children_added;
+        int code = SQLITE_OK;
+        const bool exists = store.visit_on(id, v.visit.date, code).has_value();
+        if (code != SQLITE_OK) return rollback(code);
+        if (exists && !replace_same_day) {
+            ++saved.visits_kept;
+            continue;
+        }
+        ++(exists ? saved.visits_replaced : saved.visits_added);
+        if (const int put = store.put_visit(id, v.visit); put != SQLITE_OK) return rollback(put);
+    }
+    if (const int code = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); code != SQLITE_OK) return rollback(code);
+    return true;
+}
+
+}  // namespace tovrenal::records

@@ -1,0 +1,158 @@
+// A class saved to the records in one transaction, asked once about the
+// day's visits already there, whole under a kill or a full disk; and falls
+// found against each child's saved visits.
+#include "roster/class_records.h"
+
+#include "chart/growth_chart.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace tovrenal::roster {
+namespace {
+
+namespace fs = std::filesystem;
+using records::RecordsStore;
+using records::Status;
+
+constexpr CivilDate kDay{1, 9, 2024};
+constexpr const char* kHeader = "姓名,性别,出生日期,测量日期,体重,身高,坐高,头围,胸围\n";
+
+class ClassRecordsTest : public testing::Test {
+protected:
+    ClassRecordsTest() {
+        dir_ = fs::temp_directory_path() / ("tovrenal-class-" + std::to_string(::getpid()) + "-" +
+                                            testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    ~ClassRecordsTest() override { fs::remove_all(dir_); }
+
+    std::unique_ptr<RecordsStore> open() {
+        Status status;
+        auto store = RecordsStore::open((dir_ / "records.sqlite").string(), RecordsStore::Mode::create, status);
+        EXPECT_TRUE(store) << status.message;
+        return store;
+    }
+    static int visits_in(RecordsStore& store) {
+        Status status;
+        int n = 0;
+        for (const auto& c : store.children(status)) n += c.visits;
+        return n;
+    }
+    static std::string roster(int children, const char* day = "2024-09-01", const char* weight = "16") {
+        std::string csv = kHeader;
+        for (int i = 0; i < children; ++i)
+            csv += "儿童" + std::to_string(i) + (i % 2 ? ",女," : ",男,") + "2021-03-05," + day + "," + weight + ",100,,,\n";
+        return csv;
+    }
+    fs::path dir_;
+};
+
+TEST_F(ClassRecordsTest, SavesTheClassAndAsksOnceAboutTheDay) {
+    auto store = open();
+    const ClassRoll first = read_class(roster(3) + "七岁,女,2017-01-01,2024-09-01,22,120,,,\n", kDay, ReferenceSet::who);
+    const auto visits = class_visits(first);
+    ASSERT_EQ(visits.size(), 3u);  // the child of seven is not saved
+    EXPECT_EQ(visits[0].visit.reference, "who");
+    Status status;
+    EXPECT_EQ(records::same_day_visits(*store, visits, status), 0);
+    records::ManySaved saved;
+    ASSERT_TRUE(records::save_visits(*store, visits, false, saved, status)) << status.message;
+    EXPECT_EQ(saved.children_added, 3);
+    EXPECT_EQ(saved.visits_added, 3);
+
+    // The same class mended and saved again: asked once for all three.
+    const auto mended = class_visits(read_class(roster(3, "2024-09-01", "17"), kDay, ReferenceSet::who));
+    EXPECT_EQ(records::same_day_visits(*store, mended, status), 3);
+    ASSERT_TRUE(records::save_visits(*store, mended, false, saved, status));
+    EXPECT_EQ(saved.visits_kept, 3);
+    const auto id = store->find_child(visits[0].child, status);
+    ASSERT_TRUE(id);
+    EXPECT_FLOAT_EQ(store->visits(*id, status).at(0).weight_kg, 16.0f);
+    ASSERT_TRUE(records::save_visits(*store, mended, true, saved, status));
+    EXPECT_EQ(saved.visits_replaced, 3);
+    EXPECT_EQ(saved.children_added, 0);
+    EXPECT_FLOAT_EQ(store->visits(*id, status).at(0).weight_kg, 17.0f);
+    EXPECT_EQ(visits_in(*store), 3);
+}
+
+TEST_F(ClassRecordsTest, AFullDiskSavesNoneOfTheClass) {
+    auto store = open();
+    Status status;
+    records::ManySaved saved;
+    ASSERT_TRUE(records::save_visits(*store, class_visits(read_class(roster(2), kDay, ReferenceSet::builtin_1995)),
+                                     false, saved, status));
+    store->limit_pages_for_test(8);
+    const auto big = class_visits(read_class(roster(2000, "2024-09-02"), kDay, ReferenceSet::builtin_1995));
+    EXPECT_FALSE(records::save_visits(*store, big, false, saved, status));
+    EXPECT_EQ(status.fault, records::Fault::disk_full) << status.message;
+    EXPECT_EQ(saved.visits_added, 0);
+    store.reset();
+    EXPECT_EQ(visits_in(*open()), 2);
+}
+
+TEST_F(ClassRecordsTest, AKillLeavesNoneOrAllOfTheClass) {
+    { open(); }
+    const auto visits = class_visits(read_class(roster(3000), kDay, ReferenceSet::builtin_1995));
+    const fs::path path = dir_ / "records.sqlite";
+    std::chrono::duration<double, std::milli> whole{};
+    {
+        Status status;
+        auto store = RecordsStore::open((dir_ / "timing.sqlite").string(), RecordsStore::Mode::create, status);
+        records::ManySaved saved;
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE(records::save_visits(*store, visits, false, saved, status));
+        whole = std::chrono::steady_clock::now() - started;
+    }
+    constexpr int kRounds = 6;
+    for (int round = 0; round < kRounds; ++round) {
+        for (const char* end : {"", "-wal", "-shm"}) fs::remove(path.string() + end);
+        { open(); }
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Status status;
+            auto store = RecordsStore::open(path.string(), RecordsStore::Mode::existing_only, status);
+            records::ManySaved saved;
+            ::_exit(store && records::save_visits(*store, visits, false, saved, status) ? 0 : 1);
+        }
+        std::this_thread::sleep_for(whole * (1.2 * (round + 0.5) / kRounds));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        const int n = visits_in(*open());
+        EXPECT_TRUE(n == 0 || n == 3000) << "round " << round << ": " << n << " visits";
+    }
+}
+
+TEST_F(ClassRecordsTest, MarksFallsAgainstTheLastVisitBefore) {
+    auto store = open();
+    Status status;
+    records::ManySaved saved;
+    // In March: weight at +1 s.d. or so, height fine.
+    ASSERT_TRUE(records::save_visits(*store, class_visits(read_class(roster(2, "2024-03-01", "16.5"), kDay,
+                                                                     ReferenceSet::builtin_1995)),
+                                     false, saved, status));
+    // A visit after the class's day does not count.
+    ASSERT_TRUE(records::save_visits(*store, class_visits(read_class(roster(1, "2024-12-01", "30"), kDay,
+                                                                     ReferenceSet::builtin_1995)),
+                                     false, saved, status));
+    ClassRoll roll = read_class(roster(2, "2024-09-01", "12.5") + "新来的,男,2021-03-05,2024-09-01,12.5,100,,,\n", kDay,
+                                ReferenceSet::builtin_1995);
+    ASSERT_TRUE(mark_falls(roll, *store, status)) << status.message;
+    EXPECT_EQ(roll.children[0].fell, "体重、" + chart::measure_title(Measure::weight_for_height));
+    EXPECT_FALSE(roll.children[1].fell.empty());
+    EXPECT_TRUE(roll.children[2].fell.empty());  // no visit before: nothing to fall from
+    // Sitting height, head and chest were never taken: no fall there.
+    EXPECT_EQ(roll.children[0].fell.find("坐高"), std::string::npos);
+    EXPECT_TRUE(needs_attention(roll.children[0]));
+}
+
+}  // namespace
+}  // namespace tovrenal::roster
