@@ -131,3 +131,24 @@ shot who 1
 # Back on the built-in tables for the next start.
 menu_item 98
 key Down; key Right; key Return
+# 档案 -> 班级体检…: a made-up class of 40 from a workbook, typed into the
+# file dialog; the class, then only those who need attention, the summary,
+# the rows that could not be read, and a child shown by a double-click.
+class_book="$records_home/大一班.xlsx"
+/usr/bin/python3 "$(dirname "$0")/sample_class.py" 40 "$class_book" 1 "$(date +%Y-%m-%d)"
+menu_item 60
+key Down; key Down; key Down; key Return
+sleep 1
+type "$class_book"; key Return
+shot class 1.2
+key alt+a
+shot class-attention 0.7
+key alt+a
+key ctrl+Tab
+shot class-summary 0.7
+key ctrl+Tab
+shot class-bad-rows 0.5
+key ctrl+Tab
+# The third child's name, double-clicked: shown in the results window.
+xdotool mousemove 330 190 click --repeat 2 --delay 80 1
+shot class-child 1

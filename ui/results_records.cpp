@@ -40,6 +40,7 @@ void ResultsWindow::build_records_menu() {
     } items[] = {
         {"m_save", "保存本次结果", &ResultsWindow::save_run, QKeySequence::Save},
         {"m_history", "历史记录…", &ResultsWindow::open_history, {}},
+        {"m_class", "班级体检…", &ResultsWindow::open_class, {}},
         {"m_enter_again", "为此儿童录入…", &ResultsWindow::enter_for_this_child, {}},
         {"m_export", "导出…", &ResultsWindow::export_all_records, {}},
         {"m_backup", "备份档案…", &ResultsWindow::backup_records, {}},
@@ -204,6 +205,19 @@ void ResultsWindow::show_visit(const records::ChildKey& child, const records::Vi
     session_.state().record = record;
     run_and_show(on);
     say(QStringLiteral("显示的是 %1 在 %2 保存的结果。").arg(child_label(child), text(visit.date)));
+}
+
+void ResultsWindow::open_class() {
+    const QString folder = QDir::homePath();
+    const QString path = session_.platform().boxes.open_path(
+        this, QStringLiteral("打开班级名单"), folder, QStringLiteral("名单 (*.xlsx *.csv *.txt);;所有文件 (*)"));
+    if (!path.isEmpty()) session_.open_class_window(path);
+}
+
+void ResultsWindow::show_class_child(const ChildRecord& record, const CivilDate& measured_on) {
+    session_.state().record = record;
+    run_and_show(measured_on);
+    say(QStringLiteral("显示的是班级体检中 %1 在 %2 的结果。").arg(text(record.child_name), text(iso_date(measured_on))));
 }
 
 void ResultsWindow::enter_for_this_child() {

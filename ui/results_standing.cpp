@@ -10,6 +10,7 @@
 
 #include "ui/results_layout.h"
 #include "ui/results_window.h"
+#include "ui/class/class_window.h"
 #include "ui/session.h"
 #include "ui/visual_constants.h"
 
@@ -61,6 +62,7 @@ void ResultsWindow::choose_reference(ReferenceSet set) {
     if (QAction* action = findChild<QAction*>(QStringLiteral("m_reference_") + text(reference_set_info(set).key)))
         action->setChecked(true);
     if (has_run_) run_and_show(run_date_);  // graded again at once
+    if (ClassWindow* w = session_.class_window()) w->regrade();
 }
 
 void ResultsWindow::build_standing_column(QWidget* client) {

@@ -61,6 +61,10 @@ public:
     // file merged into these.
     void backup_records();
     void merge_records_file();
+    // 班级体检…: asks for a roster and opens the class window on it.
+    void open_class();
+    // A child of the class window, shown as a run on the day it was measured.
+    void show_class_child(const ChildRecord& record, const CivilDate& measured_on);
     // Shows a saved visit as a run on its date would.
     void show_visit(const records::ChildKey& child, const records::Visit& visit);
     // Saved visits were added or deleted elsewhere: the chart reads them again.

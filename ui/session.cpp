@@ -12,6 +12,7 @@
 #include "ui/about_box.h"
 #include "ui/platform/clock.h"
 #include "ui/entry_form.h"
+#include "ui/class/class_window.h"
 #include "ui/history_window.h"
 #include "ui/over_age_notice.h"
 #include "ui/results_window.h"
@@ -31,7 +32,7 @@ Session::Session(Platform platform, QString data_directory, SplashTimings timing
 
 Session::~Session() {
     // Windows hold a reference to the session: they go first.
-    for (QWidget* w : std::initializer_list<QWidget*>{history_, about_, notice_, entry_, splash_, results_}) delete w;
+    for (QWidget* w : std::initializer_list<QWidget*>{class_, history_, about_, notice_, entry_, splash_, results_}) delete w;
 }
 
 HistoryWindow* Session::history_window() const { return history_.data(); }
@@ -41,6 +42,20 @@ void Session::open_history_window() {
     history_->show();
     history_->raise();
     history_->activateWindow();
+}
+
+ClassWindow* Session::class_window() const { return class_.data(); }
+
+void Session::open_class_window(const QString& path) {
+    const bool fresh = !class_;
+    if (fresh) class_ = new ClassWindow(*this);
+    if (!class_->load(path) && fresh) {
+        delete class_.data();
+        return;
+    }
+    class_->show();
+    class_->raise();
+    class_->activateWindow();
 }
 
 records::RecordsStore* Session::open_records(records::RecordsStore::Mode mode, records::Status& status) {
@@ -172,7 +187,7 @@ void Session::open_about_box() {
 }
 
 void Session::end_program() {
-    for (QWidget* w : std::initializer_list<QWidget*>{history_, about_, notice_, entry_, splash_})
+    for (QWidget* w : std::initializer_list<QWidget*>{class_, history_, about_, notice_, entry_, splash_})
         if (w) w->close();
     if (results_) results_->hide();
     end_program_();

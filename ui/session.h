@@ -20,6 +20,7 @@
 namespace tovrenal::ui {
 
 class AboutBox;
+class ClassWindow;
 class EntryForm;
 class HistoryWindow;
 class OverAgeNotice;
@@ -104,6 +105,10 @@ public:
 
     HistoryWindow* history_window() const;
     void open_history_window();
+    // 班级体检: the class window, opened on the roster at `path`; it stays
+    // closed when the roster cannot be read.
+    ClassWindow* class_window() const;
+    void open_class_window(const QString& path);
 
 private:
     std::unique_ptr<ProgramState> state_;
@@ -118,6 +123,7 @@ private:
     QPointer<OverAgeNotice> notice_;
     QPointer<AboutBox> about_;
     QPointer<HistoryWindow> history_;
+    QPointer<ClassWindow> class_;
     std::unique_ptr<records::RecordsStore> records_;
     bool records_blocked_ = false;
     mutable std::optional<ReferenceSet> reference_;
