@@ -85,7 +85,7 @@ private slots:
         QStringList items;
         for (QAction* action : window()->findChild<QMenu*>("m_records")->actions())
             if (!action->isSeparator()) items << action->text();
-        QCOMPARE(items, (QStringList{"保存本次结果", "历史记录…", "为此儿童录入…", "导出…", "备份档案…", "恢复/合并档案…",
+        QCOMPARE(items, (QStringList{"保存本次结果", "历史记录…", "班级体检…", "为此儿童录入…", "导出…", "备份档案…", "恢复/合并档案…",
                                      "打印…", "导出 PDF…"}));
         QCOMPARE(window()->findChild<QAction*>("m_save")->shortcut(), QKeySequence(QKeySequence::Save));
     }
