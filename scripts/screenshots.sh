@@ -152,3 +152,12 @@ key ctrl+Tab
 # The third child's name, double-clicked: shown in the results window.
 xdotool mousemove 330 190 click --repeat 2 --delay 80 1
 shot class-child 1
+# Back to the class window, its report as a PDF (Alt+D), typed into the
+# save dialog; the first page rendered as it would print.
+xdotool search --name "班级体检" windowactivate --sync
+sleep 0.5
+key alt+d
+sleep 1
+key ctrl+a; type "$records_home/class-report.pdf"; key Return
+sleep 1.5
+pdftoppm -r 60 -png -f 1 -l 1 "$records_home/class-report.pdf" "$out/class-report"

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QAbstractTextDocumentLayout>
 #include <QPdfWriter>
 #include <QTextDocument>
 #include <algorithm>
@@ -57,8 +58,12 @@ QString class_report_html(const roster::ClassRoll& roll, const roster::ClassSumm
     html += QStringLiteral("</tr>");
     for (const roster::SummaryGroup& group : summary.groups) {
         html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td>").arg(text(group.name)).arg(group.measured);
-        for (const roster::Rate& rate : group.rates)
-            html += QStringLiteral("<td align=\"right\">%1</td>").arg(text(roster::rate_text(rate)));
+        for (const roster::Rate& rate : group.rates) {
+            // The count and rate on one line, the interval under them.
+            QString cell = text(roster::rate_text(rate));
+            cell.replace(QStringLiteral("（"), QStringLiteral("<br>（"));
+            html += QStringLiteral("<td align=\"right\">%1</td>").arg(cell);
+        }
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table><p style=\"font-size:8pt\">");
@@ -89,8 +94,13 @@ QString class_report_html(const roster::ClassRoll& roll, const roster::ClassSumm
 bool render_class_report(QPagedPaintDevice& device, const QString& html) {
     device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 12, 15, 12),
                                      QPageLayout::Millimeter));
+    // Laid out on the device itself, a page the size of its printable area:
+    // the text fills the page at its point sizes, whatever the screen's dpi.
     QTextDocument document;
+    document.documentLayout()->setPaintDevice(&device);
     document.setDefaultFont(visual::font({visual::Face::song, 10}));
+    document.setDocumentMargin(0);
+    document.setPageSize(QSizeF(device.pageLayout().paintRectPixels(device.logicalDpiX()).size()));
     document.setHtml(html);
     document.print(&device);
     return document.pageCount() > 0;

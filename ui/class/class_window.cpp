@@ -169,7 +169,7 @@ ClassWindow::ClassWindow(Session& session) : session_(session) {
     buttons->addWidget(button("export_xlsx", QStringLiteral("导出 Excel(&E)…"), &ClassWindow::export_workbook, true));
     buttons->addWidget(button("export_csv", QStringLiteral("导出 CSV…"), &ClassWindow::export_csv, true));
     buttons->addWidget(button("print_class", QStringLiteral("打印(&P)…"), &ClassWindow::print_report, true));
-    buttons->addWidget(button("export_class_pdf", QStringLiteral("导出 PDF…"), &ClassWindow::export_pdf, true));
+    buttons->addWidget(button("export_class_pdf", QStringLiteral("导出 PDF(&D)…"), &ClassWindow::export_pdf, true));
     buttons->addStretch(1);
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("close"));
