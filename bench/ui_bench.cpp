@@ -8,6 +8,15 @@
 #include <QPushButton>
 #include <random>
 
+#include <QDir>
+#include <QWindow>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTableView>
+
+#include "roster/class_records.h"
+#include "ui/class/class_table_model.h"
+#include "ui/class/class_window.h"
 #include "ui/entry_form.h"
 #include "ui/growth_chart_view.h"
 #include "ui/history_window.h"
@@ -178,6 +187,86 @@ void BM_ExportPdfWithTwentyVisits(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ExportPdfWithTwentyVisits)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A roster of `count` made-up children as a kindergarten keeps it: an
+// Excel workbook written by openpyxl (scripts/sample_class.py), once per run.
+QString sample_roster(int count) {
+    const QString path = QDir::temp().filePath(QStringLiteral("tovrenal-bench-class-%1.xlsx").arg(count));
+    if (!QFile::exists(path)) {
+        QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                          {QStringLiteral(TOVRENAL_SOURCE_DIR "/scripts/sample_class.py"), QString::number(count), path,
+                           QStringLiteral("5"), QStringLiteral("2024-03-10")});
+    }
+    return path;
+}
+
+// The window on the screen (the offscreen platform exposes it on its next
+// events, without the test library's sleeps), then painted whole.
+void shown_and_painted(QWidget* w) {
+    while (w->windowHandle() == nullptr || !w->windowHandle()->isExposed()) QCoreApplication::processEvents();
+    w->repaint();
+}
+
+// 档案 -> 班级体检… on a roster of a thousand: the file read, every child
+// graded, compared with its saved visit (argument 1: all saved before; 0:
+// no records yet), the table, summary and bad rows filled, the window shown
+// and painted.
+void BM_ClassWindowOpensAThousand(benchmark::State& state) {
+    const QString roster = sample_roster(1000);
+    if (!QFile::exists(roster)) {
+        state.SkipWithError("no roster: scripts/sample_class.py needs python3-openpyxl");
+        return;
+    }
+    Harness h;
+    h.session->show_results_window();
+    if (state.range(0) == 1) {
+        // Every child saved half a year before: the window compares each with it.
+        QFile f(roster);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray bytes = f.readAll();
+        const auto roll = tovrenal::roster::read_class(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                                        {10, 3, 2024}, tovrenal::ReferenceSet::builtin_1995);
+        auto visits = tovrenal::roster::class_visits(roll);
+        for (auto& v : visits) v.visit.date = "2023-09-10";
+        tovrenal::records::Status status;
+        tovrenal::records::ManySaved saved;
+        auto* store = h.session->records_for_saving(status);
+        if (store == nullptr || !tovrenal::records::save_visits(*store, visits, false, saved, status))
+            state.SkipWithError("the records could not be saved");
+    }
+    for (auto _ : state) {
+        h.session->open_class_window(roster);
+        ClassWindow* w = h.session->class_window();
+        shown_and_painted(w);
+
+        state.PauseTiming();
+        if (w->model()->rowCount() < 990) state.SkipWithError("the class did not load");
+        delete w;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ClassWindowOpensAThousand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Scrolling the class of a thousand a page at a time, each page painted.
+void BM_ClassTableScrollsAPage(benchmark::State& state) {
+    const QString roster = sample_roster(1000);
+    Harness h;
+    h.session->show_results_window();
+    h.session->open_class_window(roster);
+    ClassWindow* w = h.session->class_window();
+    if (w == nullptr) {
+        state.SkipWithError("no roster");
+        return;
+    }
+    QScrollBar* bar = w->table()->verticalScrollBar();
+    shown_and_painted(w);
+    for (auto _ : state) {
+        bar->setValue(bar->value() + bar->pageStep() > bar->maximum() ? 0 : bar->value() + bar->pageStep());
+        w->table()->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_ClassTableScrollsAPage)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 
