@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         "Grades the physical development of many children under seven: reads one child a line (a header row "
         "naming the columns in any order, in English or Chinese: name/姓名, sex/性别 男/女, birth_date/出生日期 "
         "YYYY-MM-DD, measurement_date/测量日期 YYYY-MM-DD or empty for today, weight_kg/体重, height_cm/身高, "
-        "sitting_height_cm/坐高, head_cm/头围, chest_cm/胸围; comma or tab separated, UTF-8) and writes the reference "
+        "sitting_height_cm/坐高, head_cm/头围, chest_cm/胸围; an Excel workbook's first sheet, or CSV: comma or tab separated, UTF-8) and writes the reference "
         "values, the measured value and the grade of every measure, as the Tovrenal window shows them.",
         "tovrenal-assess"};
     std::string input = "-";
