@@ -131,6 +131,40 @@ TEST_F(ClassRecordsTest, AKillLeavesNoneOrAllOfTheClass) {
     }
 }
 
+// Two copies of the program saving two classes at once: each waits for the
+// other's transaction; both classes land whole, each visit once.
+TEST_F(ClassRecordsTest, TwoCopiesSavingAtOnceBothLandWhole) {
+    { open(); }
+    const fs::path path = dir_ / "records.sqlite";
+    pid_t copies[2];
+    for (int copy = 0; copy < 2; ++copy) {
+        copies[copy] = ::fork();
+        ASSERT_GE(copies[copy], 0);
+        if (copies[copy] == 0) {
+            // The same children, each copy on its own day: no question of the day.
+            const auto visits = class_visits(read_class(roster(400, copy == 0 ? "2024-09-01" : "2024-09-02"), kDay,
+                                                        ReferenceSet::builtin_1995));
+            bool all = true;
+            for (int round = 0; round < 5; ++round) {
+                Status status;
+                auto store = RecordsStore::open(path.string(), RecordsStore::Mode::existing_only, status);
+                records::ManySaved saved;
+                all = all && store && records::save_visits(*store, visits, true, saved, status);
+            }
+            ::_exit(all ? 0 : 1);
+        }
+    }
+    for (const pid_t copy : copies) {
+        int code = -1;
+        ::waitpid(copy, &code, 0);
+        EXPECT_TRUE(WIFEXITED(code) && WEXITSTATUS(code) == 0);
+    }
+    auto store = open();
+    Status status;
+    EXPECT_EQ(store->children(status).size(), 400u);
+    EXPECT_EQ(visits_in(*store), 800);
+}
+
 TEST_F(ClassRecordsTest, MarksFallsAgainstTheLastVisitBefore) {
     auto store = open();
     Status status;

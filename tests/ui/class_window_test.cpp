@@ -4,7 +4,9 @@
 // child by child in the results window.
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -207,6 +209,24 @@ private slots:
         h->doubles.boxes.choice_answers = {-1};  // the box closed: nothing saved
         QTest::mouseClick(save, Qt::LeftButton);
         QCOMPARE(status(), QStringLiteral("未保存。"));
+    }
+
+    // A records file that is not ours: saving the class says so and changes nothing.
+    void a_records_file_not_ours_is_left_as_it_was() {
+        QDir().mkpath(QFileInfo(h->session->records_path).absolutePath());
+        QFile junk(h->session->records_path);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("这不是档案文件，而是一段文字。");
+        junk.close();
+        ClassWindow* w = open_class(write_roster(10));
+        QVERIFY(w != nullptr);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("save_all")), Qt::LeftButton);
+        QVERIFY2(status().startsWith(QStringLiteral("未保存")), qPrintable(status()));
+        QCOMPARE(h->doubles.boxes.shown.size(), std::size_t{1});
+        QVERIFY(h->doubles.boxes.shown[0].stop_icon);
+        QFile after(h->session->records_path);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(after.readAll()), QStringLiteral("这不是档案文件，而是一段文字。"));
     }
 
     void exports_a_workbook_a_csv_and_a_pdf() {
