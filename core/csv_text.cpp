@@ -2,16 +2,39 @@
 
 namespace tovrenal {
 
+namespace {
+
+// One pass over the bytes: find_first_of with a set of five searches the set
+// once for every byte, which costs more than the rest of an output line.
+bool needs_quotes(std::string_view field) {
+    for (const char c : field)
+        if (c == ',' || c == '"' || c == '\r' || c == '\n' || c == '\t') return true;
+    return false;
+}
+
+// The field's bytes with every quote doubled, copied in runs between quotes.
+void append_doubling_quotes(std::string& out, std::string_view field) {
+    for (std::size_t from = 0;;) {
+        const std::size_t quote = field.find('"', from);
+        if (quote == std::string_view::npos) {
+            out.append(field.substr(from));
+            return;
+        }
+        out.append(field.substr(from, quote + 1 - from));
+        out += '"';
+        from = quote + 1;
+    }
+}
+
+}  // namespace
+
 void append_csv_field(std::string& out, std::string_view field) {
-    if (field.find_first_of(",\"\r\n\t") == std::string_view::npos) {
+    if (!needs_quotes(field)) {
         out += field;
         return;
     }
     out += '"';
-    for (const char c : field) {
-        if (c == '"') out += '"';
-        out += c;
-    }
+    append_doubling_quotes(out, field);
     out += '"';
 }
 
@@ -38,10 +61,7 @@ void append_csv_text(std::string& out, std::string_view field) {
     // Always quoted: some spreadsheet programs keep the apostrophe of an
     // unquoted field as part of the text.
     out += "\"'";
-    for (const char c : field) {
-        if (c == '"') out += '"';
-        out += c;
-    }
+    append_doubling_quotes(out, field);
     out += '"';
 }
 

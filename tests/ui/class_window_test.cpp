@@ -128,6 +128,12 @@ private slots:
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(first).center());
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(first).center());
         QCOMPARE(h->session->state().record.child_name, std::string("儿童0"));
+        // And by the keyboard: Down, then Enter.
+        QVERIFY(activated(w));
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Down);
+        QTest::keyClick(table, Qt::Key_Return);
+        QCOMPARE(h->session->state().record.child_name, std::string("儿童1"));
         for (int r = 0; r < table->model()->rowCount(); ++r) {
             w->show_child(table->model()->index(r, 0));
             const int source = w->filter()->mapToSource(table->model()->index(r, 0)).row();

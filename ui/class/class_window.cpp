@@ -95,8 +95,8 @@ ClassWindow::ClassWindow(Session& session) : session_(session) {
     table_->sortByColumn(0, Qt::AscendingOrder);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    // A double-click shows the child; a measure is mended with F2, by typing
-    // over it, or by a click on the chosen cell.
+    // A double-click or Enter shows the child; a measure is mended with F2,
+    // by typing over it, or by a click on the chosen cell.
     table_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
                             QAbstractItemView::SelectedClicked);
     table_->verticalHeader()->setVisible(false);
@@ -106,7 +106,8 @@ ClassWindow::ClassWindow(Session& session) : session_(session) {
     const QFontMetrics metrics(font());
     for (std::size_t c = 0; c < roster::kClassColumns.size(); ++c)
         table_->setColumnWidth(static_cast<int>(c), column_width(metrics, roster::kClassColumns[c]));
-    connect(table_, &QTableView::doubleClicked, this, &ClassWindow::show_child);
+    connect(table_, &QTableView::activated, this, &ClassWindow::show_child);
+    table_->setAccessibleName(QStringLiteral("全班儿童的评价"));
     connect(model_, &ClassTableModel::mend_refused, this, [this](const QString& reason) {
         say(QStringLiteral("没有修改：") + reason);
     });
@@ -144,6 +145,8 @@ ClassWindow::ClassWindow(Session& session) : session_(session) {
 
     bad_ = make_table({QStringLiteral("位置"), QStringLiteral("姓名"), QStringLiteral("原因")}, "bad_rows", this);
     bad_->horizontalHeader()->setStretchLastSection(true);
+    bad_->setAccessibleName(QStringLiteral("读不出的行"));
+    summary_->setAccessibleName(QStringLiteral("汇总"));
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("class_tabs"));
