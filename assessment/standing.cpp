@@ -43,10 +43,10 @@ std::optional<CivilDate> birth_date(const ChildRecord& r) {
 struct WhoRow {
     std::optional<Lms> lms;
     bool restricted = false;
-    std::string note;
+    std::string_view note;
 };
 
-WhoRow by_age(WhoTable days_table, std::optional<WhoTable> months_table, bool boys, long days, const char* beyond) {
+WhoRow by_age(WhoTable days_table, std::optional<WhoTable> months_table, bool boys, long days, std::string_view beyond) {
     WhoRow row;
     if (days <= kLastStandardDay) {
         const who::LmsTable& t = who::table(days_table, boys);
@@ -73,8 +73,13 @@ bool implausible(Measure m, double z) {
     }
 }
 
+// A reference value as the grid writes it, to 0.1: from the whole tenths
+// when they fit (every WHO value does), which costs a fraction of the
+// float formatter and writes the same text.
 std::string one_decimal_text(double v) {
-    return number_text(to_single(std::round(v * 10) / 10));
+    const double tenths = std::round(v * 10);
+    if (std::fabs(tenths) < 10000) return tenths_text(static_cast<long>(tenths));
+    return number_text(to_single(tenths / 10));
 }
 
 RowStanding z_of(const WhoRow& row, double value, Measure measure) {
@@ -107,7 +112,7 @@ void who_run(ProgramState& state, const CivilDate& date, Standing& standing) {
     const auto birth = birth_date(r);
     const long days = birth ? days_between(*birth, date) : -1;
     const bool aged = birth && days >= 0;
-    const char* no_age = birth ? "出生日期晚于测量日期" : "出生日期不是真实的日期";
+    const std::string_view no_age = birth ? "出生日期晚于测量日期" : "出生日期不是真实的日期";
 
     for (std::size_t i = 0; i < kGridRows.size(); ++i) {
         const GridRow& grid_row = kGridRows[i];

@@ -41,7 +41,9 @@ struct RowStanding {
     std::optional<double> z;
     bool estimate = false;     // from the five s.d. values ("约")
     bool implausible = false;  // beyond WHO's limits for a plausible measure: to be checked
-    std::string note;          // why there is no z, or that the value needs checking
+    // Why there is no z, or that the value needs checking: one of the run's
+    // own fixed texts, so a run allocates nothing for it.
+    std::string_view note;
 };
 
 struct Standing {

@@ -61,6 +61,28 @@ std::string number_text(Integer value) {
     return value >= 0 ? std::string(buffer.data(), result.ptr) : std::string(buffer.data() + 1, result.ptr);
 }
 
+std::string tenths_text(long tenths) {
+    if (tenths <= -10000 || tenths >= 10000) return {};
+    if (tenths == 0) return " 0";
+    // At most 5 significant digits: the Single nearest to tenths / 10, written
+    // to 7 significant digits, is tenths / 10 itself, trailing zeros dropped.
+    std::array<char, 8> text{};
+    std::size_t at = text.size();
+    auto n = static_cast<unsigned>(tenths < 0 ? -tenths : tenths);
+    const unsigned tenth = n % 10;
+    n /= 10;
+    if (tenth != 0) {
+        text[--at] = static_cast<char>('0' + tenth);
+        text[--at] = '.';
+    }
+    do {
+        text[--at] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    text[--at] = tenths < 0 ? '-' : ' ';
+    return {text.data() + at, text.size() - at};
+}
+
 std::string number_text(Single value) {
     if (std::isnan(value)) return {};
     if (std::isinf(value)) return value > 0 ? " ∞" : "-∞";

@@ -18,6 +18,12 @@
 namespace tovrenal {
 
 std::string number_text(Integer value);
+
+// The text number_text gives for the Single nearest to tenths / 10, for
+// |tenths| < 10^4 (a value to one decimal below 1000, such as a reference
+// value rounded to 0.1), made from the integer without a float formatter:
+// 1023 -> " 102.3", 1020 -> " 102", -5 -> "-0.5". Empty outside that range.
+std::string tenths_text(long tenths);
 std::string number_text(Single value);
 
 }  // namespace tovrenal

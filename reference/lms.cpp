@@ -10,6 +10,7 @@ double lms_z(double y, const Lms& p) {
 }
 
 std::optional<double> lms_value(double z, const Lms& p) {
+    if (z == 0) return p.m;  // what the formula gives, without its pow
     if (p.l == 0) return p.m * std::exp(p.s * z);
     const double base = 1 + p.l * p.s * z;
     if (!(base > 0)) return std::nullopt;

@@ -102,4 +102,13 @@ TEST(SingleText, SevenDigitTiesGoToTheEvenNeighbour) {
 }
 
 }  // namespace
+
+// Every value to one decimal the shortcut takes, against the float formatter.
+TEST(TenthsText, WritesWhatNumberTextWritesForEveryTenthBelowAThousand) {
+    for (long tenths = -9999; tenths <= 9999; ++tenths)
+        ASSERT_EQ(tenths_text(tenths), number_text(to_single(static_cast<double>(tenths) / 10))) << tenths;
+    EXPECT_EQ(tenths_text(10000), "");
+    EXPECT_EQ(tenths_text(-10000), "");
+}
+
 }  // namespace tovrenal

@@ -15,6 +15,7 @@ using roster::ClassField;
 using roster::kClassColumns;
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
+QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 int grade_rank(const std::optional<Grade>& grade) {
     constexpr std::array ladder{grades::below_minus2, grades::minus2, grades::minus1, grades::mean,
