@@ -84,6 +84,14 @@ std::string tenths_text(long tenths) {
 }
 
 std::string number_text(Single value) {
+    // Most values on the grid are tenths (typed measures, the tables'
+    // values): when the Single is the one nearest to a whole number of
+    // tenths below 1000, that number's text is the same and far cheaper.
+    if (value > -1000.0F && value < 1000.0F) {
+        const double scaled = static_cast<double>(value) * 10;
+        const auto tenths = static_cast<long>(scaled + (scaled >= 0 ? 0.5 : -0.5));
+        if (static_cast<float>(static_cast<double>(tenths) / 10) == value) return tenths_text(tenths);
+    }
     if (std::isnan(value)) return {};
     if (std::isinf(value)) return value > 0 ? " ∞" : "-∞";
     if (value == 0.0F) return " 0";  // also -0: "0 or more" gets the blank

@@ -103,10 +103,21 @@ TEST(SingleText, SevenDigitTiesGoToTheEvenNeighbour) {
 
 }  // namespace
 
-// Every value to one decimal the shortcut takes, against the float formatter.
-TEST(TenthsText, WritesWhatNumberTextWritesForEveryTenthBelowAThousand) {
-    for (long tenths = -9999; tenths <= 9999; ++tenths)
-        ASSERT_EQ(tenths_text(tenths), number_text(to_single(static_cast<double>(tenths) / 10))) << tenths;
+// Every value to one decimal the shortcut takes (the Single nearest to each
+// tenth below a thousand), against the general 7-digit formatter.
+TEST(TenthsText, WritesWhatTheGeneralFormatterWritesForEveryTenthBelowAThousand) {
+    const auto general = [](float v) {
+        std::array<char, 32> buffer{};
+        const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(v),
+                                       std::chars_format::general, 7).ptr;
+        return (v < 0 ? std::string("-") : std::string(" ")) + std::string(buffer.data(), end);
+    };
+    for (long tenths = -9999; tenths <= 9999; ++tenths) {
+        const float v = static_cast<float>(static_cast<double>(tenths) / 10);
+        const std::string expected = tenths == 0 ? " 0" : general(v);
+        ASSERT_EQ(tenths_text(tenths), expected) << tenths;
+        ASSERT_EQ(number_text(v), expected) << tenths;
+    }
     EXPECT_EQ(tenths_text(10000), "");
     EXPECT_EQ(tenths_text(-10000), "");
 }
