@@ -39,7 +39,8 @@ void BM_ReadWorkbookOfTenThousand(benchmark::State& state) {
     const bool grade = state.range(0) == 1;
     for (auto _ : state) {
         if (grade) {
-            const roster::ClassRoll roll = roster::read_class(bytes, CivilDate{10, 3, 2024}, ReferenceSet::builtin_1995);
+            const roster::ClassRoll roll = roster::read_class(bytes, CivilDate{10, 3, 2024}, ReferenceSet::builtin_1995,
+                                                              &roster::read_first_sheet);
             if (roll.children.size() < 9990) state.SkipWithError("the class did not read");
             benchmark::DoNotOptimize(roll);
         } else {

@@ -15,6 +15,7 @@
 #include <QTableView>
 
 #include "roster/class_records.h"
+#include "roster/xlsx_reader.h"
 #include "ui/class/class_table_model.h"
 #include "ui/class/class_window.h"
 #include "ui/entry_form.h"
@@ -225,7 +226,8 @@ void BM_ClassWindowOpensAThousand(benchmark::State& state) {
         f.open(QIODevice::ReadOnly);
         const QByteArray bytes = f.readAll();
         const auto roll = tovrenal::roster::read_class(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                                        {10, 3, 2024}, tovrenal::ReferenceSet::builtin_1995);
+                                                        {10, 3, 2024}, tovrenal::ReferenceSet::builtin_1995,
+                                                        &tovrenal::roster::read_first_sheet);
         auto visits = tovrenal::roster::class_visits(roll);
         for (auto& v : visits) v.visit.date = "2023-09-10";
         tovrenal::records::Status status;
@@ -272,6 +274,8 @@ BENCHMARK(BM_ClassTableScrollsAPage)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char* argv[]) {
     force_offscreen();
+    // The workbook module is built beside the program.
+    if (qEnvironmentVariableIsEmpty("TOVRENAL_MODULE_DIR")) qputenv("TOVRENAL_MODULE_DIR", TOVRENAL_BINARY_DIR "/app");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     tovrenal::ui::visual::install_font_substitutions();

@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     std::string start(4, '\0');
     start.resize(std::fread(start.data(), 1, start.size(), in));
     std::unique_ptr<roster::RecordSource> reader;
-    if (roster::looks_like_zip(start) || start.starts_with("\xD0\xCF\x11\xE0")) {
+    if (roster::looks_like_workbook(start)) {
         std::string bytes = start;
         if (!read_rest(in, bytes)) {
             std::cerr << "tovrenal-assess: " << input << ": 读取失败或文件过大\n";

@@ -13,7 +13,9 @@ weight-for-height, grades every measure in one of seven colour-coded
 grades and draws the child's point on the growth chart. Its texts are
 Chinese.
 .
-tovrenal-assess grades a whole class at once from a CSV file.")
+Its class window serves a kindergarten's health check: a whole class read
+from an Excel workbook or a CSV file, graded, summed up and exported.
+tovrenal-assess grades a whole class at once from the command line.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)

@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 __builtin_trap();
         }
     }
-    const roster::ClassRoll roll = roster::read_class(bytes, CivilDate{1, 9, 2024}, ReferenceSet::who);
+    const roster::ClassRoll roll = roster::read_class(bytes, CivilDate{1, 9, 2024}, ReferenceSet::who, &roster::read_first_sheet);
     if (!roll.error.empty()) return 0;  // no usable header: said as a whole
     // Every row after the header is a child or a named bad row.
     if (static_cast<long>(roll.children.size() + roll.bad.size()) != records - 1) __builtin_trap();

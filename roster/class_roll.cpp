@@ -5,7 +5,6 @@
 #include "core/csv_text.h"
 #include "core/number_text.h"
 #include "roster/sheet_records.h"
-#include "roster/xlsx_reader.h"
 
 namespace tovrenal::roster {
 namespace {
@@ -90,12 +89,17 @@ void grade_class(ClassRoll& roll, ReferenceSet set) {
     for (ClassChild& child : roll.children) grade_child(*state, child, set);
 }
 
-ClassRoll read_class(std::string_view bytes, const CivilDate& today, ReferenceSet set) {
+ClassRoll read_class(std::string_view bytes, const CivilDate& today, ReferenceSet set, SheetReader read_sheet,
+                     std::string_view no_reader) {
     ClassRoll roll;
     roll.set = set;
-    if (looks_like_zip(bytes) || bytes.starts_with("\xD0\xCF\x11\xE0")) {
+    if (looks_like_workbook(bytes)) {
         roll.workbook = true;
-        SheetReading reading = read_first_sheet(bytes);
+        if (read_sheet == nullptr) {
+            roll.error = std::string(no_reader);
+            return roll;
+        }
+        SheetReading reading = read_sheet(bytes);
         if (!reading.sheet) {
             roll.error = std::move(reading.error);
             return roll;

@@ -14,6 +14,7 @@
 #include "assessment/standing.h"
 #include "roster/child_fields.h"
 #include "roster/csv_reader.h"
+#include "roster/sheet.h"
 
 namespace tovrenal::roster {
 
@@ -57,10 +58,16 @@ struct ClassRoll {
     bool workbook = false;
 };
 
+// What reads a workbook's first sheet: roster/xlsx_reader.h's
+// read_first_sheet, linked in or loaded with the workbook module.
+using SheetReader = SheetReading (*)(std::string_view bytes);
+
 // Reads a roster (a CSV text, or an .xlsx workbook's first sheet, told by
-// its first bytes) and grades every child measured on its day (`today`
-// where the roster gives none).
-ClassRoll read_class(std::string_view bytes, const CivilDate& today, ReferenceSet set);
+// its first bytes, through `read_sheet`) and grades every child measured on
+// its day (`today` where the roster gives none). A workbook with no reader
+// is refused with `no_reader` as the reason.
+ClassRoll read_class(std::string_view bytes, const CivilDate& today, ReferenceSet set, SheetReader read_sheet = nullptr,
+                     std::string_view no_reader = "读 Excel 工作簿的模块没有装好，请把名单另存为 CSV 文件再打开");
 
 // Grades one child again (after a measure was mended, or under another
 // set). `state` is scratch space with its tables filled.

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "roster/csv_reader.h"
-#include "roster/xlsx_reader.h"
+#include "roster/sheet.h"
 
 namespace tovrenal::roster {
 

@@ -58,6 +58,18 @@ void Session::open_class_window(const QString& path) {
     class_->activateWindow();
 }
 
+const roster::WorkbookCodec* Session::workbook_codec(QString& error) {
+    if (!workbook_module_) {
+        std::string why;
+        workbook_module_ = roster::WorkbookModule::load(roster::WorkbookModule::default_folders(), why);
+        if (!workbook_module_) {
+            error = QString::fromStdString(why);
+            return nullptr;
+        }
+    }
+    return &workbook_module_->codec();
+}
+
 records::RecordsStore* Session::open_records(records::RecordsStore::Mode mode, records::Status& status) {
     status = {};
     if (records_) return records_.get();

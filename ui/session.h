@@ -15,6 +15,7 @@
 #include "assessment/program_state.h"
 #include "assessment/standing.h"
 #include "records/records_store.h"
+#include "roster/workbook_module.h"
 #include "ui/platform/platform.h"
 
 namespace tovrenal::ui {
@@ -109,6 +110,9 @@ public:
     // closed when the roster cannot be read.
     ClassWindow* class_window() const;
     void open_class_window(const QString& path);
+    // The workbook reader and writer, loaded on first use (see
+    // roster/workbook_module.h); null with `error` when it cannot be.
+    const roster::WorkbookCodec* workbook_codec(QString& error);
 
 private:
     std::unique_ptr<ProgramState> state_;
@@ -124,6 +128,7 @@ private:
     QPointer<AboutBox> about_;
     QPointer<HistoryWindow> history_;
     QPointer<ClassWindow> class_;
+    std::unique_ptr<roster::WorkbookModule> workbook_module_;
     std::unique_ptr<records::RecordsStore> records_;
     bool records_blocked_ = false;
     mutable std::optional<ReferenceSet> reference_;

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "roster/class_export.h"
+#include "roster/class_workbook.h"
+#include "roster/xlsx_reader.h"
 
 int main(int argc, char** argv) {
     using namespace tovrenal;
@@ -15,7 +17,7 @@ int main(int argc, char** argv) {
     bytes << in.rdbuf();
     const auto set = reference_set_named(argv[2]);
     if (!set) return 2;
-    const roster::ClassRoll roll = roster::read_class(bytes.str(), CivilDate{1, 9, 2024}, *set);
+    const roster::ClassRoll roll = roster::read_class(bytes.str(), CivilDate{1, 9, 2024}, *set, &roster::read_first_sheet);
     if (!roll.error.empty()) {
         std::cerr << roll.error << '\n';
         return 1;

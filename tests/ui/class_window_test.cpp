@@ -117,6 +117,26 @@ private slots:
 
     // Every child of a generated class, shown in the results window by a
     // double-click, has the grades and values the class table shows.
+    // Without the workbook module a workbook is refused with the way out
+    // (CSV); a CSV roster still opens.
+    void without_the_workbook_module_a_workbook_says_to_use_csv() {
+        const QByteArray kept = qgetenv("TOVRENAL_MODULE_DIR");
+        QTemporaryDir empty;
+        qputenv("TOVRENAL_MODULE_DIR", empty.path().toUtf8());
+        const QString book = folder.filePath(QStringLiteral("班.xlsx"));
+        QFile f(book);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray("PK\x03\x04", 4) + QByteArray(100, 'x'));
+        f.close();
+        const bool refused = open_class(book) == nullptr;
+        const QString said = h->doubles.boxes.shown.empty() ? QString() : h->doubles.boxes.shown.back().text;
+        const bool csv_opens = open_class(write_roster(3)) != nullptr;
+        qputenv("TOVRENAL_MODULE_DIR", kept);
+        QVERIFY(refused);
+        QVERIFY2(said.contains(QStringLiteral("CSV")), qPrintable(said));
+        QVERIFY(csv_opens);
+    }
+
     void each_child_in_the_results_window_has_the_tables_grades() {
         ClassWindow* w = open_class(write_roster(40, 11));
         QVERIFY(w != nullptr);

@@ -19,6 +19,8 @@
 #include "records/atomic_file.h"
 #include "roster/class_columns.h"
 #include "roster/class_export.h"
+#include "roster/sheet.h"
+#include "roster/workbook_module.h"
 #include "roster/class_records.h"
 #include "ui/class/class_report.h"
 #include "ui/class/class_table_model.h"
@@ -204,8 +206,13 @@ bool ClassWindow::load(const QString& path) {
     }
     roster::ClassRoll roll;
     if (problem.isEmpty()) {
-        roll = roster::read_class(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                  session_.platform().clock.today(), session_.reference_set());
+        const std::string_view roster_bytes(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        // The workbook module is loaded only for a workbook.
+        QString module_problem;
+        const roster::WorkbookCodec* codec =
+            roster::looks_like_workbook(roster_bytes) ? session_.workbook_codec(module_problem) : nullptr;
+        roll = roster::read_class(roster_bytes, session_.platform().clock.today(), session_.reference_set(),
+                                  codec != nullptr ? codec->read_first_sheet : nullptr, module_problem.toStdString());
         if (!roll.error.empty()) problem = QStringLiteral("%1：%2").arg(QFileInfo(path).fileName(), text(roll.error));
     }
     if (!problem.isEmpty()) {
@@ -378,8 +385,15 @@ void ClassWindow::export_workbook() {
     const QString path = session_.platform().boxes.save_path(this, QStringLiteral("导出 Excel"), suggested(QStringLiteral(".xlsx")),
                                                              QStringLiteral("Excel 工作簿 (*.xlsx)"));
     if (path.isEmpty()) return;
+    QString module_problem;
+    const roster::WorkbookCodec* codec = session_.workbook_codec(module_problem);
+    if (codec == nullptr) {
+        session_.platform().boxes.stop(this, QStringLiteral("导出 Excel"), module_problem);
+        say(QStringLiteral("未导出：") + module_problem);
+        return;
+    }
     std::string error;
-    const auto bytes = roster::class_workbook(model_->roll(), summary_data_, error);
+    const auto bytes = codec->class_workbook(model_->roll(), summary_data_, error);
     if (!bytes) {
         session_.platform().boxes.stop(this, QStringLiteral("导出 Excel"), text(error));
         say(QStringLiteral("未导出：") + text(error));
