@@ -16,7 +16,7 @@ std::vector<std::string> WorkbookModule::default_folders() {
         const std::string exe(self, static_cast<std::size_t>(n));
         const std::string folder = exe.substr(0, exe.rfind('/'));
         folders.push_back(folder);                                        // the build tree
-        folders.push_back(folder + "/" + TOVRENAL_INSTALLED_MODULE_DIR);  // <prefix>/bin/../lib/tovrenal
+        folders.push_back(folder + "/" + TOVRENAL_INSTALLED_MODULE_DIR);  // <prefix>/bin/../lib/tovrenal/modules
     }
     return folders;
 }

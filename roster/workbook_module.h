@@ -6,7 +6,7 @@
 // most starts never open. The command-line tool links the same code in.
 //
 // The module is looked for in the folder TOVRENAL_MODULE_DIR names (tests),
-// beside the running program (the build tree), then in lib/tovrenal beside
+// beside the running program (the build tree), then in lib/tovrenal/modules beside
 // the program's bin/ (installed, whatever the prefix). One is loaded per program run, held by the object that
 // holds the program's state.
 

@@ -10,7 +10,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed")
 endif()
 
-foreach(f bin/tovrenal bin/tovrenal-assess lib/tovrenal/libtovrenal_workbook.so share/tovrenal/tovrenal.hlp share/applications/tovrenal.desktop
+foreach(f bin/tovrenal bin/tovrenal-assess lib/tovrenal/modules/libtovrenal_workbook.so share/tovrenal/tovrenal.hlp share/applications/tovrenal.desktop
           share/man/man1/tovrenal.1.gz share/man/man1/tovrenal-assess.1.gz share/doc/tovrenal/copyright
           share/doc/tovrenal/changelog.gz share/metainfo/org.example.tovrenal.metainfo.xml)
   if(NOT EXISTS "${PREFIX}/${f}")
