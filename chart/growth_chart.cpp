@@ -128,13 +128,6 @@ void fit_axes(GrowthChart& chart) {
         chart.x = height_axis(left, right);
 }
 
-int rank(const Grade& grade) {
-    constexpr std::array ladder{grades::below_minus2, grades::minus2, grades::minus1, grades::mean,
-                                grades::plus1,        grades::plus2,  grades::above_plus2};
-    for (std::size_t i = 0; i < ladder.size(); ++i)
-        if (ladder[i].word == grade.word) return static_cast<int>(i);
-    return 3;
-}
 
 GrowthChart no_chart(Measure measure, const char* note) {
     GrowthChart chart;
@@ -278,9 +271,9 @@ GrowthChart who_chart_for_run(const ProgramState& state, RunOutcome outcome, Mea
 }
 
 bool fell_two_grades(const Grade& earlier, const Grade& later) {
-    int fall = rank(earlier) - rank(later);
+    int fall = grade_rank(earlier) - grade_rank(later);
     // +1s.d. and -1s.d. touch at the mean: crossing it is one band.
-    if (rank(earlier) > 3 && rank(later) < 3) --fall;
+    if (grade_rank(earlier) > 3 && grade_rank(later) < 3) --fall;
     return fall >= 2;
 }
 

@@ -18,12 +18,7 @@ bool is_text_column(std::string_view name) {
 }  // namespace
 
 bool XlsxOutput::take(std::string_view csv_lines) {
-    roster::CsvReader reader([&csv_lines](char* buffer, std::size_t size) {
-        const std::size_t n = std::min(size, csv_lines.size());
-        csv_lines.copy(buffer, n);
-        csv_lines.remove_prefix(n);
-        return n;
-    });
+    roster::CsvReader reader(roster::bytes_of(csv_lines));
     roster::CsvRecord record;
     std::vector<roster::WorkbookCell> cells;
     while (reader.next(record)) {

@@ -9,6 +9,14 @@ std::optional<Grade> grade_named(std::string_view word) {
     return std::nullopt;
 }
 
+int grade_rank(const Grade& grade) {
+    constexpr std::array ladder{grades::below_minus2, grades::minus2, grades::minus1, grades::mean,
+                                grades::plus1,        grades::plus2,  grades::above_plus2};
+    for (std::size_t i = 0; i < ladder.size(); ++i)
+        if (ladder[i].word == grade.word) return static_cast<int>(i);
+    return 3;
+}
+
 Grade grade_measure(Single v, const BandValues& c) {
     Grade grade = grades::below_minus2;  // test 6 is test 1's complement; one of them holds
     if (v >= c[0]) grade = grades::minus2;

@@ -63,4 +63,8 @@ std::optional<Grade> grade_named(std::string_view word);
 // Bands that do not ascend (or are all 0) are decided by the same cascade.
 Grade grade_measure(Single v, const BandValues& c);
 
+// A grade's place on the ladder from "超-2s.d." (0) to "超+2s.d." (6); a
+// word off the ladder counts as "均值" (3).
+int grade_rank(const Grade& grade);
+
 }  // namespace tovrenal

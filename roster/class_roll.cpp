@@ -108,12 +108,7 @@ ClassRoll read_class(std::string_view bytes, const CivilDate& today, ReferenceSe
         read_records(records, today, roll);
         return roll;
     }
-    CsvReader reader([bytes](char* buffer, std::size_t size) mutable {
-        const std::size_t n = std::min(size, bytes.size());
-        bytes.copy(buffer, n);
-        bytes.remove_prefix(n);
-        return n;
-    });
+    CsvReader reader(bytes_of(bytes));
     read_records(reader, today, roll);
     return roll;
 }

@@ -13,6 +13,15 @@ constexpr std::size_t kLongestQuoted = std::size_t{1} << 20;
 
 }  // namespace
 
+ByteSource bytes_of(std::string_view text) {
+    return [text](char* buffer, std::size_t size) mutable {
+        const std::size_t n = std::min(size, text.size());
+        text.copy(buffer, n);
+        text.remove_prefix(n);
+        return n;
+    };
+}
+
 std::string RecordSource::place(long line, std::optional<std::size_t>) const {
     return "第 " + std::to_string(line) + " 行";
 }

@@ -23,6 +23,10 @@ namespace tovrenal::roster {
 // how many; 0 at the end.
 using ByteSource = std::function<std::size_t(char* buffer, std::size_t size)>;
 
+// The bytes of a text already in memory, handed out in order; the text
+// must outlive the reader.
+ByteSource bytes_of(std::string_view text);
+
 struct CsvRecord {
     std::vector<std::string> fields;
     long line = 0;             // the physical line the record starts on, from 1

@@ -1,19 +1,16 @@
 #include "ui/report.h"
 
-#include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <algorithm>
 #include <cstdio>
 
 #include "core/iso_date.h"
-#include "records/atomic_file.h"
 #include "ui/growth_chart_view.h"
+#include "ui/pdf_file.h"
 #include "ui/visual_constants.h"
 
 namespace tovrenal::ui {
@@ -347,31 +344,8 @@ bool render_report(QPagedPaintDevice& device, const ReportContent& content) {
 }
 
 bool export_report_pdf(const QString& path, const ReportContent& content, QString& error) {
-    // Painted into memory first, then written as one step beside the old
-    // file and renamed over it: never half a report, an old file keeps its
-    // permissions, and no other file is touched.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    bool painted = false;
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(300);
-        writer.setTitle(QStringLiteral("%1 体格发育评价").arg(text(content.child.child_name)));
-        writer.setCreator(QStringLiteral("Tovrenal"));
-        painted = render_report(writer, content);
-    }
-    if (!painted || buffer.data().isEmpty()) {
-        error = QStringLiteral("无法生成报告 %1。").arg(path);
-        return false;
-    }
-    const QByteArray& pdf = buffer.data();
-    const records::Status status = records::write_file_atomically(
-        QFile::encodeName(path).toStdString(), std::string(pdf.constData(), static_cast<std::size_t>(pdf.size())));
-    if (!status) {
-        error = QString::fromStdString(status.message);
-        return false;
-    }
-    return true;
+    return write_pdf_file(path, QStringLiteral("%1 体格发育评价").arg(text(content.child.child_name)),
+                          [&](QPagedPaintDevice& device) { return render_report(device, content); }, error);
 }
 
 QString report_file_name(const ReportContent& content) {

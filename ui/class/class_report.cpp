@@ -1,16 +1,14 @@
 #include "ui/class/class_report.h"
 
-#include <QBuffer>
-#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QAbstractTextDocumentLayout>
-#include <QPdfWriter>
 #include <QTextDocument>
 #include <algorithm>
 
-#include "records/atomic_file.h"
 #include "roster/class_columns.h"
+#include "ui/pdf_file.h"
 #include "ui/visual_constants.h"
 
 namespace tovrenal::ui {
@@ -107,29 +105,8 @@ bool render_class_report(QPagedPaintDevice& device, const QString& html) {
 }
 
 bool export_class_pdf(const QString& path, const QString& html, QString& error) {
-    // Painted into memory, then written as one step: never half a report.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    bool painted = false;
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(300);
-        writer.setTitle(QStringLiteral("班级体检汇总"));
-        writer.setCreator(QStringLiteral("Tovrenal"));
-        painted = render_class_report(writer, html);
-    }
-    if (!painted || buffer.data().isEmpty()) {
-        error = QStringLiteral("无法生成报告 %1。").arg(path);
-        return false;
-    }
-    const QByteArray& pdf = buffer.data();
-    const records::Status status = records::write_file_atomically(
-        QFile::encodeName(path).toStdString(), std::string(pdf.constData(), static_cast<std::size_t>(pdf.size())));
-    if (!status) {
-        error = QString::fromStdString(status.message);
-        return false;
-    }
-    return true;
+    return write_pdf_file(path, QStringLiteral("班级体检汇总"),
+                          [&](QPagedPaintDevice& device) { return render_class_report(device, html); }, error);
 }
 
 }  // namespace tovrenal::ui

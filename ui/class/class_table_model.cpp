@@ -17,14 +17,6 @@ using roster::kClassColumns;
 QString text(const std::string& s) { return QString::fromStdString(s); }
 QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-int grade_rank(const std::optional<Grade>& grade) {
-    constexpr std::array ladder{grades::below_minus2, grades::minus2, grades::minus1, grades::mean,
-                                grades::plus1,        grades::plus2,  grades::above_plus2};
-    if (!grade) return -1;
-    for (std::size_t i = 0; i < ladder.size(); ++i)
-        if (ladder[i] == *grade) return static_cast<int>(i);
-    return -1;
-}
 
 bool numeric(ClassField f) {
     return f == ClassField::line || f == ClassField::value || f == ClassField::z || f == ClassField::age;
@@ -69,7 +61,7 @@ QVariant ClassTableModel::data(const QModelIndex& index, int role) const {
                 case ClassField::line: return QVariant::fromValue<qlonglong>(child.line);
                 case ClassField::age: return QVariant::fromValue<qlonglong>(child.age_days);
                 case ClassField::value: return cell.value.empty() ? QVariant(-1.0) : QVariant(QString::fromStdString(cell.value).toDouble());
-                case ClassField::grade: return grade_rank(cell.grade);
+                case ClassField::grade: return cell.grade ? grade_rank(*cell.grade) : -1;
                 case ClassField::z: return cell.standing.z ? QVariant(*cell.standing.z) : QVariant(-1e9);
                 default: return text(roster::cell_text(child, column));
             }
