@@ -160,4 +160,4 @@ key alt+d
 sleep 1
 key ctrl+a; type "$records_home/class-report.pdf"; key Return
 sleep 1.5
-pdftoppm -r 60 -png -f 1 -l 1 "$records_home/class-report.pdf" "$out/class-report"
+pdftoppm -r 150 -png -f 1 -l 1 "$records_home/class-report.pdf" "$out/class-report"
