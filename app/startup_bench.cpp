@@ -8,14 +8,18 @@
 
 namespace {
 
+// Long enough after the first paint for the start-up benchmark to read the
+// frame back from the X server before the window goes.
+constexpr int kLinger = 300;  // ms
+
 // Watches the whole application, since the splash may paint as it is shown.
 class FirstSplashPaint : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("start") && !seen_) {
             seen_ = true;
-            // Quit once the paint has been delivered, not before it is drawn.
-            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+            // Quit a moment after the paint, once it is surely on the screen.
+            QTimer::singleShot(kLinger, [] { QCoreApplication::exit(0); });
         }
         return QObject::eventFilter(watched, event);
     }

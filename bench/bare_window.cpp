@@ -10,10 +10,14 @@
 #include <QTimer>
 
 namespace {
+
+// Long enough after the first paint for the start-up benchmark to read the
+// frame back from the X server before the window goes.
+constexpr int kLinger = 300;  // ms
 class FirstPaint : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        if (event->type() == QEvent::Paint) QTimer::singleShot(kLinger, [] { QCoreApplication::exit(0); });
         return QObject::eventFilter(watched, event);
     }
 };
