@@ -26,7 +26,7 @@ contents=$(dpkg-deb -c "$deb")
 for path in usr/bin/tovrenal usr/bin/tovrenal-assess usr/share/man/man1/tovrenal.1.gz \
             usr/share/man/man1/tovrenal-assess.1.gz usr/share/doc/tovrenal/copyright \
             usr/share/doc/tovrenal/changelog.gz usr/share/metainfo/org.example.tovrenal.metainfo.xml \
-            usr/lib/tovrenal/modules/libtovrenal_workbook.so; do
+            usr/lib/tovrenal/modules/libtovrenal_workbook.so usr/lib/tovrenal/modules/libtovrenal_program.so; do
   grep -q "\./$path\$" <<<"$contents" || { echo "the package lacks /$path" >&2; exit 1; }
 done
 for program in build/app/tovrenal build/cli/tovrenal-assess; do

@@ -32,5 +32,5 @@ private:
 
 int main(int argc, char* argv[]) {
     FirstSplashPaint first_paint;
-    return tovrenal::ui::run_program(argc, argv, [&](tovrenal::ui::Session&) { qApp->installEventFilter(&first_paint); });
+    return tovrenal::ui::run_program(argc, argv, [&] { qApp->installEventFilter(&first_paint); });
 }

@@ -5,10 +5,9 @@
 // and megabytes that every start of the program would pay for a window that
 // most starts never open. The command-line tool links the same code in.
 //
-// The module is looked for in the folder TOVRENAL_MODULE_DIR names (tests),
-// beside the running program (the build tree), then in lib/tovrenal/modules beside
-// the program's bin/ (installed, whatever the prefix). One is loaded per program run, held by the object that
-// holds the program's state.
+// The module is looked for in the program's module folders (see
+// core/module_folders.h). One is loaded per program run, held by the object
+// that holds the program's state.
 
 #include <memory>
 #include <optional>
@@ -39,20 +38,14 @@ public:
     // with this build's version; null with `error` (one Chinese sentence)
     // when none does.
     static std::unique_ptr<WorkbookModule> load(const std::vector<std::string>& folders, std::string& error);
-    // TOVRENAL_MODULE_DIR when set, the running program's folder, and the
-    // installed module folder found from it.
-    static std::vector<std::string> default_folders();
-
-    ~WorkbookModule();
     WorkbookModule(const WorkbookModule&) = delete;
     WorkbookModule& operator=(const WorkbookModule&) = delete;
 
     [[nodiscard]] const WorkbookCodec& codec() const { return *codec_; }
 
 private:
-    WorkbookModule(void* handle, const WorkbookCodec* codec) : handle_(handle), codec_(codec) {}
-    void* handle_;
-    const WorkbookCodec* codec_;
+    explicit WorkbookModule(const WorkbookCodec* codec) : codec_(codec) {}
+    const WorkbookCodec* codec_;  // the module stays loaded for the run
 };
 
 }  // namespace tovrenal::roster

@@ -10,7 +10,8 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed")
 endif()
 
-foreach(f bin/tovrenal bin/tovrenal-assess lib/tovrenal/modules/libtovrenal_workbook.so share/tovrenal/tovrenal.hlp share/applications/tovrenal.desktop
+foreach(f bin/tovrenal bin/tovrenal-assess lib/tovrenal/modules/libtovrenal_workbook.so
+          lib/tovrenal/modules/libtovrenal_program.so share/tovrenal/tovrenal.hlp share/applications/tovrenal.desktop
           share/man/man1/tovrenal.1.gz share/man/man1/tovrenal-assess.1.gz share/doc/tovrenal/copyright
           share/doc/tovrenal/changelog.gz share/metainfo/org.example.tovrenal.metainfo.xml)
   if(NOT EXISTS "${PREFIX}/${f}")
@@ -51,5 +52,30 @@ foreach(size 16 24 32 48 64 128 256)
     message(FATAL_ERROR "the ${size}x${size} icon is ${w}x${h}")
   endif()
 endforeach()
+# The installed program finds its program module from bin/ and starts it
+# behind the splash (after one second); a lone copy of the executable says
+# plainly that the module is missing. Each runs offscreen for 2.5 s.
+set(home "${PREFIX}/home")
+file(MAKE_DIRECTORY "${home}" "${PREFIX}/lone/bin")
+file(COPY "${PREFIX}/bin/tovrenal" DESTINATION "${PREFIX}/lone/bin")
+foreach(run installed lone)
+  if(run STREQUAL installed)
+    set(program "${PREFIX}/bin/tovrenal")
+  else()
+    set(program "${PREFIX}/lone/bin/tovrenal")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=TOVRENAL_MODULE_DIR QT_QPA_PLATFORM=offscreen
+                          HOME=${home} XDG_CONFIG_HOME=${home}/config XDG_DATA_HOME=${home}/data "${program}"
+                  TIMEOUT 2.5 RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+  string(FIND "${err}" "找不到程序的组成部分 libtovrenal_program.so" said)
+  if(run STREQUAL installed AND NOT rc MATCHES "timeout")
+    message(FATAL_ERROR "the installed program ended (${rc}) instead of running:\n${err}")
+  elseif(run STREQUAL installed AND NOT said EQUAL -1)
+    message(FATAL_ERROR "the installed program did not find its module:\n${err}")
+  elseif(run STREQUAL lone AND said EQUAL -1)
+    message(FATAL_ERROR "a program without its module did not say so:\n${err}")
+  endif()
+endforeach()
+
 file(REMOVE_RECURSE "${PREFIX}")
 message(STATUS "installed tree: 1 passed, 0 failed")

@@ -1,37 +1,39 @@
 #include "ui/program.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <cstdio>
 
-#include "ui/data_directory.h"
-#include "ui/platform/system_platform.h"
-#include "ui/program_icon.h"
-#include "ui/qt_translations.h"
-#include "ui/session.h"
+#include "core/module_folders.h"
+#include "ui/program_loader.h"
+#include "ui/splash_window.h"
 #include "ui/visual_constants.h"
 
 namespace tovrenal::ui {
 
-int run_program(int argc, char* argv[], const std::function<void(Session&)>& prepared) {
+int run_program(int argc, char* argv[], const std::function<void()>& prepared) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tovrenal"));
     // The program ends through "退出" (or the window manager closing the
     // results window), not when the splash closes.
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(program_window_icon());
     visual::install_font_substitutions();
-    install_qt_translations(&app);
 
-    SystemClock clock;
-    SystemBeeper beeper;
-    SystemMessageBoxes boxes;
-    SystemProgramLauncher launcher;
-    HostRegistry registry;
-    DesktopShell shell;
-    Session session(Platform{clock, beeper, boxes, launcher, registry, shell},
-                    find_data_directory(QCoreApplication::applicationDirPath()));
-    if (prepared) prepared(session);
-    session.start();
-    return QApplication::exec();
+    QPointer<SplashWindow> splash;
+    ProgramLoader loader(module_folders(), [&splash](const QString& why) {
+        // Said on the terminal too, for whoever started it from one.
+        std::fprintf(stderr, "tovrenal: %s\n", why.toUtf8().constData());
+        if (splash) splash->hide();
+        QMessageBox::critical(nullptr, QStringLiteral("Tovrenal"), why);
+        QCoreApplication::exit(1);
+    });
+    if (prepared) prepared();
+    splash = new SplashWindow(loader);
+    splash->show();
+    const int code = QApplication::exec();
+    delete splash.data();  // it asks the loader; the loader goes next
+    return code;
 }
 
 }  // namespace tovrenal::ui

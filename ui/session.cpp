@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "core/module_folders.h"
 #include "records/backup.h"
 #include "ui/about_box.h"
 #include "ui/platform/clock.h"
@@ -61,7 +62,7 @@ void Session::open_class_window(const QString& path) {
 const roster::WorkbookCodec* Session::workbook_codec(QString& error) {
     if (!workbook_module_) {
         std::string why;
-        workbook_module_ = roster::WorkbookModule::load(roster::WorkbookModule::default_folders(), why);
+        workbook_module_ = roster::WorkbookModule::load(module_folders(), why);
         if (!workbook_module_) {
             error = QString::fromStdString(why);
             return nullptr;

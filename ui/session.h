@@ -17,6 +17,7 @@
 #include "records/records_store.h"
 #include "roster/workbook_module.h"
 #include "ui/platform/platform.h"
+#include "ui/splash_host.h"
 
 namespace tovrenal::ui {
 
@@ -28,13 +29,8 @@ class OverAgeNotice;
 class ResultsWindow;
 class SplashWindow;
 
-// The splash's two intervals. Only tests shorten them.
-struct SplashTimings {
-    std::chrono::milliseconds load_after{1000};  // Timer2: load the results window
-    std::chrono::milliseconds show_after{8000};  // Timer1: show it, close the splash
-};
 
-class Session : public QObject {
+class Session : public QObject, public SplashHost {
     Q_OBJECT
 public:
     // `data_directory` holds the help file; `end_program` ends the process
@@ -46,7 +42,7 @@ public:
     ProgramState& state() { return *state_; }
     Platform& platform() { return platform_; }
     [[nodiscard]] const QString& data_directory() const { return data_directory_; }
-    [[nodiscard]] const SplashTimings& timings() const { return timings_; }
+    [[nodiscard]] const SplashTimings& timings() const override { return timings_; }
 
     // The program-wide help-file setting, set when the results window loads.
     QString help_file;
@@ -62,6 +58,8 @@ public:
     ResultsWindow* results_window() const;
     ResultsWindow& load_results_window();
     void show_results_window();  // loads first if needed; maximised
+    void prepare_program() override { load_results_window(); }
+    void enter_program() override { show_results_window(); }
 
     SplashWindow* splash() const;
     EntryForm* entry_form() const;

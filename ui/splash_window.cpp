@@ -5,7 +5,7 @@
 #include <QScreen>
 
 #include "ui/control_layout.h"
-#include "ui/session.h"
+#include "ui/splash_host.h"
 #include "ui/visual_constants.h"
 
 namespace tovrenal::ui {
@@ -25,7 +25,7 @@ inline const std::array kLabels = std::to_array<LabelRow>({
 
 }  // namespace
 
-SplashWindow::SplashWindow(Session& session) : session_(session) {
+SplashWindow::SplashWindow(SplashHost& host) : host_(host) {
     // No title bar and no taskbar entry.
     set_up_window(this, {"start", Qt::SplashScreen | Qt::FramelessWindowHint, kClientWidth, kClientHeight,
                          visual::kWindowGrey});
@@ -45,8 +45,8 @@ SplashWindow::SplashWindow(Session& session) : session_(session) {
     // Coarse timers may fire up to 5 % early (7.6 s for the 8 s show).
     timer2_.setTimerType(Qt::PreciseTimer);
     timer1_.setTimerType(Qt::PreciseTimer);
-    timer2_.setInterval(session_.timings().load_after);
-    timer1_.setInterval(session_.timings().show_after);
+    timer2_.setInterval(host_.timings().load_after);
+    timer1_.setInterval(host_.timings().show_after);
     connect(&timer2_, &QTimer::timeout, this, &SplashWindow::Timer2_Timer);
     connect(&timer1_, &QTimer::timeout, this, &SplashWindow::Timer1_Timer);
     timer2_.start();
@@ -54,14 +54,14 @@ SplashWindow::SplashWindow(Session& session) : session_(session) {
 }
 
 void SplashWindow::Timer2_Timer() {
-    session_.load_results_window();
+    host_.prepare_program();
     timer2_.stop();
 }
 
 void SplashWindow::Timer1_Timer() {
     timer1_.stop();
     timer2_.stop();
-    session_.show_results_window();
+    host_.enter_program();
     close();
 }
 

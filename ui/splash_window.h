@@ -9,12 +9,12 @@
 
 namespace tovrenal::ui {
 
-class Session;
+class SplashHost;
 
 class SplashWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit SplashWindow(Session& session);
+    explicit SplashWindow(SplashHost& host);
 
     void Timer2_Timer();
     void Timer1_Timer();
@@ -25,7 +25,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    Session& session_;
+    SplashHost& host_;
     QTimer timer1_;  // Timer1: show the results window
     QTimer timer2_;  // Timer2: load it
 };

@@ -1,0 +1,44 @@
+#include "ui/program_loader.h"
+
+#include "core/module_folders.h"
+#include "ui/program_module.h"
+
+namespace tovrenal::ui {
+
+ProgramLoader::ProgramLoader(std::vector<std::string> folders, std::function<void(const QString&)> failed)
+    : folders_(std::move(folders)), failed_(std::move(failed)) {}
+
+// The program goes here; its module stays loaded, so its code outlives it.
+ProgramLoader::~ProgramLoader() = default;
+
+void ProgramLoader::prepare_program() {
+    if (SplashHost* program = load()) program->prepare_program();
+}
+
+void ProgramLoader::enter_program() {
+    if (SplashHost* program = load()) program->enter_program();
+}
+
+SplashHost* ProgramLoader::load() {
+    if (tried_) return program_.get();
+    tried_ = true;
+    std::string tried;
+    const auto* entry = static_cast<const ProgramModuleEntry*>(
+        load_module(folders_, kProgramModuleFile, kProgramModuleSymbol,
+                    [](const void* e) {
+                        const auto* module = static_cast<const ProgramModuleEntry*>(e);
+                        return module->version == kProgramModuleVersion && module->start != nullptr;
+                    },
+                    tried));
+    if (entry != nullptr) {
+        program_ = entry->start();
+        return program_.get();
+    }
+    if (failed_)
+        failed_(QStringLiteral("找不到程序的组成部分 %1%2，请重新安装 Tovrenal。")
+                    .arg(QString::fromUtf8(kProgramModuleFile),
+                         tried.empty() ? QString() : QStringLiteral("：") + QString::fromStdString(tried)));
+    return nullptr;
+}
+
+}  // namespace tovrenal::ui
