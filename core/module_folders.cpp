@@ -21,8 +21,8 @@ std::vector<std::string> module_folders() {
     return folders;
 }
 
-const void* load_module(const std::vector<std::string>& folders, const char* file, const char* symbol,
-                        const std::function<bool(const void*)>& usable, std::string& tried) {
+bool load_module(const std::vector<std::string>& folders, const char* file, const char* symbol,
+                 const std::function<bool(void*)>& usable, std::string& tried) {
     tried.clear();
     for (const std::string& folder : folders) {
         const std::string path = folder + "/" + file;
@@ -33,17 +33,15 @@ const void* load_module(const std::vector<std::string>& folders, const char* fil
             tried = path + "（" + (why != nullptr ? why : "无法载入") + "）";
             continue;
         }
-        using Entry = const void* (*)();
-        const auto entry = reinterpret_cast<Entry>(::dlsym(handle, symbol));
-        const void* answer = entry != nullptr ? entry() : nullptr;
-        if (answer == nullptr || !usable(answer)) {
+        void* entry = ::dlsym(handle, symbol);
+        if (entry == nullptr || !usable(entry)) {
             ::dlclose(handle);
             tried = path + "（版本不符）";
             continue;
         }
-        return answer;
+        return true;
     }
-    return nullptr;
+    return false;
 }
 
 }  // namespace tovrenal

@@ -15,13 +15,14 @@ namespace tovrenal {
 // the package needs no ldconfig for private modules).
 std::vector<std::string> module_folders();
 
-// Loads the first `file` in `folders` that exports `symbol`, a function
-// taking nothing and returning the module's entry, and whose entry `usable`
-// accepts (a module of another build is refused, not called). The module
-// stays in memory for the rest of the run (RTLD_NODELETE): nothing it handed
-// out may dangle. Returns the entry, or null with `tried` naming the last
-// file refused and why ("…/file（why）"), empty when no folder held one.
-const void* load_module(const std::vector<std::string>& folders, const char* file, const char* symbol,
-                        const std::function<bool(const void*)>& usable, std::string& tried);
+// Loads the first `file` in `folders` that exports `symbol` and that
+// `usable` accepts: it is handed the symbol's address, casts it to the
+// function type it knows, calls it and checks the answer (a module of
+// another build is refused, not used). The module stays in memory for the
+// rest of the run (RTLD_NODELETE): nothing it handed out may dangle.
+// False with `tried` naming the last file refused and why ("…/file（why）"),
+// empty when no folder held one.
+bool load_module(const std::vector<std::string>& folders, const char* file, const char* symbol,
+                 const std::function<bool(void*)>& usable, std::string& tried);
 
 }  // namespace tovrenal

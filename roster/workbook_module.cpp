@@ -6,15 +6,13 @@ namespace tovrenal::roster {
 
 std::unique_ptr<WorkbookModule> WorkbookModule::load(const std::vector<std::string>& folders, std::string& error) {
     std::string tried;
-    const auto* codec = static_cast<const WorkbookCodec*>(
-        load_module(folders, kWorkbookModuleFile, kWorkbookCodecSymbol,
-                    [](const void* entry) {
-                        const auto* c = static_cast<const WorkbookCodec*>(entry);
-                        return c->version == kWorkbookCodecVersion && c->read_first_sheet != nullptr &&
-                               c->class_workbook != nullptr;
-                    },
-                    tried));
-    if (codec != nullptr) return std::unique_ptr<WorkbookModule>(new WorkbookModule(codec));
+    const WorkbookCodec* codec = nullptr;
+    const auto usable = [&codec](void* entry) {
+        codec = reinterpret_cast<const WorkbookCodec* (*)()>(entry)();
+        return codec != nullptr && codec->version == kWorkbookCodecVersion && codec->read_first_sheet != nullptr &&
+               codec->class_workbook != nullptr;
+    };
+    if (load_module(folders, kWorkbookModuleFile, kWorkbookCodecSymbol, usable, tried)) return std::unique_ptr<WorkbookModule>(new WorkbookModule(codec));
     error = "找不到读写 Excel 工作簿的模块 " + std::string(kWorkbookModuleFile) +
             (tried.empty() ? std::string() : "：" + tried) + "；可以把名单另存为 CSV 文件再打开";
     return nullptr;

@@ -23,14 +23,12 @@ SplashHost* ProgramLoader::load() {
     if (tried_) return program_.get();
     tried_ = true;
     std::string tried;
-    const auto* entry = static_cast<const ProgramModuleEntry*>(
-        load_module(folders_, kProgramModuleFile, kProgramModuleSymbol,
-                    [](const void* e) {
-                        const auto* module = static_cast<const ProgramModuleEntry*>(e);
-                        return module->version == kProgramModuleVersion && module->start != nullptr;
-                    },
-                    tried));
-    if (entry != nullptr) {
+    const ProgramModuleEntry* entry = nullptr;
+    const auto usable = [&entry](void* symbol) {
+        entry = reinterpret_cast<const ProgramModuleEntry* (*)()>(symbol)();
+        return entry != nullptr && entry->version == kProgramModuleVersion && entry->start != nullptr;
+    };
+    if (load_module(folders_, kProgramModuleFile, kProgramModuleSymbol, usable, tried)) {
         program_ = entry->start();
         return program_.get();
     }
