@@ -4,8 +4,9 @@
 # scattered around the means, a few bad lines): children a second and peak
 # memory, median of several runs, against the input size. The machine is
 # shared and drifts, so each run of the tool alternates with a run of the
-# core's own benchmark of one assessment (the yardstick), pinned to the same
-# core; the ratio of the two rates is what the tool adds.
+# yardstick, the core's evaluate_run alone over the same class held in
+# memory (bench/class_yardstick.cpp), pinned to the same core; the ratio of
+# the two rates is what reading, the z-scores and writing add.
 # Usage: scripts/cli-benchmark.sh [children] [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +17,7 @@ dpkg-query -W -f='${Status}' time 2>/dev/null | grep -q "ok installed" || apt-ge
 out=build-bench
 cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVRENAL_BUILD_TESTS=OFF -DTOVRENAL_BUILD_UI=OFF \
   -DTOVRENAL_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$out" --target tovrenal-assess core_bench >/dev/null
+cmake --build "$out" --target tovrenal-assess class_yardstick >/dev/null
 
 input="$out/class-$children.csv"
 if [[ ! -f "$input" ]]; then
@@ -43,8 +44,7 @@ echo "input: $children children, $((size / 1048576)) MiB"
 for _ in $(seq "$runs"); do
   # Exit status 1 is expected: the input holds bad lines on purpose.
   tool=$(/usr/bin/time -f '%e %M' taskset -c 0 "$out/cli/tovrenal-assess" "$input" 2>&1 >/dev/null | tail -n 1 || true)
-  core=$(taskset -c 0 "$out/bench/core_bench" --benchmark_filter='BM_EvaluateRun$' --benchmark_min_time=0.3 \
-           --benchmark_format=csv 2>/dev/null | awk -F, '/BM_EvaluateRun/ { print $4 }')  # ns per run
+  core=$(taskset -c 0 "$out/bench/class_yardstick" "$input" 3)  # ns per child, median of 3 passes
   echo "$tool $core"
 done | python3 -c '
 import statistics, sys
@@ -54,5 +54,5 @@ times = sorted(r[0] for r in rows)
 ratios = sorted((n / r[0]) / (1e9 / r[2]) for r in rows)
 print(f"median {statistics.median(times):.2f} s ({times[0]:.2f}-{times[-1]:.2f}): "
       f"{n / statistics.median(times):.0f} children a second; peak memory {statistics.median(r[1] for r in rows):.0f} KiB")
-print(f"against the core alone (evaluate_run, same core, interleaved): {statistics.median(ratios):.2f} of its rate "
+print(f"against the core alone (evaluate_run over the same class, same core, interleaved): {statistics.median(ratios):.2f} of its rate "
       f"({ratios[0]:.2f}-{ratios[-1]:.2f})")' "$children"

@@ -1,0 +1,62 @@
+// The yardstick for tovrenal-assess: the core's evaluate_run alone over the
+// very class the tool grades. The class is read first (not timed), every
+// good child kept in memory; then whole passes of evaluate_run over all of
+// them, in the file's order, are timed. Prints the median pass's
+// nanoseconds per child. Used by scripts/cli-benchmark.sh, interleaved with
+// the tool on the same core.
+// Usage: class_yardstick CLASS.csv [passes]
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assessment/assessment.h"
+#include "roster/child_fields.h"
+
+using namespace tovrenal;
+
+int main(int argc, char* argv[]) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: class_yardstick CLASS.csv [passes]\n");
+        return 2;
+    }
+    const int passes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    std::ifstream in(argv[1], std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    roster::CsvReader reader(roster::bytes_of(text));
+    roster::CsvRecord record;
+    std::string error;
+    if (!reader.next(record)) return 1;
+    const auto columns = roster::ColumnMap::from_header(record.fields, error);
+    if (!columns) return 1;
+    const CivilDate today{10, 3, 2024};
+    std::vector<roster::ParsedChild> children;
+    while (reader.next(record)) {
+        roster::ParsedChild child = roster::parse_child(record, *columns, today);
+        if (child.error.empty()) children.push_back(std::move(child));
+    }
+    if (children.empty()) return 1;
+
+    auto state = std::make_unique<ProgramState>();
+    fill_all_tables(state->tables);
+    std::vector<double> ns_per_child;
+    for (int pass = 0; pass < passes; ++pass) {
+        const auto start = std::chrono::steady_clock::now();
+        for (const roster::ParsedChild& child : children) {
+            state->record = child.record;
+            benchmark::DoNotOptimize(evaluate_run(*state, child.measured_on));
+            benchmark::ClobberMemory();
+        }
+        const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+        ns_per_child.push_back(took.count() / static_cast<double>(children.size()));
+    }
+    std::nth_element(ns_per_child.begin(), ns_per_child.begin() + passes / 2, ns_per_child.end());
+    std::printf("%.1f\n", ns_per_child[static_cast<std::size_t>(passes / 2)]);
+    return 0;
+}
