@@ -5,18 +5,9 @@
 
 #include "core/iso_date.h"
 #include "core/number_text.h"
-#include "reference/who_lms.h"
 
 namespace tovrenal {
 namespace {
-
-using who::WhoTable;
-
-// WHO's age tables: the 2006 standards by day to 1826 days, the 2007
-// reference by month after, months being days / 30.4375, not rounded.
-constexpr long kLastStandardDay = 1826;
-constexpr double kDaysPerMonth = 30.4375;
-constexpr long kTwoYears = 731;  // the day the length tables turn to height
 
 long days_from_civil(const CivilDate& d) {
     // Howard Hinnant's algorithm: days since 1970-01-01.
@@ -40,37 +31,39 @@ std::optional<CivilDate> birth_date(const ChildRecord& r) {
     return d;
 }
 
-struct WhoRow {
+// A row's L, M and S for the child, found by the set's plan, or the note
+// saying why there are none.
+struct LmsRow {
     std::optional<Lms> lms;
     bool restricted = false;
     std::string_view note;
 };
 
-WhoRow by_age(WhoTable days_table, std::optional<WhoTable> months_table, bool boys, long days, std::string_view beyond) {
-    WhoRow row;
-    if (days <= kLastStandardDay) {
-        const who::LmsTable& t = who::table(days_table, boys);
-        row.lms = t.at(static_cast<double>(days));
-        row.restricted = t.restricted;
+LmsRow lms_row(const MeasurePlan& plan, const ReferenceSetInfo& set, bool boys, std::optional<long> days,
+               double height_cm, std::string_view no_age) {
+    LmsRow row;
+    if (plan.steps.empty()) {
+        row.note = plan.uncovered;
         return row;
     }
-    if (months_table) {
-        const who::LmsTable& t = who::table(*months_table, boys);
-        row.lms = t.at(static_cast<double>(days) / kDaysPerMonth);
-        row.restricted = t.restricted;
-        if (row.lms) return row;
+    const LmsLookup* step = plan.step_for(days);
+    if (step == nullptr || (!days && step->index != LookupIndex::length_or_height_cm)) {
+        row.note = days ? plan.uncovered : no_age;
+        return row;
     }
-    row.note = beyond;
+    const LmsTable& table = step->table(boys);
+    row.restricted = table.restricted;
+    switch (step->index) {
+        case LookupIndex::age_days: row.lms = table.at(static_cast<double>(*days)); break;
+        case LookupIndex::age_months: row.lms = table.at(static_cast<double>(*days) / set.days_per_month); break;
+        case LookupIndex::length_or_height_cm: row.lms = height_cm > 0 ? table.at(height_cm) : std::nullopt; break;
+    }
+    if (!row.lms) row.note = step->out_of_range;
     return row;
 }
 
-// WHO's limits of a plausible z, by measure.
-bool implausible(Measure m, double z) {
-    switch (m) {
-        case Measure::height: return std::fabs(z) > 6;
-        case Measure::weight: return z < -6 || z > 5;
-        default: return std::fabs(z) > 5;
-    }
+bool implausible(const MeasurePlan& plan, double z) {
+    return z < plan.lowest_plausible_z || z > plan.highest_plausible_z;
 }
 
 // A reference value as the grid writes it, to 0.1: from the whole tenths
@@ -82,7 +75,7 @@ std::string one_decimal_text(double v) {
     return number_text(to_single(tenths / 10));
 }
 
-RowStanding z_of(const WhoRow& row, double value, Measure measure) {
+RowStanding z_of(const LmsRow& row, double value, const MeasurePlan& plan) {
     RowStanding s;
     if (!row.lms) {
         s.note = row.note;
@@ -98,55 +91,28 @@ RowStanding z_of(const WhoRow& row, double value, Measure measure) {
         return s;
     }
     s.z = z;
-    if (implausible(measure, z)) {
+    if (implausible(plan, z)) {
         s.implausible = true;
         s.note = "测量值超出合理范围，请核对";
     }
     return s;
 }
 
-void who_run(ProgramState& state, const CivilDate& date, Standing& standing) {
+void lms_run(const ReferenceSetInfo& set, ProgramState& state, const CivilDate& date, Standing& standing) {
     ResultGrid& grid = state.grid;
     const ChildRecord& r = state.record;
     const bool boys = r.child_sex == kBoy;
     const auto birth = birth_date(r);
-    const long days = birth ? days_between(*birth, date) : -1;
-    const bool aged = birth && days >= 0;
+    const long day_count = birth ? days_between(*birth, date) : -1;
+    const std::optional<long> days = birth && day_count >= 0 ? std::optional<long>(day_count) : std::nullopt;
     const std::string_view no_age = birth ? "出生日期晚于测量日期" : "出生日期不是真实的日期";
 
     for (std::size_t i = 0; i < kGridRows.size(); ++i) {
         const GridRow& grid_row = kGridRows[i];
-        const Measure m = grid_row.measure;
-        WhoRow row;
-        switch (m) {
-            case Measure::height:
-                row = aged ? by_age(WhoTable::length_height_for_age_days, WhoTable::height_for_age_months, boys, days, "")
-                           : WhoRow{std::nullopt, false, no_age};
-                break;
-            case Measure::weight:
-                row = aged ? by_age(WhoTable::weight_for_age_days, WhoTable::weight_for_age_months, boys, days, "")
-                           : WhoRow{std::nullopt, false, no_age};
-                break;
-            case Measure::head:
-                row = aged ? by_age(WhoTable::head_for_age_days, std::nullopt, boys, days, "WHO 的头围参考值只到 5 岁")
-                           : WhoRow{std::nullopt, false, no_age};
-                break;
-            case Measure::sitting_height: row.note = "WHO 没有坐高的参考值"; break;
-            case Measure::chest: row.note = "WHO 没有胸围的参考值"; break;
-            case Measure::weight_for_height: {
-                // Lying length below two years, standing height from two.
-                const bool lying = aged && days < kTwoYears;
-                const who::LmsTable& t = who::table(lying ? WhoTable::weight_for_length : WhoTable::weight_for_height, boys);
-                row.restricted = t.restricted;
-                row.lms = r.height_cm > 0 ? t.at(double(r.height_cm)) : std::nullopt;
-                if (!row.lms)
-                    row.note = lying ? "身长不在 WHO 按身长之体重的范围（45–110 cm）内"
-                                     : "身高不在 WHO 按身高之体重的范围（65–120 cm）内";
-                break;
-            }
-        }
-        RowStanding s = z_of(row, measured_value(r, m), m);
-        // Every band and grade cell of the row is written: WHO's value, or blank.
+        const MeasurePlan& plan = set.rows[i];
+        const LmsRow row = lms_row(plan, set, boys, days, double(r.height_cm), no_age);
+        RowStanding s = z_of(row, measured_value(r, grid_row.measure), plan);
+        // Every band and grade cell of the row is written: the set's value, or blank.
         for (int column = 0; column < 5; ++column) {
             const auto v = row.lms ? lms_value(column - 2, *row.lms) : std::nullopt;
             grid.cell(grid_row.first_band + column) = {v ? one_decimal_text(*v) : std::string{}, std::nullopt};
@@ -161,9 +127,8 @@ void who_run(ProgramState& state, const CivilDate& date, Standing& standing) {
     }
 
     if (standing.bmi) {
-        const WhoRow row = aged ? by_age(WhoTable::bmi_for_age_days, WhoTable::bmi_for_age_months, boys, days, "")
-                                : WhoRow{std::nullopt, false, no_age};
-        standing.bmi_for_age = z_of(row, *standing.bmi, Measure::weight_for_height);
+        const LmsRow row = lms_row(set.bmi_for_age, set, boys, days, double(r.height_cm), no_age);
+        standing.bmi_for_age = z_of(row, *standing.bmi, set.bmi_for_age);
     } else {
         standing.bmi_for_age.note = "没有体重或身高";
     }
@@ -191,18 +156,6 @@ void builtin_standing(const ProgramState& state, RunOutcome outcome, Standing& s
 }
 
 }  // namespace
-
-const ReferenceSetInfo& reference_set_info(ReferenceSet set) {
-    for (const ReferenceSetInfo& info : kReferenceSets)
-        if (info.set == set) return info;
-    return kReferenceSets[0];
-}
-
-std::optional<ReferenceSet> reference_set_named(std::string_view key) {
-    for (const ReferenceSetInfo& info : kReferenceSets)
-        if (info.key == key) return info.set;
-    return std::nullopt;
-}
 
 std::optional<long> age_in_days(const ChildRecord& record, const CivilDate& date) {
     const auto birth = birth_date(record);
@@ -256,10 +209,16 @@ std::string percentile_text(double z) {
 }
 
 RunOutcome evaluate_run_with(ProgramState& state, const CivilDate& date, ReferenceSet set, Standing& standing) {
-    standing = {};
+    const RunOutcome outcome = evaluate_run_with(state, date, reference_set_info(set), standing);
     standing.set = set;
-    // Under WHO the built-in bands would only be written to be replaced.
-    const RunOutcome outcome = set == ReferenceSet::who ? evaluate_header(state, date) : evaluate_run(state, date);
+    return outcome;
+}
+
+RunOutcome evaluate_run_with(ProgramState& state, const CivilDate& date, const ReferenceSetInfo& info,
+                             Standing& standing) {
+    standing = {};
+    // Under a set of L, M and S the built-in bands would only be written to be replaced.
+    const RunOutcome outcome = info.built_in ? evaluate_run(state, date) : evaluate_header(state, date);
     const ChildRecord& r = state.record;
     if (r.weight_kg > 0 && r.height_cm > 0 && std::isfinite(r.weight_kg) && std::isfinite(r.height_cm))
         standing.bmi = double(r.weight_kg) / std::pow(double(r.height_cm) / 100, 2);
@@ -268,10 +227,10 @@ RunOutcome evaluate_run_with(ProgramState& state, const CivilDate& date, Referen
         standing.bmi_for_age.note = standing.rows[0].note;
         return outcome;
     }
-    if (set == ReferenceSet::who) {
-        who_run(state, date, standing);
-    } else {
+    if (info.built_in) {
         builtin_standing(state, outcome, standing);
+    } else {
+        lms_run(info, state, date, standing);
     }
     return outcome;
 }

@@ -1,18 +1,20 @@
 #pragma once
 // Where the child stands exactly: a z-score and a percentile for every row
-// of the grid, under either reference set.
+// of the grid, under any reference set of the registry
+// (reference/reference_sets.h).
 //
-// - "1995 九市（内置）", the built-in tables: the grid and grades as the run
+// - The built-in tables ("1995 九市（内置）"): the grid and grades as the run
 //   writes them, and a z estimated from the five s.d. values (linear between
 //   them, beyond +-2 s.d. continued with the width of the outermost band),
 //   marked as an estimate: the tables hold no more precision than that.
-// - "WHO 2006/2007": WHO's LMS method as WHO computes it. The grid's five
-//   band values are WHO's -2 .. +2 s.d. values at the child's exact age (or
+// - A set of L, M and S ("WHO 2006/2007"): the LMS method as WHO computes
+//   it, each row by the plan its manifest gives. The grid's five band values
+//   are the set's -2 .. +2 s.d. values at the child's exact age (or
 //   length/height), and the grade is given by z with the same seven words.
-//   Rows WHO does not cover are blank with a short note; BMI-for-age is
-//   reported beside the grid. The program has no field for how the height
-//   was taken: it is taken as lying down below two years and standing from
-//   two, WHO's own convention, so no 0.7 cm shift applies.
+//   Rows the set does not cover are blank with the plan's note; BMI-for-age
+//   is reported beside the grid. The program has no field for how the
+//   height was taken: the plan's table for the child's age says (WHO: lying
+//   below two years, standing from two, so no 0.7 cm shift applies).
 
 #include <array>
 #include <optional>
@@ -20,22 +22,10 @@
 #include <string_view>
 
 #include "assessment/assessment.h"
+#include "reference/reference_sets.h"
 
 namespace tovrenal {
 
-enum class ReferenceSet { builtin_1995, who };
-
-struct ReferenceSetInfo {
-    ReferenceSet set;
-    std::string_view key;   // as the command line and the settings name it
-    std::string_view name;  // as the window shows it
-};
-inline constexpr std::array<ReferenceSetInfo, 2> kReferenceSets{{
-    {ReferenceSet::builtin_1995, "1995", "1995 九市（内置）"},
-    {ReferenceSet::who, "who", "WHO 2006/2007"},
-}};
-const ReferenceSetInfo& reference_set_info(ReferenceSet set);
-std::optional<ReferenceSet> reference_set_named(std::string_view key);
 
 struct RowStanding {
     std::optional<double> z;
@@ -53,9 +43,15 @@ struct Standing {
     RowStanding bmi_for_age;          // under WHO only
 };
 
-// One run under `set` on `date`: evaluate_run, and under WHO the band and
-// grade cells rewritten from WHO's tables. The outcome is evaluate_run's.
+// One run under `set` on `date`: evaluate_run for the built-in set; for a
+// set of L, M and S the band and grade cells written from its tables
+// instead. The outcome is evaluate_run's.
 RunOutcome evaluate_run_with(ProgramState& state, const CivilDate& date, ReferenceSet set, Standing& standing);
+// The same under a set given as it stands rather than by its place in the
+// registry (`standing.set` then keeps the built-in's): the run is the same
+// for every set of a form.
+RunOutcome evaluate_run_with(ProgramState& state, const CivilDate& date, const ReferenceSetInfo& set,
+                             Standing& standing);
 
 // The z a value has against five s.d. values (-2 .. +2), estimated linearly;
 // empty when the values do not rise.

@@ -11,6 +11,7 @@
 #include "assessment/assessment.h"
 #include "core/grading.h"
 #include "core/number_text.h"
+#include "tests/who_reference.h"
 
 namespace tovrenal {
 namespace {
@@ -77,7 +78,7 @@ BENCHMARK(BM_EvaluateRun);
 void BM_RunWithStanding(benchmark::State& state) {
     auto program = std::make_unique<ProgramState>();
     fill_all_tables(program->tables);
-    const ReferenceSet set = state.range(0) == 0 ? ReferenceSet::builtin_1995 : ReferenceSet::who;
+    const ReferenceSet set = state.range(0) == 0 ? ReferenceSet::builtin_1995 : who_set();
     std::vector<ChildRecord> children(1024);
     std::uint32_t seed = 12345;
     const auto next = [&seed](int n) {

@@ -11,6 +11,7 @@
 
 #include "roster/class_roll.h"
 #include "roster/xlsx_reader.h"
+#include "tests/who_reference.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ BENCHMARK(BM_ReadWorkbookOfTenThousand)->Arg(0)->Arg(1)->Unit(benchmark::kMillis
 void BM_ReadCsvClassOfAThousand(benchmark::State& state) {
     const std::string bytes = sample_roster(1000, ".csv");
     for (auto _ : state) {
-        const roster::ClassRoll roll = roster::read_class(bytes, CivilDate{10, 3, 2024}, ReferenceSet::who);
+        const roster::ClassRoll roll = roster::read_class(bytes, CivilDate{10, 3, 2024}, who_set());
         benchmark::DoNotOptimize(roll);
     }
 }

@@ -6,7 +6,7 @@
 
 #include "core/iso_date.h"
 #include "core/number_text.h"
-#include "reference/who_lms.h"
+#include "reference/reference_sets.h"
 
 namespace tovrenal::chart {
 namespace {
@@ -203,11 +203,13 @@ GrowthChart chart_for_run(const ProgramState& state, RunOutcome outcome, Measure
     return chart;
 }
 
-GrowthChart who_chart_for_run(const ProgramState& state, RunOutcome outcome, Measure measure, const CivilDate& date,
+GrowthChart lms_chart_for_run(const ProgramState& state, RunOutcome outcome, Measure measure, const CivilDate& date,
                               const Standing& standing) {
     if (outcome != RunOutcome::graded) return no_chart(measure, kNoReference);
     const RowStanding& row = standing.rows[row_index(measure)];
-    if (measure == Measure::sitting_height || measure == Measure::chest) {
+    const ReferenceSetInfo& set = reference_set_info(standing.set);
+    const MeasurePlan& plan = set.plan(measure);
+    if (plan.steps.empty()) {
         GrowthChart chart = no_chart(measure, "");
         chart.note = row.note;
         return chart;
@@ -218,41 +220,36 @@ GrowthChart who_chart_for_run(const ProgramState& state, RunOutcome outcome, Mea
     chart.note.reset();
     for (int column = 0; column < 5; ++column) chart.curves[column].column = column + 1;
     chart.outer_curves = {Curve{-3, {}}, Curve{+3, {}}};
-    // Weight, weight-for-length/height: WHO's restricted values beyond +-3.
-    const bool restricted = measure == Measure::weight || measure == Measure::weight_for_height;
-    const auto add = [&](double x, const Lms& p) {
+    const auto add = [&](double x, const Lms& p, bool restricted) {
         for (int column = 0; column < 5; ++column)
             if (const auto v = lms_value(column - 2, p)) chart.curves[column].points.push_back({x, *v});
+        // Restricted tables: the set's restricted values beyond +-3.
         for (Curve& outer : chart.outer_curves)
             if (const auto v = restricted ? restricted_value(outer.column, p) : lms_value(outer.column, p))
                 outer.points.push_back({x, *v});
     };
-    const long days = age_in_days(r, date).value_or(-1);
+    const auto age = age_in_days(r, date);
+    const long days = age.value_or(-1);
     if (measure == Measure::weight_for_height) {
-        const bool lying = days >= 0 && days < 731;
-        const who::LmsTable& t = who::table(lying ? who::WhoTable::weight_for_length : who::WhoTable::weight_for_height, boys);
+        // By length or height: the table the child's age calls for.
+        const LmsLookup* step = plan.step_for(age);
+        if (step == nullptr || step->index != LookupIndex::length_or_height_cm) return no_chart(measure, kNoReference);
+        const LmsTable& t = step->table(boys);
         for (double cm = t.first; cm <= t.last() + 1e-9; cm += 0.5)
-            if (const auto p = t.at(cm)) add(cm, *p);
+            if (const auto p = t.at(cm)) add(cm, *p, t.restricted);
         chart.x = height_axis(t.first, t.last());
-        chart.x.title = lying ? "身长（cm）" : "身高（cm）";
+        chart.x.title = std::string(step->axis);
     } else {
-        const who::WhoTable by_day = measure == Measure::height ? who::WhoTable::length_height_for_age_days
-                                     : measure == Measure::weight ? who::WhoTable::weight_for_age_days
-                                                                  : who::WhoTable::head_for_age_days;
-        const std::optional<who::WhoTable> by_month =
-            measure == Measure::height   ? std::optional(who::WhoTable::height_for_age_months)
-            : measure == Measure::weight ? std::optional(who::WhoTable::weight_for_age_months)
-                                         : std::nullopt;
+        // By age: every half month, each from the table serving that age.
         for (int half_months = 0; half_months <= kLastChartYear * 24; ++half_months) {
             const double years = half_months / 24.0;
             const auto day = static_cast<long>(std::lround(years * 365.25));
-            std::optional<Lms> p;
-            if (day <= 1826) {
-                p = who::table(by_day, boys).at(static_cast<double>(day));
-            } else if (by_month) {
-                p = who::table(*by_month, boys).at(static_cast<double>(day) / 30.4375);
-            }
-            if (p) add(years, *p);
+            const LmsLookup* step = plan.step_for(day);
+            if (step == nullptr || step->index == LookupIndex::length_or_height_cm) continue;
+            const LmsTable& t = step->table(boys);
+            const double index =
+                step->index == LookupIndex::age_days ? static_cast<double>(day) : static_cast<double>(day) / set.days_per_month;
+            if (const auto p = t.at(index)) add(years, *p, t.restricted);
         }
         chart.x = age_axis();
     }

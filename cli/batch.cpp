@@ -273,7 +273,7 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
         out += "},\"reference\":\"";
         out += reference_key;
         out += "\",\"z_estimate\":";
-        out += options.reference == ReferenceSet::builtin_1995 ? "true" : "false";
+        out += reference_set_info(options.reference).estimates_z() ? "true" : "false";
         out += ",\"status\":\"";
         out += status;
         out += '"';
@@ -313,7 +313,7 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
     out += message;
     out += ',';
     out += reference_key;
-    out += options.reference == ReferenceSet::builtin_1995 ? ",estimate" : ",lms";
+    out += reference_set_info(options.reference).estimates_z() ? ",estimate" : ",lms";
     for (const RowStanding& s : standing.rows) append_standing_csv(out, s, options.raw_text);
     out += ',';
     if (standing.bmi) append_fixed(out, *standing.bmi, 1);

@@ -63,10 +63,15 @@ int main(int argc, char** argv) {
                    "output format: csv, json (JSON Lines) or xlsx (an Excel workbook, written to standard output: "
                    "redirect it to a file)")
         ->check(CLI::IsMember({"csv", "json", "xlsx"}));
-    app.add_option("-r,--reference", reference_name,
-                   "reference set: 1995 (the built-in tables, the default; z estimated from their five s.d. values) "
-                   "or who (WHO 2006/2007 growth standards and reference, z by WHO's LMS method)")
-        ->check(CLI::IsMember({"1995", "who"}));
+    // The sets are the registry's: a set added as data is offered here too.
+    std::vector<std::string> keys;
+    std::string sets_help = "reference set:";
+    for (const ReferenceSetInfo& info : reference_sets()) {
+        keys.emplace_back(info.key);
+        sets_help += (keys.size() > 1 ? ", " : " ") + std::string(info.key) + " (" + std::string(info.name) +
+                     (info.built_in ? ", the default; z estimated from its five s.d. values)" : ", z by the LMS method)");
+    }
+    app.add_option("-r,--reference", reference_name, sets_help)->check(CLI::IsMember(keys));
     app.add_flag("--raw-text", raw_text,
                  "write names and other texts exactly as read; by default a CSV text a spreadsheet would run as a "
                  "formula (starting with = + - @) gets a leading apostrophe");

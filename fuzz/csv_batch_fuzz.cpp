@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/batch.h"
+#include "tests/who_reference.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         long reports = 0;
         bool multi_line_report = false;
         const cli::BatchCounts counts = cli::assess_all(
-            reader, {.format = format, .reference = (size & 2) != 0 ? ReferenceSet::who : ReferenceSet::builtin_1995, .raw_text = (size & 1) != 0}, CivilDate{10, 3, 2024}, [&](std::string_view s) { out += s; },
+            reader, {.format = format, .reference = (size & 2) != 0 ? who_set() : ReferenceSet::builtin_1995, .raw_text = (size & 1) != 0}, CivilDate{10, 3, 2024}, [&](std::string_view s) { out += s; },
             [&](std::string_view s) {
                 ++reports;
                 if (s.find('\n') != std::string_view::npos) multi_line_report = true;

@@ -11,6 +11,7 @@
 
 #include "assessment/standing.h"
 #include "reference/lms.h"
+#include "tests/who_reference.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     ChildRecord& r = state->record;
     r.child_sex = data[0] % 3 == 0 ? kBoy : data[0] % 3 == 1 ? kGirl : "?";
-    const ReferenceSet set = data[1] % 2 ? ReferenceSet::who : ReferenceSet::builtin_1995;
+    const ReferenceSet set = data[1] % 2 ? who_set() : ReferenceSet::builtin_1995;
     const CivilDate birth = day_after((data[2] | data[3] << 8) % 4000);
     const CivilDate on = day_after((data[4] | data[5] << 8) % 4000);
     r.birth_year = static_cast<Single>(birth.year), r.birth_month = static_cast<Single>(birth.month),

@@ -20,6 +20,7 @@
 #include "roster/class_roll.h"
 #include "roster/sheet_records.h"
 #include "roster/xlsx_reader.h"
+#include "tests/who_reference.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 __builtin_trap();
         }
     }
-    const roster::ClassRoll roll = roster::read_class(bytes, CivilDate{1, 9, 2024}, ReferenceSet::who, &roster::read_first_sheet);
+    const roster::ClassRoll roll = roster::read_class(bytes, CivilDate{1, 9, 2024}, who_set(), &roster::read_first_sheet);
     if (!roll.error.empty()) return 0;  // no usable header: said as a whole
     // Every row after the header is a child or a named bad row.
     if (static_cast<long>(roll.children.size() + roll.bad.size()) != records - 1) __builtin_trap();

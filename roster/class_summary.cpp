@@ -30,7 +30,7 @@ Verdict verdict(const ClassChild& child, const IndicatorInfo& info, ReferenceSet
         case Indicator::wasted: return {true, *cell.grade == grades::below_minus2};
         case Indicator::overweight: return {true, *cell.grade == grades::above_plus2};
         case Indicator::obese:
-            if (set != ReferenceSet::who || !cell.standing.z) return {};
+            if (!reference_set_info(set).gives_plus3() || !cell.standing.z) return {};
             return {true, *cell.standing.z > 3};
     }
     return {};
@@ -60,7 +60,7 @@ ClassSummary summarise(const ClassRoll& roll) {
         summary.groups.push_back({std::to_string(year) + "–" + std::to_string(year + 1) + "岁", 0, {}});
     for (SummaryGroup& group : summary.groups)
         for (std::size_t i = 0; i < kIndicators.size(); ++i)
-            group.rates[i].given = kIndicators[i].indicator != Indicator::obese || roll.set == ReferenceSet::who;
+            group.rates[i].given = kIndicators[i].indicator != Indicator::obese || reference_set_info(roll.set).gives_plus3();
 
     for (const ClassChild& child : roll.children) {
         if (child.outcome != RunOutcome::graded) continue;
@@ -95,7 +95,7 @@ std::vector<std::string> summary_definitions(ReferenceSet set) {
     lines.push_back("参考标准：" + std::string(reference_set_info(set).name) + "。率后括号内为 95% 置信区间（Wilson 法）。");
     for (const IndicatorInfo& info : kIndicators) {
         std::string line = std::string(info.name) + "：" + std::string(info.definition);
-        if (info.indicator == Indicator::obese && set != ReferenceSet::who) line += "（该参考标准没有 +3 s.d. 值，不统计）";
+        if (info.indicator == Indicator::obese && !reference_set_info(set).gives_plus3()) line += "（该参考标准没有 +3 s.d. 值，不统计）";
         lines.push_back(line + "。");
     }
     lines.push_back("恰在 -2 s.d. 或 +2 s.d. 上的不计入；七岁及以上、读不出的行不计入测量人数。");

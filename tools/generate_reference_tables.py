@@ -2,9 +2,10 @@
 """Writes reference/tables/<module>.cpp from the listings in reference/data/.
 
 A reference set is a folder of listings with a manifest.json saying what it
-holds: reference/data/1995/ (five s.d. values, one module per listing) and
-reference/data/who/ (WHO's L, M, S parameters, one generated module with
-every table of the manifest).
+holds: reference/data/1995/ (five s.d. values, one module per listing, the
+built-in set) and every set of L, M, S parameters (reference/data/who/),
+which go with the plans their manifests give into one generated registry,
+reference/tables/reference_sets.cpp.
 
 Each module holds its listing as one constant row per line and a fill_table
 that stores it. Run from the project root after changing a data file:
@@ -15,8 +16,9 @@ import csv
 import pathlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-DATA = ROOT / "reference" / "data" / "1995"
-WHO = ROOT / "reference" / "data" / "who"
+# The sets' folders and where the modules go; the tests point both elsewhere.
+SETS = ROOT / "reference" / "data"
+DATA = SETS / "1995"
 OUT = ROOT / "reference" / "tables"
 
 AGE_MODULES = {
@@ -137,78 +139,142 @@ void fill_table(HeightReferenceTable& {module}_table) {{ {module}_table.store(kR
 """)
 
 
-def who_module():
-    import json
+GRID_ROWS = ("height", "weight", "sitting_height", "chest", "head", "weight_for_height")
 
-    manifest = json.loads((WHO / "manifest.json").read_text(encoding="utf-8"))
-    blocks, entries = [], []
+
+def camel(text):
+    return "".join(part.capitalize() for part in text.replace("-", "_").split("_"))
+
+
+def cstr(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def lms_set(manifest, folder, blocks):
+    """The L, M, S tables and the plans of one lms set; returns its entry."""
+    prefix = "k" + camel(manifest["id"])
+    tables = {}
     for table in manifest["tables"]:
-        with open(WHO / table["file"], newline="", encoding="utf-8") as f:
+        with open(folder / table["file"], newline="", encoding="utf-8") as f:
             rows = list(csv.DictReader(f))
+        unit = table["unit"]
+        kind = {"days": "age_days", "months": "age_months", "cm": "length_or_height_cm"}[unit]
         for sex, sex_name in (("1", "boys"), ("2", "girls")):
             mine = [r for r in rows if r["sex"] == sex]
             indices = [float(r[table["index"]]) for r in mine]
             step = round(indices[1] - indices[0], 6)
             assert all(abs((b - a) - step) < 1e-9 for a, b in zip(indices, indices[1:])), table["file"]
-            name = "k" + "".join(part.capitalize() for part in table["id"].split("_")) + sex_name.capitalize()
+            name = prefix + camel(table["id"]) + sex_name.capitalize()
             lines = [f"    {{{r['l']}, {r['m']}, {r['s']}}}," for r in mine]
-            blocks.append(f"// {table['file']}, {sex_name}: {table['index']} {mine[0][table['index']]} to "
-                          f"{mine[-1][table['index']]} {table['unit']}, every {step:g}\n"
-                          f"constexpr Lms {name}[] = {{\n" + "\n".join(lines) + "\n};")
             last_used = table.get("last_used", indices[-1])
-            entries.append((table["id"], sex_name, name, indices[0], step, table["restricted"], last_used))
-    cases = []
-    for table_id, sex_name, name, first, step, restricted, last_used in entries:
-        cases.append(f"    {{WhoTable::{table_id}, {'true' if sex_name == 'boys' else 'false'}, "
-                     f"{{{first:g}, {step:g}, {'true' if restricted else 'false'}, {name}, {last_used:g}}}}},")
+            blocks.append(f"// {table['file']}, {sex_name}: {table['index']} {mine[0][table['index']]} to "
+                          f"{mine[-1][table['index']]} {unit}, every {step:g}\n"
+                          f"constexpr Lms {name}Rows[] = {{\n" + "\n".join(lines) + "\n};\n"
+                          f"constexpr LmsTable {name}{{{cstr(table['id'])}, {indices[0]:g}, {step:g}, "
+                          f"{'true' if table['restricted'] else 'false'}, {name}Rows, {last_used:g}}};")
+        tables[table["id"]] = (prefix + camel(table["id"]), kind)
+
+    def plan(key):
+        spec = manifest["measures"].get(key)
+        if spec is None:
+            raise SystemExit(f"{folder}: no plan for {key} (a measure the set lacks has an \"uncovered\" note)")
+        steps = spec.get("steps", [])
+        low, high = spec.get("plausible_z", [-5, 5])
+        if steps:
+            name = prefix + camel(key) + "Steps"
+            lines = []
+            for step in steps:
+                if step["table"] not in tables:
+                    raise SystemExit(f"{folder}: {key} names the table {step['table']}, which the manifest lacks")
+                table, kind = tables[step["table"]]
+                if step.get("without_age") and kind != "length_or_height_cm":
+                    raise SystemExit(f"{folder}: {key}: only a table by length or height can serve an unknown age")
+                first, last = step["days"]
+                lines.append(f"    {{&{table}Boys, &{table}Girls, LookupIndex::{kind}, {first}, "
+                             f"{-1 if last is None else last}, {'true' if step.get('without_age') else 'false'}, "
+                             f"{cstr(step.get('out_of_range', ''))}, {cstr(step.get('axis', ''))}}},")
+            blocks.append(f"constexpr LmsLookup {name}[] = {{\n" + "\n".join(lines) + "\n};")
+            span = name
+        else:
+            span = "{}"
+        return f"{{{span}, {cstr(spec.get('uncovered', ''))}, {low:g}, {high:g}}}"
+
+    rows = ", ".join(plan(key) for key in GRID_ROWS)
+    return (f"    {{{cstr(manifest['id'])}, {cstr(manifest['name'])}, {cstr(manifest['report'])}, "
+            f"ReferenceForm::lms, false, {manifest['days_per_month']:g},\n"
+            f"     {{{{{rows}}}}},\n     {plan('bmi_for_age')}}},")
+
+
+def registry_module():
+    """Every reference set under reference/data/, the built-in first."""
+    import json
+    manifests = []
+    for path in sorted(SETS.glob("*/manifest.json")):
+        manifests.append((json.loads(path.read_text(encoding="utf-8")), path.parent))
+    built_in = [m for m, _ in manifests if m.get("built_in")]
+    if len(built_in) != 1 or built_in[0]["form"] != "five_sd":
+        raise SystemExit("exactly one set is the built-in one, and it gives five s.d. values")
+    keys = [m["id"] for m, _ in manifests]
+    if len(set(keys)) != len(keys):
+        raise SystemExit(f"two sets share a key: {sorted(keys)}")
+    manifests.sort(key=lambda mf: (not mf[0].get("built_in"), mf[0]["id"]))
+    blocks, entries, sources = [], [], []
+    for manifest, folder in manifests:
+        sources.append(f"//   reference/data/{folder.name}/: {manifest['name']}: {manifest['provenance']}")
+        if manifest.get("built_in"):
+            entries.append(f"    {{{cstr(manifest['id'])}, {cstr(manifest['name'])}, {cstr(manifest['report'])}, "
+                           f"ReferenceForm::five_sd, true, 30.4375, {{}}, {{}}}},")
+        elif manifest["form"] == "lms":
+            entries.append(lms_set(manifest, folder, blocks))
+        else:
+            raise SystemExit(f"{folder}: only the built-in set may give five s.d. values; "
+                             "other sets give L, M and S")
     body = f"""\
 // GENERATED FILE, do not edit by hand.
-// Source: reference/data/who/manifest.json and the listings it names
+// Source: reference/data/*/manifest.json and the listings they name
 // Regenerate: python3 tools/generate_reference_tables.py
 //
-// {manifest['name']}: {manifest['provenance']}
-
-#include "reference/who_lms.h"
-
+// The reference sets:
+{chr(10).join(sources)}
 #include <array>
 
-namespace tovrenal::who {{
+#include "reference/reference_sets.h"
+
+namespace tovrenal {{
 namespace {{
 
 // clang-format off
 // BEGIN GENERATED ROWS
 {chr(10).join(blocks)}
 
-struct Entry {{
-    WhoTable table;
-    bool boys;
-    LmsTable rows;
-}};
-constexpr std::array<Entry, {len(entries)}> kTables{{{{
-{chr(10).join(cases)}
+constexpr std::array<ReferenceSetInfo, {len(entries)}> kSets{{{{
+{chr(10).join(entries)}
 }}}};
 // END GENERATED ROWS
 // clang-format on
 
 }}  // namespace
 
-const LmsTable& table(WhoTable which, bool boys) {{
-    for (const Entry& e : kTables)
-        if (e.table == which && e.boys == boys) return e.rows;
-    return kTables[0].rows;  // unreachable: every table is listed for both sexes
-}}
+std::span<const ReferenceSetInfo> reference_sets() {{ return kSets; }}
 
-}}  // namespace tovrenal::who
+}}  // namespace tovrenal
 """
-    write("who_lms", body)
+    write("reference_sets", body)
 
 
 def main():
+    import argparse
+    global SETS, DATA, OUT
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--data", type=pathlib.Path, default=SETS, help="the folder of reference sets")
+    parser.add_argument("--out", type=pathlib.Path, default=OUT, help="where the modules are written")
+    args = parser.parse_args()
+    SETS, DATA, OUT = args.data, args.data / "1995", args.out
     for module, (sex, measure, unit) in AGE_MODULES.items():
         age_module(module, sex, measure, unit)
     for module, sex in HEIGHT_MODULES.items():
         height_module(module, sex)
-    who_module()
+    registry_module()
 
 
 if __name__ == "__main__":

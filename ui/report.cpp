@@ -28,9 +28,9 @@ constexpr const char* kGradesExplained =
     "“-2s.d.”“+2s.d.”在 ±1s.d. 与 ±2s.d. 之间；“超-2s.d.”“超+2s.d.”在 ±2s.d. 之外，宜请医生看一看。"
     "空白处表示没有参考值。";
 // The reference each set names on the page.
-const char* reference_words(ReferenceSet set) {
-    return set == ReferenceSet::who ? "参考：WHO 儿童生长标准（2006）及生长参考值（2007）"
-                                    : "参考：NCHS/CDC/WHO 国际生长参考值（WHO，1983）";
+QString reference_words(ReferenceSet set) {
+    const std::string_view line = reference_set_info(set).report_line;
+    return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
 }
 
 // Millimetres to device units on this page.
@@ -254,7 +254,7 @@ void paint_report(QPainter& p, const QRectF& page, const ReportContent& c) {
     p.setFont(visual::font({visual::Face::song, 9}));
     const double small = QFontMetricsF(p.font(), p.device()).height() * 1.3;
     p.drawText(QRectF(page.left(), y, page.width(), small), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("报告日期 %1　%2").arg(date_text(c.made_on), QString::fromUtf8(reference_words(c.standing.set))));
+               QStringLiteral("报告日期 %1　%2").arg(date_text(c.made_on), reference_words(c.standing.set)));
     y += small + u.mm(2);
 
     // The child.

@@ -157,7 +157,8 @@ std::vector<chart::ChildPoint> ResultsWindow::saved_points(Measure measure) {
     const std::size_t row = row_index(measure);
     const ReferenceSet set = session_.reference_set();
     const std::string_view key = reference_set_info(set).key;
-    const bool who = set == ReferenceSet::who;
+    // Charts of L, M, S sets run by exact age in days; the built-in by years and months.
+    const bool by_days = !reference_set_info(set).built_in;
     // A visit whose saved texts another set graded is graded again from its
     // measures, on its date, under the set in force.
     std::unique_ptr<ProgramState> scratch;
@@ -181,7 +182,7 @@ std::vector<chart::ChildPoint> ResultsWindow::saved_points(Measure measure) {
         } else {
             grade = grade_named(v.rows[row].grade);
         }
-        if (who) {
+        if (by_days) {
             const auto days = age_in_days(measured, on);
             if (!days && measure != Measure::weight_for_height) continue;
             x = measure == Measure::weight_for_height ? double(v.height_cm) : double(*days) / 365.25;

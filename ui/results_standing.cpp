@@ -40,12 +40,14 @@ void ResultsWindow::build_options_menu() {
     sets->setObjectName(QStringLiteral("m_reference"));
     auto* group = new QActionGroup(this);
     group->setExclusive(true);
-    for (const ReferenceSetInfo& info : kReferenceSets) {
+    const auto all = reference_sets();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const ReferenceSetInfo& info = all[i];
         QAction* action = sets->addAction(text(info.name));
         action->setObjectName(QStringLiteral("m_reference_") + text(info.key));
         action->setCheckable(true);
         group->addAction(action);
-        const ReferenceSet set = info.set;
+        const ReferenceSet set{static_cast<std::uint8_t>(i)};
         connect(action, &QAction::triggered, this, [this, set] { choose_reference(set); });
     }
     // Which one is checked is read when the menu opens: the settings are

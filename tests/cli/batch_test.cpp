@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstring>
 #include <sstream>
+#include "tests/who_reference.h"
 
 namespace tovrenal::cli {
 namespace {
@@ -456,7 +457,7 @@ TEST(Standing, ZPercentileAndBmiUnderEitherReference) {
         EXPECT_EQ(column(lines, "bmi_z"), "");
     }
     {
-        const ToolRun who = run_tool(input, {.reference = ReferenceSet::who});
+        const ToolRun who = run_tool(input, {.reference = who_set()});
         const auto lines = lines_of(who.out);
         ASSERT_EQ(lines.size(), 3U);
         EXPECT_EQ(field_count(lines[1]), field_count(lines[0]));
@@ -467,7 +468,7 @@ TEST(Standing, ZPercentileAndBmiUnderEitherReference) {
         EXPECT_EQ(column(lines, "sitting_height_note"), "WHO 没有坐高的参考值");
         EXPECT_EQ(column(lines, "sitting_height_minus2sd"), "");
         EXPECT_EQ(column(lines, "bmi_z"), "0.62");
-        const ToolRun json = run_tool(input, {.format = Format::json, .reference = ReferenceSet::who});
+        const ToolRun json = run_tool(input, {.format = Format::json, .reference = who_set()});
         EXPECT_NE(json.out.find("\"bmi\":{\"value\":17.7,\"z\":0.62,\"percentile\":73.2,\"note\":null}"),
                   std::string::npos)
             << json.out;

@@ -10,7 +10,7 @@
 
 #include "case_name.h"
 #include "core/number_text.h"
-#include "reference/who_lms.h"
+#include "tests/who_reference.h"
 
 namespace tovrenal {
 namespace {
@@ -34,17 +34,17 @@ TEST(Lms, RestrictsBeyondThreeSdAsWhoDoes) {
 }
 
 TEST(Lms, ValueToZAndBackForZUpToEight) {
-    for (const who::WhoTable t : {who::WhoTable::weight_for_age_days, who::WhoTable::length_height_for_age_days,
-                                  who::WhoTable::bmi_for_age_months, who::WhoTable::weight_for_height})
+    for (const std::string_view t : {"weight_for_age_days", "length_height_for_age_days", "bmi_for_age_months",
+                                     "weight_for_height"})
         for (const bool boys : {true, false}) {
-            const who::LmsTable& table = who::table(t, boys);
+            const LmsTable& table = *lms_table(who_set(), t, boys);
             for (std::size_t row = 0; row < table.rows.size(); row += table.rows.size() / 7 + 1)
                 for (double z = -8; z <= 8; z += 0.25) {
                     const Lms& p = table.rows[row];
                     const auto value = table.restricted ? restricted_value(z, p) : lms_value(z, p);
                     if (!value) continue;  // no Box-Cox value that far out
                     const double back = table.restricted ? restricted_z(*value, p) : lms_z(*value, p);
-                    EXPECT_NEAR(back, z, 1e-9) << "table " << static_cast<int>(t) << " row " << row;
+                    EXPECT_NEAR(back, z, 1e-9) << "table " << t << " row " << row;
                 }
         }
 }
@@ -65,17 +65,17 @@ TEST(Lms, PercentilesFromTheNormalDistribution) {
 // WHO's tables read as WHO's code reads them: days to 1826, then months
 // interpolated.
 TEST(WhoTables, DaysToFiveYearsThenMonthsInterpolated) {
-    const who::LmsTable& days = who::table(who::WhoTable::weight_for_age_days, true);
+    const LmsTable& days = (*lms_table(who_set(), "weight_for_age_days", true));
     EXPECT_EQ(days.rows.size(), 1827U);
     EXPECT_DOUBLE_EQ(days.at(0)->m, 3.3464);
-    const who::LmsTable& months = who::table(who::WhoTable::weight_for_age_months, true);
+    const LmsTable& months = (*lms_table(who_set(), "weight_for_age_months", true));
     const auto p = months.at(1827 / 30.4375);
     ASSERT_TRUE(p);
     EXPECT_NEAR(p->l, -0.1924562628336756, 1e-12);
     EXPECT_NEAR(p->m, 18.337060369609855, 1e-12);
     EXPECT_NEAR(p->s, 0.12948010266940452, 1e-12);
     EXPECT_FALSE(months.at(121));  // the 2007 weight reference ends at 120 months
-    const who::LmsTable& wfl = who::table(who::WhoTable::weight_for_length, false);
+    const LmsTable& wfl = (*lms_table(who_set(), "weight_for_length", false));
     EXPECT_DOUBLE_EQ(wfl.first, 45);
     EXPECT_NEAR(wfl.last(), 110, 1e-9);
     EXPECT_FALSE(wfl.at(44.9));
@@ -147,9 +147,9 @@ TEST(GradeOfZ, UsesTheSevenWordsWithTheTablesEdges) {
 
 TEST_F(StandingTest, WhoGridHasTheBandsAtTheExactAgeAndGradesByZ) {
     // A boy of exactly 365 days, weighing WHO's median at that day.
-    const who::LmsTable& weights = who::table(who::WhoTable::weight_for_age_days, true);
+    const LmsTable& weights = (*lms_table(who_set(), "weight_for_age_days", true));
     const Lms at = *weights.at(365);
-    ASSERT_EQ(run(kBoy, {10, 3, 2023}, {9, 3, 2024}, static_cast<float>(at.m), 75.7F, ReferenceSet::who),
+    ASSERT_EQ(run(kBoy, {10, 3, 2023}, {9, 3, 2024}, static_cast<float>(at.m), 75.7F, who_set()),
               RunOutcome::graded);
     const GridRow& w = kGridRows[row_index(Measure::weight)];
     for (int c = 0; c < 5; ++c) {
@@ -173,50 +173,50 @@ TEST_F(StandingTest, WhoGridHasTheBandsAtTheExactAgeAndGradesByZ) {
 TEST_F(StandingTest, WeightForLengthBelowTwoYearsAndForHeightFrom) {
     const GridRow& wfh = kGridRows[row_index(Measure::weight_for_height)];
     // 700 days, 80 cm: read from weight-for-length.
-    run(kGirl, {1, 1, 2022}, {2, 12, 2023}, 10.0F, 80.0F, ReferenceSet::who);
-    const Lms wfl = *who::table(who::WhoTable::weight_for_length, false).at(80.0);
+    run(kGirl, {1, 1, 2022}, {2, 12, 2023}, 10.0F, 80.0F, who_set());
+    const Lms wfl = *lms_table(who_set(), "weight_for_length", false)->at(80.0);
     EXPECT_EQ(cell(wfh.first_band + 2), number_text(to_single(std::round(wfl.m * 10) / 10)));
     EXPECT_NEAR(*row(Measure::weight_for_height).z, restricted_z(10.0, wfl), 1e-6);
     // 800 days: weight-for-height.
-    run(kGirl, {1, 1, 2022}, {11, 3, 2024}, 10.0F, 80.0F, ReferenceSet::who);
-    const Lms wfh_lms = *who::table(who::WhoTable::weight_for_height, false).at(80.0);
+    run(kGirl, {1, 1, 2022}, {11, 3, 2024}, 10.0F, 80.0F, who_set());
+    const Lms wfh_lms = *lms_table(who_set(), "weight_for_height", false)->at(80.0);
     EXPECT_NEAR(*row(Measure::weight_for_height).z, restricted_z(10.0, wfh_lms), 1e-6);
     // 60 cm from two years: outside weight-for-height, blank with a note.
-    run(kGirl, {1, 1, 2022}, {11, 3, 2024}, 10.0F, 60.0F, ReferenceSet::who);
+    run(kGirl, {1, 1, 2022}, {11, 3, 2024}, 10.0F, 60.0F, who_set());
     EXPECT_EQ(cell(wfh.first_band), "");
     EXPECT_NE(row(Measure::weight_for_height).note.find("65–120"), std::string::npos);
 }
 
 TEST_F(StandingTest, AfterFiveYearsTheReferenceAndNoHeadCircumference) {
     // Five years and a half: the 2007 reference by month; head circumference ends at five.
-    run(kBoy, {1, 1, 2019}, {1, 7, 2024}, 19.0F, 112.0F, ReferenceSet::who);
+    run(kBoy, {1, 1, 2019}, {1, 7, 2024}, 19.0F, 112.0F, who_set());
     EXPECT_TRUE(row(Measure::height).z);
     EXPECT_TRUE(row(Measure::weight).z);
     EXPECT_FALSE(row(Measure::head).z);
     EXPECT_NE(row(Measure::head).note.find("只到 5 岁"), std::string::npos);
     EXPECT_EQ(cell(kGridRows[row_index(Measure::head)].grade), "");
     // On the last day of the standards, the days table; on the next, the months.
-    run(kBoy, {1, 1, 2019}, {1, 1, 2024}, 18.0F, 109.0F, ReferenceSet::who);  // 1826 days
+    run(kBoy, {1, 1, 2019}, {1, 1, 2024}, 18.0F, 109.0F, who_set());  // 1826 days
     const double z1826 = *row(Measure::height).z;
-    EXPECT_NEAR(z1826, lms_z(109.0, *who::table(who::WhoTable::length_height_for_age_days, true).at(1826)), 1e-9);
-    run(kBoy, {1, 1, 2019}, {2, 1, 2024}, 18.0F, 109.0F, ReferenceSet::who);  // 1827 days
+    EXPECT_NEAR(z1826, lms_z(109.0, *lms_table(who_set(), "length_height_for_age_days", true)->at(1826)), 1e-9);
+    run(kBoy, {1, 1, 2019}, {2, 1, 2024}, 18.0F, 109.0F, who_set());  // 1827 days
     EXPECT_NEAR(*row(Measure::height).z,
-                lms_z(109.0, *who::table(who::WhoTable::height_for_age_months, true).at(1827 / 30.4375)), 1e-9);
+                lms_z(109.0, *lms_table(who_set(), "height_for_age_months", true)->at(1827 / 30.4375)), 1e-9);
 }
 
 TEST_F(StandingTest, ImplausibleValuesAreMarkedForChecking) {
-    run(kBoy, {10, 3, 2023}, {10, 3, 2024}, 30.0F, 76.0F, ReferenceSet::who);  // 30 kg at one year
+    run(kBoy, {10, 3, 2023}, {10, 3, 2024}, 30.0F, 76.0F, who_set());  // 30 kg at one year
     EXPECT_TRUE(row(Measure::weight).implausible);
     EXPECT_NE(row(Measure::weight).note.find("请核对"), std::string::npos);
-    run(kBoy, {10, 3, 2023}, {10, 3, 2024}, 9.6F, 76.0F, ReferenceSet::who);
+    run(kBoy, {10, 3, 2023}, {10, 3, 2024}, 9.6F, 76.0F, who_set());
     EXPECT_FALSE(row(Measure::weight).implausible);
 }
 
 TEST_F(StandingTest, NoBirthDateNoAgeRowsUnderWho) {
     ChildRecord& r = state_->record;
-    run(kBoy, {10, 3, 2023}, {10, 3, 2024}, 9.6F, 76.0F, ReferenceSet::who);
+    run(kBoy, {10, 3, 2023}, {10, 3, 2024}, 9.6F, 76.0F, who_set());
     r.birth_day = 31, r.birth_month = 2;  // no 31 February
-    evaluate_run_with(*state_, {10, 3, 2024}, ReferenceSet::who, standing_);
+    evaluate_run_with(*state_, {10, 3, 2024}, who_set(), standing_);
     EXPECT_FALSE(row(Measure::weight).z);
     EXPECT_EQ(cell(kGridRows[row_index(Measure::weight)].first_band), "");
     EXPECT_NE(row(Measure::weight).note.find("不是真实的日期"), std::string::npos);

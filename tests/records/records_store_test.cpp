@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 #include <array>
+#include "tests/who_reference.h"
 
 namespace tovrenal::records {
 namespace {
@@ -416,8 +417,8 @@ TEST_F(RecordsTest, AVersionTwoFileKeepsEveryVisit) {
 TEST_F(RecordsTest, AVisitIsShownAsTheSetInForceGradesIt) {
     girl_run({1, 12, 2024});
     Standing standing;
-    evaluate_run_with(*state_, {1, 12, 2024}, ReferenceSet::who, standing);
-    Visit who = visit_of(*state_, {1, 12, 2024}, ReferenceSet::who);
+    evaluate_run_with(*state_, {1, 12, 2024}, who_set(), standing);
+    Visit who = visit_of(*state_, {1, 12, 2024}, who_set());
     EXPECT_EQ(who.reference, "who");
     const Visit builtin = girl_run({1, 12, 2024});
     ASSERT_NE(who.rows, builtin.rows);
@@ -429,7 +430,7 @@ TEST_F(RecordsTest, AVisitIsShownAsTheSetInForceGradesIt) {
     EXPECT_EQ(again.reference, "1995");
     EXPECT_TRUE(shown.rows[row_index(Measure::weight)].estimate);
     Visit kept = who;
-    ASSERT_TRUE(graded_under(red, kept, ReferenceSet::who, *state_, shown));
+    ASSERT_TRUE(graded_under(red, kept, who_set(), *state_, shown));
     EXPECT_EQ(kept.rows, who.rows);
     EXPECT_TRUE(shown.rows[row_index(Measure::weight)].z);
 

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include "tests/who_reference.h"
 
 namespace tovrenal::roster {
 namespace {
@@ -57,7 +58,7 @@ protected:
 
 TEST_F(ClassRecordsTest, SavesTheClassAndAsksOnceAboutTheDay) {
     auto store = open();
-    const ClassRoll first = read_class(roster(3) + "七岁,女,2017-01-01,2024-09-01,22,120,,,\n", kDay, ReferenceSet::who);
+    const ClassRoll first = read_class(roster(3) + "七岁,女,2017-01-01,2024-09-01,22,120,,,\n", kDay, who_set());
     const auto visits = class_visits(first);
     ASSERT_EQ(visits.size(), 3u);  // the child of seven is not saved
     EXPECT_EQ(visits[0].visit.reference, "who");
@@ -69,7 +70,7 @@ TEST_F(ClassRecordsTest, SavesTheClassAndAsksOnceAboutTheDay) {
     EXPECT_EQ(saved.visits_added, 3);
 
     // The same class mended and saved again: asked once for all three.
-    const auto mended = class_visits(read_class(roster(3, "2024-09-01", "17"), kDay, ReferenceSet::who));
+    const auto mended = class_visits(read_class(roster(3, "2024-09-01", "17"), kDay, who_set()));
     EXPECT_EQ(records::same_day_visits(*store, mended, status), 3);
     ASSERT_TRUE(records::save_visits(*store, mended, false, saved, status));
     EXPECT_EQ(saved.visits_kept, 3);

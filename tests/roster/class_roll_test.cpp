@@ -12,6 +12,7 @@
 #include "case_name.h"
 #include "core/iso_date.h"
 #include "roster/class_summary.h"
+#include "tests/who_reference.h"
 
 namespace tovrenal::roster {
 namespace {
@@ -72,7 +73,7 @@ TEST_P(ClassGrades, EqualTheWindowsRunForEveryChild) {
     EXPECT_GT(graded, 300);  // the class spans every age, and a few over seven
     EXPECT_GT(over_age, 0);
 }
-INSTANTIATE_TEST_SUITE_P(BothSets, ClassGrades, ::testing::Values(ReferenceSet::builtin_1995, ReferenceSet::who),
+INSTANTIATE_TEST_SUITE_P(BothSets, ClassGrades, ::testing::Values(ReferenceSet::builtin_1995, who_set()),
                          [](const auto& info) { return std::string(reference_set_info(info.param).key == "1995" ? "builtin" : "who"); });
 
 TEST(ClassRoll, ListsBadRowsWithTheCellToMend) {
@@ -85,8 +86,8 @@ TEST(ClassRoll, ListsBadRowsWithTheCellToMend) {
     EXPECT_EQ(roll.bad[0].place, "第 3 行");
     EXPECT_EQ(roll.bad[0].name, "乙");
     EXPECT_EQ(roll.bad[1].error, "身高“abc”不是数字");
-    EXPECT_TRUE(read_class("", kDay, ReferenceSet::who).error.starts_with("名单是空的"));
-    EXPECT_NE(read_class("a,b\n1,2\n", kDay, ReferenceSet::who).error.find("缺少"), std::string::npos);
+    EXPECT_TRUE(read_class("", kDay, who_set()).error.starts_with("名单是空的"));
+    EXPECT_NE(read_class("a,b\n1,2\n", kDay, who_set()).error.find("缺少"), std::string::npos);
 }
 
 struct Mend {
@@ -207,7 +208,7 @@ TEST(ClassSummary, CountsAClassWorkedByHand) {
     EXPECT_EQ(rate_text(rate(summary.groups.back(), Indicator::underweight)), "—");
 
     // Under WHO +3 s.d. is known.
-    const ClassSummary who = summarise(read_class(csv, kDay, ReferenceSet::who));
+    const ClassSummary who = summarise(read_class(csv, kDay, who_set()));
     EXPECT_TRUE(rate(who.groups[0], Indicator::obese).given);
     EXPECT_GT(rate(who.groups[0], Indicator::obese).of, 0);
     EXPECT_NE(summary_definitions(ReferenceSet::builtin_1995)[5].find("不统计"), std::string::npos);

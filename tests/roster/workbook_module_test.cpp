@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+#include "tests/who_reference.h"
 
 namespace tovrenal::roster {
 namespace {
@@ -42,9 +43,9 @@ TEST(WorkbookModule, MissingOrNotAModuleIsSaidPlainly) {
     EXPECT_FALSE(WorkbookModule::load({dir.string()}, error));
     EXPECT_NE(error.find((dir / kWorkbookModuleFile).string()), std::string::npos) << error;
     // Without a reader a workbook roster is refused with that sentence; CSV reads as ever.
-    EXPECT_EQ(read_class("PK\x03\x04 ...", CivilDate{13, 12, 2026}, ReferenceSet::who, nullptr, error).error, error);
+    EXPECT_EQ(read_class("PK\x03\x04 ...", CivilDate{13, 12, 2026}, who_set(), nullptr, error).error, error);
     EXPECT_TRUE(read_class("姓名,性别,出生日期,体重,身高\n甲,男,2021-03-05,16,100\n", CivilDate{13, 12, 2026},
-                           ReferenceSet::who, nullptr, error).error.empty());
+                           who_set(), nullptr, error).error.empty());
     fs::remove_all(dir);
 }
 

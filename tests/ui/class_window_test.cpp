@@ -24,6 +24,7 @@
 #include "ui/class/class_window.h"
 #include "ui/results_window.h"
 #include "ui_test_support.h"
+#include "tests/who_reference.h"
 
 using namespace tovrenal;
 using namespace tovrenal::ui;
@@ -284,9 +285,9 @@ private slots:
         ClassWindow* w = open_class(write_roster(20));
         QVERIFY(w != nullptr);
         QCOMPARE(w->model()->roll().set, ReferenceSet::builtin_1995);
-        results()->choose_reference(ReferenceSet::who);
-        QCOMPARE(w->model()->roll().set, ReferenceSet::who);
-        QCOMPARE(w->summary().set, ReferenceSet::who);
+        results()->choose_reference(who_set());
+        QCOMPARE(w->model()->roll().set, who_set());
+        QCOMPARE(w->summary().set, who_set());
         QVERIFY(w->findChild<QLabel*>(QStringLiteral("source"))->text().contains(QStringLiteral("WHO")));
         const int z = column_of(roster::ClassField::z, Measure::weight);
         QVERIFY(!w->table()->model()->index(0, z).data().toString().startsWith(QStringLiteral("约")));

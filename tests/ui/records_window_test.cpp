@@ -23,6 +23,7 @@
 #include "ui/results_window.h"
 #include "records_fixtures.h"
 #include "ui_test_support.h"
+#include "tests/who_reference.h"
 
 using namespace tovrenal;
 using namespace tovrenal::ui;
@@ -491,7 +492,7 @@ private slots:
     void the_history_shows_visits_as_the_set_in_force_grades_them() {
         run_on(10, 10.2F);
         window()->save_run();
-        window()->choose_reference(ReferenceSet::who);
+        window()->choose_reference(who_set());
         const QString who_grade = text(35);  // the weight's grade under WHO
         h->session->open_history_window();
         HistoryWindow* history = h->session->history_window();

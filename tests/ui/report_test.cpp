@@ -15,6 +15,7 @@
 #include "ui/report.h"
 #include "ui/results_window.h"
 #include "ui_test_support.h"
+#include "tests/who_reference.h"
 
 using namespace tovrenal;
 using namespace tovrenal::ui;
@@ -60,8 +61,8 @@ class ReportTest : public WindowTest {
         c.child = r;
         c.grid = state.grid;
         for (std::size_t i = 0; i < kGridRows.size(); ++i) {
-            c.charts[i] = set == ReferenceSet::who
-                              ? chart::who_chart_for_run(state, outcome, kGridRows[i].measure, c.measured_on, c.standing)
+            c.charts[i] = set == who_set()
+                              ? chart::lms_chart_for_run(state, outcome, kGridRows[i].measure, c.measured_on, c.standing)
                               : chart::chart_for_run(state, outcome, kGridRows[i].measure);
             chart::narrow_age_axis(c.charts[i]);
         }
@@ -175,7 +176,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, who);
         const ReportContent content =
-            content_with(visits, fall_at, name.toStdString(), who ? ReferenceSet::who : ReferenceSet::builtin_1995);
+            content_with(visits, fall_at, name.toStdString(), who ? who_set() : ReferenceSet::builtin_1995);
         const QString pdf = h->records_folder.filePath(QStringLiteral("flow.pdf"));
         QString error;
         QVERIFY2(export_report_pdf(pdf, content, error), qPrintable(error));

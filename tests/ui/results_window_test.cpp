@@ -11,6 +11,7 @@
 #include "ui/over_age_notice.h"
 #include "ui/results_window.h"
 #include "ui_test_support.h"
+#include "tests/who_reference.h"
 
 using namespace tovrenal;
 using namespace tovrenal::ui;
@@ -322,7 +323,7 @@ private slots:
         {
             Session again(h->session->platform(), QString());
             again.settings_path = h->session->settings_path;
-            QCOMPARE(again.reference_set(), ReferenceSet::who);
+            QCOMPARE(again.reference_set(), who_set());
         }
         window()->choose_reference(ReferenceSet::builtin_1995);
         QCOMPARE(grid_texts(), builtin);

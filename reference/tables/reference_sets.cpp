@@ -1,20 +1,21 @@
 // GENERATED FILE, do not edit by hand.
-// Source: reference/data/who/manifest.json and the listings it names
+// Source: reference/data/*/manifest.json and the listings they name
 // Regenerate: python3 tools/generate_reference_tables.py
 //
-// WHO 2006/2007: The World Health Organization's LMS parameters, copied value for value (tabs turned into commas) from the data files of WHO's published software: WHO Child Growth Standards 2006 (WorldHealthOrganization/anthro, commit b776d8a12b1c, data-raw/growthstandards/*anthro.txt) and WHO Growth Reference 2007 (WorldHealthOrganization/anthroplus, commit 799a7deaf7df, data-raw/growthstandards/*who2007.txt). Copyright WHO, published under the GNU General Public License, version 3 or later. See README.md beside this file.
-
-#include "reference/who_lms.h"
-
+// The reference sets:
+//   reference/data/1995/: 1995 九市（内置）: The program's built-in reference: five s.d. values by sex and age (years:months, 0:0 to 7:0) for weight, height, sitting height, head and chest circumference, and weight-for-height by height every 0.5 cm (NCHS/CDC/WHO 1983). Each listing's own header comment in reference/tables/ says more.
+//   reference/data/who/: WHO 2006/2007: The World Health Organization's LMS parameters, copied value for value (tabs turned into commas) from the data files of WHO's published software: WHO Child Growth Standards 2006 (WorldHealthOrganization/anthro, commit b776d8a12b1c, data-raw/growthstandards/*anthro.txt) and WHO Growth Reference 2007 (WorldHealthOrganization/anthroplus, commit 799a7deaf7df, data-raw/growthstandards/*who2007.txt). Copyright WHO, published under the GNU General Public License, version 3 or later. See README.md beside this file.
 #include <array>
 
-namespace tovrenal::who {
+#include "reference/reference_sets.h"
+
+namespace tovrenal {
 namespace {
 
 // clang-format off
 // BEGIN GENERATED ROWS
 // weianthro.csv, boys: age 0 to 1826 days, every 1
-constexpr Lms kWeightForAgeDaysBoys[] = {
+constexpr Lms kWhoWeightForAgeDaysBoysRows[] = {
     {0.3487, 3.3464, 0.14602},
     {0.3127, 3.3174, 0.14693},
     {0.3029, 3.337, 0.14676},
@@ -1843,8 +1844,9 @@ constexpr Lms kWeightForAgeDaysBoys[] = {
     {-0.1505, 18.3298, 0.13515},
     {-0.1506, 18.3352, 0.13517},
 };
+constexpr LmsTable kWhoWeightForAgeDaysBoys{"weight_for_age_days", 0, 1, true, kWhoWeightForAgeDaysBoysRows, 1826};
 // weianthro.csv, girls: age 0 to 1826 days, every 1
-constexpr Lms kWeightForAgeDaysGirls[] = {
+constexpr Lms kWhoWeightForAgeDaysGirlsRows[] = {
     {0.3809, 3.2322, 0.14171},
     {0.3259, 3.1957, 0.14578},
     {0.3101, 3.2104, 0.14637},
@@ -3673,8 +3675,9 @@ constexpr Lms kWeightForAgeDaysGirls[] = {
     {-0.3518, 18.2122, 0.14818},
     {-0.3518, 18.2179, 0.14821},
 };
+constexpr LmsTable kWhoWeightForAgeDaysGirls{"weight_for_age_days", 0, 1, true, kWhoWeightForAgeDaysGirlsRows, 1826};
 // lenanthro.csv, boys: age 0 to 1826 days, every 1
-constexpr Lms kLengthHeightForAgeDaysBoys[] = {
+constexpr Lms kWhoLengthHeightForAgeDaysBoysRows[] = {
     {1, 49.8842, 0.03795},
     {1, 50.0601, 0.03785},
     {1, 50.2359, 0.03775},
@@ -5503,8 +5506,9 @@ constexpr Lms kLengthHeightForAgeDaysBoys[] = {
     {1, 109.9414, 0.04214},
     {1, 109.9593, 0.04214},
 };
+constexpr LmsTable kWhoLengthHeightForAgeDaysBoys{"length_height_for_age_days", 0, 1, false, kWhoLengthHeightForAgeDaysBoysRows, 1826};
 // lenanthro.csv, girls: age 0 to 1826 days, every 1
-constexpr Lms kLengthHeightForAgeDaysGirls[] = {
+constexpr Lms kWhoLengthHeightForAgeDaysGirlsRows[] = {
     {1, 49.1477, 0.0379},
     {1, 49.3166, 0.03783},
     {1, 49.4854, 0.03776},
@@ -7333,8 +7337,9 @@ constexpr Lms kLengthHeightForAgeDaysGirls[] = {
     {1, 109.4016, 0.04346},
     {1, 109.4189, 0.04346},
 };
+constexpr LmsTable kWhoLengthHeightForAgeDaysGirls{"length_height_for_age_days", 0, 1, false, kWhoLengthHeightForAgeDaysGirlsRows, 1826};
 // hcanthro.csv, boys: age 0 to 1826 days, every 1
-constexpr Lms kHeadForAgeDaysBoys[] = {
+constexpr Lms kWhoHeadForAgeDaysBoysRows[] = {
     {1, 34.4618, 0.03686},
     {1, 34.562, 0.03656},
     {1, 34.6622, 0.03625},
@@ -9163,8 +9168,9 @@ constexpr Lms kHeadForAgeDaysBoys[] = {
     {1, 50.7359, 0.02945},
     {1, 50.7372, 0.02945},
 };
+constexpr LmsTable kWhoHeadForAgeDaysBoys{"head_for_age_days", 0, 1, false, kWhoHeadForAgeDaysBoysRows, 1826};
 // hcanthro.csv, girls: age 0 to 1826 days, every 1
-constexpr Lms kHeadForAgeDaysGirls[] = {
+constexpr Lms kWhoHeadForAgeDaysGirlsRows[] = {
     {1, 33.8787, 0.03496},
     {1, 33.975, 0.03479},
     {1, 34.0714, 0.03461},
@@ -10993,8 +10999,9 @@ constexpr Lms kHeadForAgeDaysGirls[] = {
     {1, 49.9211, 0.0285},
     {1, 49.9225, 0.0285},
 };
+constexpr LmsTable kWhoHeadForAgeDaysGirls{"head_for_age_days", 0, 1, false, kWhoHeadForAgeDaysGirlsRows, 1826};
 // bmianthro.csv, boys: age 0 to 1826 days, every 1
-constexpr Lms kBmiForAgeDaysBoys[] = {
+constexpr Lms kWhoBmiForAgeDaysBoysRows[] = {
     {-0.3053, 13.4069, 0.0956},
     {-0.1867, 13.3976, 0.09597},
     {-0.0681, 13.3883, 0.09634},
@@ -12823,8 +12830,9 @@ constexpr Lms kBmiForAgeDaysBoys[] = {
     {-0.6878, 15.192, 0.08698},
     {-0.6889, 15.1917, 0.08699},
 };
+constexpr LmsTable kWhoBmiForAgeDaysBoys{"bmi_for_age_days", 0, 1, true, kWhoBmiForAgeDaysBoysRows, 1826};
 // bmianthro.csv, girls: age 0 to 1826 days, every 1
-constexpr Lms kBmiForAgeDaysGirls[] = {
+constexpr Lms kWhoBmiForAgeDaysGirlsRows[] = {
     {-0.0631, 13.3363, 0.09272},
     {0.0362, 13.3185, 0.0936},
     {0.1355, 13.3006, 0.09448},
@@ -14653,8 +14661,9 @@ constexpr Lms kBmiForAgeDaysGirls[] = {
     {-0.5684, 15.2745, 0.09787},
     {-0.5684, 15.2747, 0.09789},
 };
+constexpr LmsTable kWhoBmiForAgeDaysGirls{"bmi_for_age_days", 0, 1, true, kWhoBmiForAgeDaysGirlsRows, 1826};
 // wflanthro.csv, boys: length 45 to 110 cm, every 0.1
-constexpr Lms kWeightForLengthBoys[] = {
+constexpr Lms kWhoWeightForLengthBoysRows[] = {
     {-0.3521, 2.441, 0.09182},
     {-0.3521, 2.4577, 0.09176},
     {-0.3521, 2.4744, 0.0917},
@@ -15307,8 +15316,9 @@ constexpr Lms kWeightForLengthBoys[] = {
     {-0.3521, 18.234, 0.08749},
     {-0.3521, 18.2689, 0.08755},
 };
+constexpr LmsTable kWhoWeightForLengthBoys{"weight_for_length", 45, 0.1, true, kWhoWeightForLengthBoysRows, 110};
 // wflanthro.csv, girls: length 45 to 110 cm, every 0.1
-constexpr Lms kWeightForLengthGirls[] = {
+constexpr Lms kWhoWeightForLengthGirlsRows[] = {
     {-0.3833, 2.4607, 0.09029},
     {-0.3833, 2.4777, 0.0903},
     {-0.3833, 2.4947, 0.0903},
@@ -15961,8 +15971,9 @@ constexpr Lms kWeightForLengthGirls[] = {
     {-0.3833, 18.294, 0.09397},
     {-0.3833, 18.3324, 0.09401},
 };
+constexpr LmsTable kWhoWeightForLengthGirls{"weight_for_length", 45, 0.1, true, kWhoWeightForLengthGirlsRows, 110};
 // wfhanthro.csv, boys: height 65 to 120 cm, every 0.1
-constexpr Lms kWeightForHeightBoys[] = {
+constexpr Lms kWhoWeightForHeightBoysRows[] = {
     {-0.3521, 7.4327, 0.08217},
     {-0.3521, 7.4563, 0.08216},
     {-0.3521, 7.4799, 0.08216},
@@ -16515,8 +16526,9 @@ constexpr Lms kWeightForHeightBoys[] = {
     {-0.3521, 22.3134, 0.09418},
     {-0.3521, 22.353, 0.09424},
 };
+constexpr LmsTable kWhoWeightForHeightBoys{"weight_for_height", 65, 0.1, true, kWhoWeightForHeightBoysRows, 120};
 // wfhanthro.csv, girls: height 65 to 120 cm, every 0.1
-constexpr Lms kWeightForHeightGirls[] = {
+constexpr Lms kWhoWeightForHeightGirlsRows[] = {
     {-0.3833, 7.2402, 0.09113},
     {-0.3833, 7.2627, 0.09112},
     {-0.3833, 7.2852, 0.09111},
@@ -17069,8 +17081,9 @@ constexpr Lms kWeightForHeightGirls[] = {
     {-0.3833, 22.7741, 0.09824},
     {-0.3833, 22.8173, 0.09828},
 };
+constexpr LmsTable kWhoWeightForHeightGirls{"weight_for_height", 65, 0.1, true, kWhoWeightForHeightGirlsRows, 120};
 // hfawho2007.csv, boys: age 60 to 229 months, every 1
-constexpr Lms kHeightForAgeMonthsBoys[] = {
+constexpr Lms kWhoHeightForAgeMonthsBoysRows[] = {
     {1, 109.7265, 0.04156},
     {1, 110.2647, 0.04164},
     {1, 110.8006, 0.04172},
@@ -17242,8 +17255,9 @@ constexpr Lms kHeightForAgeMonthsBoys[] = {
     {1, 176.5432, 0.04134},
     {1, 176.5432, 0.04134},
 };
+constexpr LmsTable kWhoHeightForAgeMonthsBoys{"height_for_age_months", 60, 1, false, kWhoHeightForAgeMonthsBoysRows, 228};
 // hfawho2007.csv, girls: age 60 to 229 months, every 1
-constexpr Lms kHeightForAgeMonthsGirls[] = {
+constexpr Lms kWhoHeightForAgeMonthsGirlsRows[] = {
     {1, 109.0725, 0.04346},
     {1, 109.6016, 0.04355},
     {1, 110.1258, 0.04364},
@@ -17415,8 +17429,9 @@ constexpr Lms kHeightForAgeMonthsGirls[] = {
     {1, 163.1548, 0.04009},
     {1, 163.1548, 0.04009},
 };
+constexpr LmsTable kWhoHeightForAgeMonthsGirls{"height_for_age_months", 60, 1, false, kWhoHeightForAgeMonthsGirlsRows, 228};
 // wfawho2007.csv, boys: age 60 to 121 months, every 1
-constexpr Lms kWeightForAgeMonthsBoys[] = {
+constexpr Lms kWhoWeightForAgeMonthsBoysRows[] = {
     {-0.1922, 18.3328, 0.12947},
     {-0.2026, 18.5057, 0.12988},
     {-0.2130, 18.6802, 0.13028},
@@ -17480,8 +17495,9 @@ constexpr Lms kWeightForAgeMonthsBoys[] = {
     {-0.6764, 31.1586, 0.16305},
     {-0.6764, 31.1586, 0.16305},
 };
+constexpr LmsTable kWhoWeightForAgeMonthsBoys{"weight_for_age_months", 60, 1, true, kWhoWeightForAgeMonthsBoysRows, 120};
 // wfawho2007.csv, girls: age 60 to 121 months, every 1
-constexpr Lms kWeightForAgeMonthsGirls[] = {
+constexpr Lms kWhoWeightForAgeMonthsGirlsRows[] = {
     {-0.4650, 18.0823, 0.14240},
     {-0.4681, 18.2579, 0.14295},
     {-0.4711, 18.4329, 0.14350},
@@ -17545,8 +17561,9 @@ constexpr Lms kWeightForAgeMonthsGirls[] = {
     {-0.5958, 31.8578, 0.17262},
     {-0.5958, 31.8578, 0.17262},
 };
+constexpr LmsTable kWhoWeightForAgeMonthsGirls{"weight_for_age_months", 60, 1, true, kWhoWeightForAgeMonthsGirlsRows, 120};
 // bfawho2007.csv, boys: age 60 to 229 months, every 1
-constexpr Lms kBmiForAgeMonthsBoys[] = {
+constexpr Lms kWhoBmiForAgeMonthsBoysRows[] = {
     {-0.7151, 15.2679, 0.08366},
     {-0.7387, 15.2641, 0.08390},
     {-0.7621, 15.2616, 0.08414},
@@ -17718,8 +17735,9 @@ constexpr Lms kBmiForAgeMonthsBoys[] = {
     {-0.8419, 22.1883, 0.12948},
     {-0.8419, 22.1883, 0.12948},
 };
+constexpr LmsTable kWhoBmiForAgeMonthsBoys{"bmi_for_age_months", 60, 1, true, kWhoBmiForAgeMonthsBoysRows, 228};
 // bfawho2007.csv, girls: age 60 to 229 months, every 1
-constexpr Lms kBmiForAgeMonthsGirls[] = {
+constexpr Lms kWhoBmiForAgeMonthsGirlsRows[] = {
     {-0.8702, 15.2453, 0.09646},
     {-0.8886, 15.2441, 0.09692},
     {-0.9068, 15.2434, 0.09738},
@@ -17891,41 +17909,38 @@ constexpr Lms kBmiForAgeMonthsGirls[] = {
     {-0.7496, 21.4269, 0.14441},
     {-0.7496, 21.4269, 0.14441},
 };
-
-struct Entry {
-    WhoTable table;
-    bool boys;
-    LmsTable rows;
+constexpr LmsTable kWhoBmiForAgeMonthsGirls{"bmi_for_age_months", 60, 1, true, kWhoBmiForAgeMonthsGirlsRows, 228};
+constexpr LmsLookup kWhoHeightSteps[] = {
+    {&kWhoLengthHeightForAgeDaysBoys, &kWhoLengthHeightForAgeDaysGirls, LookupIndex::age_days, 0, 1826, false, "", ""},
+    {&kWhoHeightForAgeMonthsBoys, &kWhoHeightForAgeMonthsGirls, LookupIndex::age_months, 1827, -1, false, "", ""},
 };
-constexpr std::array<Entry, 18> kTables{{
-    {WhoTable::weight_for_age_days, true, {0, 1, true, kWeightForAgeDaysBoys, 1826}},
-    {WhoTable::weight_for_age_days, false, {0, 1, true, kWeightForAgeDaysGirls, 1826}},
-    {WhoTable::length_height_for_age_days, true, {0, 1, false, kLengthHeightForAgeDaysBoys, 1826}},
-    {WhoTable::length_height_for_age_days, false, {0, 1, false, kLengthHeightForAgeDaysGirls, 1826}},
-    {WhoTable::head_for_age_days, true, {0, 1, false, kHeadForAgeDaysBoys, 1826}},
-    {WhoTable::head_for_age_days, false, {0, 1, false, kHeadForAgeDaysGirls, 1826}},
-    {WhoTable::bmi_for_age_days, true, {0, 1, true, kBmiForAgeDaysBoys, 1826}},
-    {WhoTable::bmi_for_age_days, false, {0, 1, true, kBmiForAgeDaysGirls, 1826}},
-    {WhoTable::weight_for_length, true, {45, 0.1, true, kWeightForLengthBoys, 110}},
-    {WhoTable::weight_for_length, false, {45, 0.1, true, kWeightForLengthGirls, 110}},
-    {WhoTable::weight_for_height, true, {65, 0.1, true, kWeightForHeightBoys, 120}},
-    {WhoTable::weight_for_height, false, {65, 0.1, true, kWeightForHeightGirls, 120}},
-    {WhoTable::height_for_age_months, true, {60, 1, false, kHeightForAgeMonthsBoys, 228}},
-    {WhoTable::height_for_age_months, false, {60, 1, false, kHeightForAgeMonthsGirls, 228}},
-    {WhoTable::weight_for_age_months, true, {60, 1, true, kWeightForAgeMonthsBoys, 120}},
-    {WhoTable::weight_for_age_months, false, {60, 1, true, kWeightForAgeMonthsGirls, 120}},
-    {WhoTable::bmi_for_age_months, true, {60, 1, true, kBmiForAgeMonthsBoys, 228}},
-    {WhoTable::bmi_for_age_months, false, {60, 1, true, kBmiForAgeMonthsGirls, 228}},
+constexpr LmsLookup kWhoWeightSteps[] = {
+    {&kWhoWeightForAgeDaysBoys, &kWhoWeightForAgeDaysGirls, LookupIndex::age_days, 0, 1826, false, "", ""},
+    {&kWhoWeightForAgeMonthsBoys, &kWhoWeightForAgeMonthsGirls, LookupIndex::age_months, 1827, -1, false, "", ""},
+};
+constexpr LmsLookup kWhoHeadSteps[] = {
+    {&kWhoHeadForAgeDaysBoys, &kWhoHeadForAgeDaysGirls, LookupIndex::age_days, 0, 1826, false, "", ""},
+};
+constexpr LmsLookup kWhoWeightForHeightSteps[] = {
+    {&kWhoWeightForLengthBoys, &kWhoWeightForLengthGirls, LookupIndex::length_or_height_cm, 0, 730, false, "身长不在 WHO 按身长之体重的范围（45–110 cm）内", "身长（cm）"},
+    {&kWhoWeightForHeightBoys, &kWhoWeightForHeightGirls, LookupIndex::length_or_height_cm, 731, -1, true, "身高不在 WHO 按身高之体重的范围（65–120 cm）内", "身高（cm）"},
+};
+constexpr LmsLookup kWhoBmiForAgeSteps[] = {
+    {&kWhoBmiForAgeDaysBoys, &kWhoBmiForAgeDaysGirls, LookupIndex::age_days, 0, 1826, false, "", ""},
+    {&kWhoBmiForAgeMonthsBoys, &kWhoBmiForAgeMonthsGirls, LookupIndex::age_months, 1827, -1, false, "", ""},
+};
+
+constexpr std::array<ReferenceSetInfo, 2> kSets{{
+    {"1995", "1995 九市（内置）", "参考：NCHS/CDC/WHO 国际生长参考值（WHO，1983）", ReferenceForm::five_sd, true, 30.4375, {}, {}},
+    {"who", "WHO 2006/2007", "参考：WHO 儿童生长标准（2006）及生长参考值（2007）", ReferenceForm::lms, false, 30.4375,
+     {{{kWhoHeightSteps, "", -6, 6}, {kWhoWeightSteps, "", -6, 5}, {{}, "WHO 没有坐高的参考值", -5, 5}, {{}, "WHO 没有胸围的参考值", -5, 5}, {kWhoHeadSteps, "WHO 的头围参考值只到 5 岁", -5, 5}, {kWhoWeightForHeightSteps, "", -5, 5}}},
+     {kWhoBmiForAgeSteps, "", -5, 5}},
 }};
 // END GENERATED ROWS
 // clang-format on
 
 }  // namespace
 
-const LmsTable& table(WhoTable which, bool boys) {
-    for (const Entry& e : kTables)
-        if (e.table == which && e.boys == boys) return e.rows;
-    return kTables[0].rows;  // unreachable: every table is listed for both sexes
-}
+std::span<const ReferenceSetInfo> reference_sets() { return kSets; }
 
-}  // namespace tovrenal::who
+}  // namespace tovrenal
