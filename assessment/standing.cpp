@@ -31,34 +31,42 @@ std::optional<CivilDate> birth_date(const ChildRecord& r) {
     return d;
 }
 
-// A row's L, M and S for the child, found by the set's plan, or the note
-// saying why there are none.
-struct LmsRow {
+// A row's L, M and S (or five s.d. values) for the child, found by the
+// set's plan, or the note saying why there are none.
+struct PlanRow {
     std::optional<Lms> lms;
+    std::optional<BandValues> bands;
     bool restricted = false;
     std::string_view note;
 };
 
-LmsRow lms_row(const MeasurePlan& plan, const ReferenceSetInfo& set, bool boys, std::optional<long> days,
-               double height_cm, std::string_view no_age) {
-    LmsRow row;
+PlanRow plan_row(const MeasurePlan& plan, const ReferenceSetInfo& set, bool boys, std::optional<long> days,
+                 double height_cm, std::string_view no_age) {
+    PlanRow row;
     if (plan.steps.empty()) {
         row.note = plan.uncovered;
         return row;
     }
-    const LmsLookup* step = plan.step_for(days);
+    const TableLookup* step = plan.step_for(days);
     if (step == nullptr || (!days && step->index != LookupIndex::length_or_height_cm)) {
         row.note = days ? plan.uncovered : no_age;
         return row;
     }
-    const LmsTable& table = step->table(boys);
-    row.restricted = table.restricted;
+    double index = 0;
     switch (step->index) {
-        case LookupIndex::age_days: row.lms = table.at(static_cast<double>(*days)); break;
-        case LookupIndex::age_months: row.lms = table.at(static_cast<double>(*days) / set.days_per_month); break;
-        case LookupIndex::length_or_height_cm: row.lms = height_cm > 0 ? table.at(height_cm) : std::nullopt; break;
+        case LookupIndex::age_days: index = static_cast<double>(*days); break;
+        case LookupIndex::age_months: index = static_cast<double>(*days) / set.days_per_month; break;
+        case LookupIndex::length_or_height_cm: index = height_cm; break;
     }
-    if (!row.lms) row.note = step->out_of_range;
+    const bool indexed = step->index != LookupIndex::length_or_height_cm || height_cm > 0;
+    if (set.form == ReferenceForm::lms) {
+        const LmsTable& table = step->table(boys);
+        row.restricted = table.restricted;
+        if (indexed) row.lms = table.at(index);
+    } else if (indexed) {
+        row.bands = step->bands(boys).at(index);
+    }
+    if (!row.lms && !row.bands) row.note = step->out_of_range;
     return row;
 }
 
@@ -75,9 +83,9 @@ std::string one_decimal_text(double v) {
     return number_text(to_single(tenths / 10));
 }
 
-RowStanding z_of(const LmsRow& row, double value, const MeasurePlan& plan) {
+RowStanding z_of(const PlanRow& row, double value, const MeasurePlan& plan) {
     RowStanding s;
-    if (!row.lms) {
+    if (!row.lms && !row.bands) {
         s.note = row.note;
         return s;
     }
@@ -85,20 +93,32 @@ RowStanding z_of(const LmsRow& row, double value, const MeasurePlan& plan) {
         s.note = "没有测量值";
         return s;
     }
-    const double z = row.restricted ? restricted_z(value, *row.lms) : lms_z(value, *row.lms);
-    if (!std::isfinite(z)) {
-        s.note = "测量值超出参考范围";
-        return s;
+    if (row.bands) {
+        // As the built-in set's: estimated from the five values.
+        const auto z = z_from_bands(value, *row.bands);
+        if (!z) {
+            s.note = "参考值不递增，无法估算";
+            return s;
+        }
+        s.z = z;
+        s.estimate = true;
+    } else {
+        const double z = row.restricted ? restricted_z(value, *row.lms) : lms_z(value, *row.lms);
+        if (!std::isfinite(z)) {
+            s.note = "测量值超出参考范围";
+            return s;
+        }
+        s.z = z;
     }
-    s.z = z;
-    if (implausible(plan, z)) {
+    if (implausible(plan, *s.z)) {
         s.implausible = true;
         s.note = "测量值超出合理范围，请核对";
     }
     return s;
 }
 
-void lms_run(const ReferenceSetInfo& set, ProgramState& state, const CivilDate& date, Standing& standing) {
+// A set other than the built-in, row by row as its plans say.
+void added_set_run(const ReferenceSetInfo& set, ProgramState& state, const CivilDate& date, Standing& standing) {
     ResultGrid& grid = state.grid;
     const ChildRecord& r = state.record;
     const bool boys = r.child_sex == kBoy;
@@ -110,15 +130,22 @@ void lms_run(const ReferenceSetInfo& set, ProgramState& state, const CivilDate& 
     for (std::size_t i = 0; i < kGridRows.size(); ++i) {
         const GridRow& grid_row = kGridRows[i];
         const MeasurePlan& plan = set.rows[i];
-        const LmsRow row = lms_row(plan, set, boys, days, double(r.height_cm), no_age);
-        RowStanding s = z_of(row, measured_value(r, grid_row.measure), plan);
+        const PlanRow row = plan_row(plan, set, boys, days, double(r.height_cm), no_age);
+        const Single value = measured_value(r, grid_row.measure);
+        RowStanding s = z_of(row, value, plan);
         // Every band and grade cell of the row is written: the set's value, or blank.
         for (int column = 0; column < 5; ++column) {
-            const auto v = row.lms ? lms_value(column - 2, *row.lms) : std::nullopt;
-            grid.cell(grid_row.first_band + column) = {v ? one_decimal_text(*v) : std::string{}, std::nullopt};
+            std::string text;
+            if (row.bands) {
+                text = number_text((*row.bands)[static_cast<std::size_t>(column)]);
+            } else if (const auto v = row.lms ? lms_value(column - 2, *row.lms) : std::nullopt) {
+                text = one_decimal_text(*v);
+            }
+            grid.cell(grid_row.first_band + column) = {std::move(text), std::nullopt};
         }
         if (s.z) {
-            const Grade g = grade_of_z(*s.z);
+            // Five values grade by the built-in's edges, L, M, S by z.
+            const Grade g = row.bands ? grade_measure(value, *row.bands) : grade_of_z(*s.z);
             grid.cell(grid_row.grade) = {std::string(g.word), g.colour};
         } else {
             grid.cell(grid_row.grade) = {};
@@ -127,7 +154,7 @@ void lms_run(const ReferenceSetInfo& set, ProgramState& state, const CivilDate& 
     }
 
     if (standing.bmi) {
-        const LmsRow row = lms_row(set.bmi_for_age, set, boys, days, double(r.height_cm), no_age);
+        const PlanRow row = plan_row(set.bmi_for_age, set, boys, days, double(r.height_cm), no_age);
         standing.bmi_for_age = z_of(row, *standing.bmi, set.bmi_for_age);
     } else {
         standing.bmi_for_age.note = "没有体重或身高";
@@ -230,7 +257,7 @@ RunOutcome evaluate_run_with(ProgramState& state, const CivilDate& date, const R
     if (info.built_in) {
         builtin_standing(state, outcome, standing);
     } else {
-        lms_run(info, state, date, standing);
+        added_set_run(info, state, date, standing);
     }
     return outcome;
 }

@@ -203,7 +203,7 @@ GrowthChart chart_for_run(const ProgramState& state, RunOutcome outcome, Measure
     return chart;
 }
 
-GrowthChart lms_chart_for_run(const ProgramState& state, RunOutcome outcome, Measure measure, const CivilDate& date,
+GrowthChart added_set_chart_for_run(const ProgramState& state, RunOutcome outcome, Measure measure, const CivilDate& date,
                               const Standing& standing) {
     if (outcome != RunOutcome::graded) return no_chart(measure, kNoReference);
     const RowStanding& row = standing.rows[row_index(measure)];
@@ -219,37 +219,45 @@ GrowthChart lms_chart_for_run(const ProgramState& state, RunOutcome outcome, Mea
     GrowthChart chart = no_chart(measure, "");
     chart.note.reset();
     for (int column = 0; column < 5; ++column) chart.curves[column].column = column + 1;
-    chart.outer_curves = {Curve{-3, {}}, Curve{+3, {}}};
-    const auto add = [&](double x, const Lms& p, bool restricted) {
+    const bool lms = set.form == ReferenceForm::lms;
+    // L, M, S give the curves at -3 and +3 too; five s.d. values end at +-2.
+    if (lms) chart.outer_curves = {Curve{-3, {}}, Curve{+3, {}}};
+    const auto add = [&](double x, const TableLookup& step, double index) {
+        if (!lms) {
+            if (const auto bands = step.bands(boys).at(index))
+                for (std::size_t column = 0; column < 5; ++column) chart.curves[column].points.push_back({x, (*bands)[column]});
+            return;
+        }
+        const LmsTable& t = step.table(boys);
+        const auto p = t.at(index);
+        if (!p) return;
         for (int column = 0; column < 5; ++column)
-            if (const auto v = lms_value(column - 2, p)) chart.curves[column].points.push_back({x, *v});
+            if (const auto v = lms_value(column - 2, *p)) chart.curves[column].points.push_back({x, *v});
         // Restricted tables: the set's restricted values beyond +-3.
         for (Curve& outer : chart.outer_curves)
-            if (const auto v = restricted ? restricted_value(outer.column, p) : lms_value(outer.column, p))
+            if (const auto v = t.restricted ? restricted_value(outer.column, *p) : lms_value(outer.column, *p))
                 outer.points.push_back({x, *v});
     };
     const auto age = age_in_days(r, date);
     const long days = age.value_or(-1);
     if (measure == Measure::weight_for_height) {
         // By length or height: the table the child's age calls for.
-        const LmsLookup* step = plan.step_for(age);
+        const TableLookup* step = plan.step_for(age);
         if (step == nullptr || step->index != LookupIndex::length_or_height_cm) return no_chart(measure, kNoReference);
-        const LmsTable& t = step->table(boys);
-        for (double cm = t.first; cm <= t.last() + 1e-9; cm += 0.5)
-            if (const auto p = t.at(cm)) add(cm, *p, t.restricted);
-        chart.x = height_axis(t.first, t.last());
+        const double first = lms ? step->table(boys).first : step->bands(boys).first;
+        const double last = lms ? step->table(boys).last() : step->bands(boys).last();
+        for (double cm = first; cm <= last + 1e-9; cm += 0.5) add(cm, *step, cm);
+        chart.x = height_axis(first, last);
         chart.x.title = std::string(step->axis);
     } else {
         // By age: every half month, each from the table serving that age.
         for (int half_months = 0; half_months <= kLastChartYear * 24; ++half_months) {
             const double years = half_months / 24.0;
             const auto day = static_cast<long>(std::lround(years * 365.25));
-            const LmsLookup* step = plan.step_for(day);
+            const TableLookup* step = plan.step_for(day);
             if (step == nullptr || step->index == LookupIndex::length_or_height_cm) continue;
-            const LmsTable& t = step->table(boys);
-            const double index =
-                step->index == LookupIndex::age_days ? static_cast<double>(day) : static_cast<double>(day) / set.days_per_month;
-            if (const auto p = t.at(index)) add(years, *p, t.restricted);
+            add(years, *step,
+                step->index == LookupIndex::age_days ? static_cast<double>(day) : static_cast<double>(day) / set.days_per_month);
         }
         chart.x = age_axis();
     }
@@ -262,7 +270,9 @@ GrowthChart lms_chart_for_run(const ProgramState& state, RunOutcome outcome, Mea
     const Single value = measured_value(r, measure);
     if (!plottable(chart, value)) return no_chart(measure, kOffTheChart);
     const double x = measure == Measure::weight_for_height ? double(r.height_cm) : static_cast<double>(days) / 365.25;
-    chart.child = ChildPoint{{x, value}, plain_number(value) + "（" + percentile_text(*row.z) + "）", grade_of_z(*row.z), {}, false};
+    // The grade the grid shows: by z for L, M, S, by the five values' edges otherwise.
+    const Grade grade = grade_named(state.grid.cell(row_of(measure).grade).caption).value_or(grade_of_z(*row.z));
+    chart.child = ChildPoint{{x, value}, plain_number(value) + "（" + percentile_text(*row.z) + "）", grade, {}, false};
     fit_axes(chart);
     return chart;
 }

@@ -111,14 +111,15 @@ std::string measure_title(Measure measure);
 // the curves gives kOffTheChart rather than an axis stretched to fit it.
 GrowthChart chart_for_run(const ProgramState& state, RunOutcome outcome, Measure measure);
 
-// The chart of `measure` for the run on `state` graded under a set of L, M
-// and S (`standing` as evaluate_run_with gave it on `date`): the -3 .. +3
-// s.d. curves from the set's L, M and S at fine steps (every half month of
-// age; every 0.5 cm of length or height, from the table the child's age
-// calls for: under WHO lying length below two years, standing height from
-// two), the child's point graded by its z with its percentile. Measures the
-// set does not cover have the note that says so.
-GrowthChart lms_chart_for_run(const ProgramState& state, RunOutcome outcome, Measure measure, const CivilDate& date,
+// The chart of `measure` for the run on `state` graded under a set other
+// than the built-in (`standing` as evaluate_run_with gave it on `date`):
+// the set's curves at fine steps (every half month of age; every 0.5 cm of
+// length or height, from the table the child's age calls for: under WHO
+// lying length below two years, standing height from two), -3 .. +3 s.d.
+// from L, M and S, -2 .. +2 from five s.d. values; the child's point with
+// the grid's grade and its percentile. Measures the set does not cover
+// have the note that says so.
+GrowthChart added_set_chart_for_run(const ProgramState& state, RunOutcome outcome, Measure measure, const CivilDate& date,
                               const Standing& standing);
 
 // The curves and axes of one measure for one sex, with no child on them.

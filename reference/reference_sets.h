@@ -6,14 +6,17 @@
 // tests; the run, the windows and the tool find it here.
 //
 // Two forms:
-// - five_sd: five s.d. values (-2 .. +2) by age or height. The built-in set
-//   ("1995 九市（内置）", always the first) is graded by the program's own
-//   run over the tables it fills at start.
-// - lms: L, M and S parameters. Each grid row (and BMI-for-age) has a plan:
-//   the tables that serve it, each for a span of ages in days, indexed by
-//   age in days, age in months (days / days_per_month, not rounded) or
-//   length/height in cm; the note when no table serves the child; and the
-//   z beyond which a measure is implausible.
+// - five_sd: five s.d. values (-2 .. +2). The built-in set ("1995 九市（内
+//   置）", always the first) is graded by the program's own run over the
+//   tables it fills at start; an added set by its plans, each row read at or
+//   below the child's index (reference/band_table.h), graded by the same
+//   edges, z estimated from the five values.
+// - lms: L, M and S parameters, the LMS method.
+// Each grid row (and BMI-for-age) of an added set has a plan: the tables
+// that serve it, each for a span of ages in days, indexed by age in days,
+// age in months (days / days_per_month, not rounded) or length/height in
+// cm; the note when no table serves the child; and the z beyond which a
+// measure is implausible.
 
 #include <array>
 #include <cstdint>
@@ -22,6 +25,7 @@
 #include <string_view>
 
 #include "core/result_grid.h"
+#include "reference/band_table.h"
 #include "reference/lms_table.h"
 
 namespace tovrenal {
@@ -29,10 +33,13 @@ namespace tovrenal {
 enum class ReferenceForm { five_sd, lms };
 enum class LookupIndex { age_days, age_months, length_or_height_cm };
 
-// One table of a plan, for one span of ages.
-struct LmsLookup {
+// One table of a plan, for one span of ages: L, M, S or five s.d. values,
+// as the set's form says (the other pair is null).
+struct TableLookup {
     const LmsTable* boys;
     const LmsTable* girls;
+    const BandTable* band_boys;
+    const BandTable* band_girls;
     LookupIndex index;
     long from_day;     // the ages in whole days it serves, inclusive
     long to_day;       // -1: no upper end
@@ -41,19 +48,20 @@ struct LmsLookup {
     std::string_view axis;          // the chart's x-axis title for a height-indexed table
 
     [[nodiscard]] const LmsTable& table(bool boys_table) const { return boys_table ? *boys : *girls; }
+    [[nodiscard]] const BandTable& bands(bool boys_table) const { return boys_table ? *band_boys : *band_girls; }
     [[nodiscard]] bool serves(long days) const { return days >= from_day && (to_day < 0 || days <= to_day); }
 };
 
 struct MeasurePlan {
-    std::span<const LmsLookup> steps;  // none: the set has no values for the measure
+    std::span<const TableLookup> steps;  // none: the set has no values for the measure
     std::string_view uncovered;        // the note when no step serves the child
     double lowest_plausible_z = -5;
     double highest_plausible_z = 5;
 
     // The step serving a child of `days` (empty: the age is unknown); null
     // when none does.
-    [[nodiscard]] const LmsLookup* step_for(std::optional<long> days) const {
-        for (const LmsLookup& step : steps)
+    [[nodiscard]] const TableLookup* step_for(std::optional<long> days) const {
+        for (const TableLookup& step : steps)
             if (days ? step.serves(*days) : step.without_age) return &step;
         return nullptr;
     }

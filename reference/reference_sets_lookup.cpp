@@ -18,8 +18,8 @@ const LmsTable* lms_table(ReferenceSet set, std::string_view id, bool boys) {
     const ReferenceSetInfo& info = reference_set_info(set);
     for (const MeasurePlan* plan : {&info.rows[0], &info.rows[1], &info.rows[2], &info.rows[3], &info.rows[4],
                                     &info.rows[5], &info.bmi_for_age})
-        for (const LmsLookup& step : plan->steps)
-            if (step.table(boys).id == id) return &step.table(boys);
+        for (const TableLookup& step : plan->steps)
+            if (step.boys != nullptr && step.table(boys).id == id) return &step.table(boys);
     return nullptr;
 }
 

@@ -150,9 +150,13 @@ def cstr(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
-def lms_set(manifest, folder, blocks):
-    """The L, M, S tables and the plans of one lms set; returns its entry."""
+def added_set(manifest, folder, blocks):
+    """The tables (L, M, S or five s.d. values) and the plans of a set
+    other than the built-in; returns its registry entry."""
     prefix = "k" + camel(manifest["id"])
+    lms = manifest["form"] == "lms"
+    if manifest["form"] not in ("lms", "five_sd"):
+        raise SystemExit(f"{folder}: form is lms or five_sd, not {manifest['form']}")
     tables = {}
     for table in manifest["tables"]:
         with open(folder / table["file"], newline="", encoding="utf-8") as f:
@@ -165,13 +169,20 @@ def lms_set(manifest, folder, blocks):
             step = round(indices[1] - indices[0], 6)
             assert all(abs((b - a) - step) < 1e-9 for a, b in zip(indices, indices[1:])), table["file"]
             name = prefix + camel(table["id"]) + sex_name.capitalize()
-            lines = [f"    {{{r['l']}, {r['m']}, {r['s']}}}," for r in mine]
-            last_used = table.get("last_used", indices[-1])
-            blocks.append(f"// {table['file']}, {sex_name}: {table['index']} {mine[0][table['index']]} to "
-                          f"{mine[-1][table['index']]} {unit}, every {step:g}\n"
-                          f"constexpr Lms {name}Rows[] = {{\n" + "\n".join(lines) + "\n};\n"
-                          f"constexpr LmsTable {name}{{{cstr(table['id'])}, {indices[0]:g}, {step:g}, "
-                          f"{'true' if table['restricted'] else 'false'}, {name}Rows, {last_used:g}}};")
+            heading = (f"// {table['file']}, {sex_name}: {table['index']} {mine[0][table['index']]} to "
+                       f"{mine[-1][table['index']]} {unit}, every {step:g}\n")
+            if lms:
+                lines = [f"    {{{r['l']}, {r['m']}, {r['s']}}}," for r in mine]
+                last_used = table.get("last_used", indices[-1])
+                blocks.append(heading + f"constexpr Lms {name}Rows[] = {{\n" + "\n".join(lines) + "\n};\n"
+                              f"constexpr LmsTable {name}{{{cstr(table['id'])}, {indices[0]:g}, {step:g}, "
+                              f"{'true' if table['restricted'] else 'false'}, {name}Rows, {last_used:g}}};")
+            else:
+                columns = ("minus_2sd", "minus_1sd", "mean", "plus_1sd", "plus_2sd")
+                lines = [f"    {{{', '.join(single(r[c]) for c in columns)}}}," for r in mine]
+                blocks.append(heading + f"constexpr BandValues {name}Rows[] = {{\n" + "\n".join(lines) + "\n};\n"
+                              f"constexpr BandTable {name}{{{cstr(table['id'])}, {indices[0]:g}, {step:g}, "
+                              f"{name}Rows}};")
         tables[table["id"]] = (prefix + camel(table["id"]), kind)
 
     def plan(key):
@@ -190,10 +201,12 @@ def lms_set(manifest, folder, blocks):
                 if step.get("without_age") and kind != "length_or_height_cm":
                     raise SystemExit(f"{folder}: {key}: only a table by length or height can serve an unknown age")
                 first, last = step["days"]
-                lines.append(f"    {{&{table}Boys, &{table}Girls, LookupIndex::{kind}, {first}, "
+                pointers = f"&{table}Boys, &{table}Girls, nullptr, nullptr" if lms else \
+                    f"nullptr, nullptr, &{table}Boys, &{table}Girls"
+                lines.append(f"    {{{pointers}, LookupIndex::{kind}, {first}, "
                              f"{-1 if last is None else last}, {'true' if step.get('without_age') else 'false'}, "
                              f"{cstr(step.get('out_of_range', ''))}, {cstr(step.get('axis', ''))}}},")
-            blocks.append(f"constexpr LmsLookup {name}[] = {{\n" + "\n".join(lines) + "\n};")
+            blocks.append(f"constexpr TableLookup {name}[] = {{\n" + "\n".join(lines) + "\n};")
             span = name
         else:
             span = "{}"
@@ -201,7 +214,7 @@ def lms_set(manifest, folder, blocks):
 
     rows = ", ".join(plan(key) for key in GRID_ROWS)
     return (f"    {{{cstr(manifest['id'])}, {cstr(manifest['name'])}, {cstr(manifest['report'])}, "
-            f"ReferenceForm::lms, false, {manifest['days_per_month']:g},\n"
+            f"ReferenceForm::{manifest['form']}, false, {manifest['days_per_month']:g},\n"
             f"     {{{{{rows}}}}},\n     {plan('bmi_for_age')}}},")
 
 
@@ -224,11 +237,8 @@ def registry_module():
         if manifest.get("built_in"):
             entries.append(f"    {{{cstr(manifest['id'])}, {cstr(manifest['name'])}, {cstr(manifest['report'])}, "
                            f"ReferenceForm::five_sd, true, 30.4375, {{}}, {{}}}},")
-        elif manifest["form"] == "lms":
-            entries.append(lms_set(manifest, folder, blocks))
         else:
-            raise SystemExit(f"{folder}: only the built-in set may give five s.d. values; "
-                             "other sets give L, M and S")
+            entries.append(added_set(manifest, folder, blocks))
     body = f"""\
 // GENERATED FILE, do not edit by hand.
 // Source: reference/data/*/manifest.json and the listings they name

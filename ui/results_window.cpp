@@ -176,7 +176,7 @@ void ResultsWindow::create_chart() {
 chart::GrowthChart ResultsWindow::chart_model(Measure measure) {
     chart::GrowthChart model =
         !reference_set_info(standing_.set).built_in
-            ? chart::lms_chart_for_run(session_.state(), last_outcome_, measure, run_date_, standing_)
+            ? chart::added_set_chart_for_run(session_.state(), last_outcome_, measure, run_date_, standing_)
             : chart::chart_for_run(session_.state(), last_outcome_, measure);
     if (!model.note) chart::add_visits(model, saved_points(measure), iso_date(run_date_));
     if (!whole_age_range_) chart::narrow_age_axis(model);

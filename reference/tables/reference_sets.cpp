@@ -17910,24 +17910,24 @@ constexpr Lms kWhoBmiForAgeMonthsGirlsRows[] = {
     {-0.7496, 21.4269, 0.14441},
 };
 constexpr LmsTable kWhoBmiForAgeMonthsGirls{"bmi_for_age_months", 60, 1, true, kWhoBmiForAgeMonthsGirlsRows, 228};
-constexpr LmsLookup kWhoHeightSteps[] = {
-    {&kWhoLengthHeightForAgeDaysBoys, &kWhoLengthHeightForAgeDaysGirls, LookupIndex::age_days, 0, 1826, false, "", ""},
-    {&kWhoHeightForAgeMonthsBoys, &kWhoHeightForAgeMonthsGirls, LookupIndex::age_months, 1827, -1, false, "", ""},
+constexpr TableLookup kWhoHeightSteps[] = {
+    {&kWhoLengthHeightForAgeDaysBoys, &kWhoLengthHeightForAgeDaysGirls, nullptr, nullptr, LookupIndex::age_days, 0, 1826, false, "", ""},
+    {&kWhoHeightForAgeMonthsBoys, &kWhoHeightForAgeMonthsGirls, nullptr, nullptr, LookupIndex::age_months, 1827, -1, false, "", ""},
 };
-constexpr LmsLookup kWhoWeightSteps[] = {
-    {&kWhoWeightForAgeDaysBoys, &kWhoWeightForAgeDaysGirls, LookupIndex::age_days, 0, 1826, false, "", ""},
-    {&kWhoWeightForAgeMonthsBoys, &kWhoWeightForAgeMonthsGirls, LookupIndex::age_months, 1827, -1, false, "", ""},
+constexpr TableLookup kWhoWeightSteps[] = {
+    {&kWhoWeightForAgeDaysBoys, &kWhoWeightForAgeDaysGirls, nullptr, nullptr, LookupIndex::age_days, 0, 1826, false, "", ""},
+    {&kWhoWeightForAgeMonthsBoys, &kWhoWeightForAgeMonthsGirls, nullptr, nullptr, LookupIndex::age_months, 1827, -1, false, "", ""},
 };
-constexpr LmsLookup kWhoHeadSteps[] = {
-    {&kWhoHeadForAgeDaysBoys, &kWhoHeadForAgeDaysGirls, LookupIndex::age_days, 0, 1826, false, "", ""},
+constexpr TableLookup kWhoHeadSteps[] = {
+    {&kWhoHeadForAgeDaysBoys, &kWhoHeadForAgeDaysGirls, nullptr, nullptr, LookupIndex::age_days, 0, 1826, false, "", ""},
 };
-constexpr LmsLookup kWhoWeightForHeightSteps[] = {
-    {&kWhoWeightForLengthBoys, &kWhoWeightForLengthGirls, LookupIndex::length_or_height_cm, 0, 730, false, "身长不在 WHO 按身长之体重的范围（45–110 cm）内", "身长（cm）"},
-    {&kWhoWeightForHeightBoys, &kWhoWeightForHeightGirls, LookupIndex::length_or_height_cm, 731, -1, true, "身高不在 WHO 按身高之体重的范围（65–120 cm）内", "身高（cm）"},
+constexpr TableLookup kWhoWeightForHeightSteps[] = {
+    {&kWhoWeightForLengthBoys, &kWhoWeightForLengthGirls, nullptr, nullptr, LookupIndex::length_or_height_cm, 0, 730, false, "身长不在 WHO 按身长之体重的范围（45–110 cm）内", "身长（cm）"},
+    {&kWhoWeightForHeightBoys, &kWhoWeightForHeightGirls, nullptr, nullptr, LookupIndex::length_or_height_cm, 731, -1, true, "身高不在 WHO 按身高之体重的范围（65–120 cm）内", "身高（cm）"},
 };
-constexpr LmsLookup kWhoBmiForAgeSteps[] = {
-    {&kWhoBmiForAgeDaysBoys, &kWhoBmiForAgeDaysGirls, LookupIndex::age_days, 0, 1826, false, "", ""},
-    {&kWhoBmiForAgeMonthsBoys, &kWhoBmiForAgeMonthsGirls, LookupIndex::age_months, 1827, -1, false, "", ""},
+constexpr TableLookup kWhoBmiForAgeSteps[] = {
+    {&kWhoBmiForAgeDaysBoys, &kWhoBmiForAgeDaysGirls, nullptr, nullptr, LookupIndex::age_days, 0, 1826, false, "", ""},
+    {&kWhoBmiForAgeMonthsBoys, &kWhoBmiForAgeMonthsGirls, nullptr, nullptr, LookupIndex::age_months, 1827, -1, false, "", ""},
 };
 
 constexpr std::array<ReferenceSetInfo, 2> kSets{{

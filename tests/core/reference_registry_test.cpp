@@ -1,8 +1,8 @@
-// The registry of reference sets, and the run over a set of L, M and S as
-// its plans describe it: the same code for any such set, shown here on a
-// small made-up one unlike WHO's (ages by month only around two years, a
-// tighter plausible range, weight-for-length for every age and for a child
-// whose age is unknown).
+// The registry of reference sets, and the run over an added set as its
+// plans describe it: the same code for any such set, shown here on small
+// made-up ones unlike WHO's (ages by month only around two years, a tighter
+// plausible range, weight-for-length for every age and for a child whose
+// age is unknown), one of L, M and S and one of five s.d. values.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,7 +30,7 @@ TEST(ReferenceRegistry, TheBuiltInComesFirstAndEverySetIsFoundByItsKey) {
         // Every table a plan names is there for both sexes.
         for (const MeasurePlan* plan : {&sets[i].rows[0], &sets[i].rows[1], &sets[i].rows[2], &sets[i].rows[3],
                                         &sets[i].rows[4], &sets[i].rows[5], &sets[i].bmi_for_age})
-            for (const LmsLookup& step : plan->steps) {
+            for (const TableLookup& step : plan->steps) {
                 EXPECT_FALSE(step.table(true).rows.empty());
                 EXPECT_FALSE(step.table(false).rows.empty());
             }
@@ -45,10 +45,11 @@ constexpr Lms kHeightRows[] = {{1, 86, 0.04}, {1, 87, 0.04}, {1, 88, 0.04}};
 constexpr LmsTable kHeight{"height_by_month", 24, 1, false, kHeightRows, 26};
 constexpr Lms kLengthRows[] = {{-0.35, 10, 0.08}, {-0.35, 10.0125, 0.08}, {-0.35, 10.025, 0.08}};
 constexpr LmsTable kWeightByLength{"weight_by_length", 87, 0.1, true, kLengthRows, 87.2};
-constexpr LmsLookup kHeightSteps[] = {
-    {&kHeight, &kHeight, LookupIndex::age_months, 700, 800, false, "", ""}};
-constexpr LmsLookup kLengthSteps[] = {
-    {&kWeightByLength, &kWeightByLength, LookupIndex::length_or_height_cm, 0, -1, true, "身长不在范围内", "身长（cm）"}};
+constexpr TableLookup kHeightSteps[] = {
+    {&kHeight, &kHeight, nullptr, nullptr, LookupIndex::age_months, 700, 800, false, "", ""}};
+constexpr TableLookup kLengthSteps[] = {
+    {&kWeightByLength, &kWeightByLength, nullptr, nullptr, LookupIndex::length_or_height_cm, 0, -1, true,
+     "身长不在范围内", "身长（cm）"}};
 constexpr ReferenceSetInfo kExample{
     "example", "示例标准", "参考：示例标准", ReferenceForm::lms, false, 30.4375,
     {{{kHeightSteps, "只有两岁前后", -4, 4},
@@ -120,6 +121,49 @@ TEST_F(ExampleSet, AgesLengthsAndLimitsOutsideThePlan) {
     EXPECT_EQ(row(Measure::height).note, "出生日期不是真实的日期");
     ASSERT_TRUE(row(Measure::weight_for_height).z);
     EXPECT_NEAR(*row(Measure::weight_for_height).z, 0.0, 1e-5);
+}
+
+// The same plans over five s.d. values: height by completed month, weight
+// by length every 0.5 cm.
+constexpr BandValues kHeightBands[] = {{78, 82, 86, 90, 94}, {79, 83, 87, 91, 95}, {80, 84, 88, 92, 96}};
+constexpr BandTable kHeightBandTable{"height_by_month", 24, 1, kHeightBands};
+constexpr BandValues kLengthBands[] = {{8.5F, 9.2F, 10, 10.9F, 11.8F}, {8.6F, 9.3F, 10.1F, 11, 11.9F}};
+constexpr BandTable kLengthBandTable{"weight_by_length", 87, 0.5, kLengthBands};
+constexpr TableLookup kBandHeightSteps[] = {
+    {nullptr, nullptr, &kHeightBandTable, &kHeightBandTable, LookupIndex::age_months, 700, 800, false, "", ""}};
+constexpr TableLookup kBandLengthSteps[] = {{nullptr, nullptr, &kLengthBandTable, &kLengthBandTable,
+                                            LookupIndex::length_or_height_cm, 0, -1, true, "身长不在范围内", "身长（cm）"}};
+constexpr ReferenceSetInfo kFiveValues{
+    "five", "五值标准", "参考：五值标准", ReferenceForm::five_sd, false, 30.4375,
+    {{{kBandHeightSteps, "只有两岁前后", -4, 4},
+      {{}, "没有体重的参考值", -5, 5},
+      {{}, "没有坐高的参考值", -5, 5},
+      {{}, "没有胸围的参考值", -5, 5},
+      {{}, "没有头围的参考值", -5, 5},
+      {kBandLengthSteps, "", -5, 5}}},
+    {{}, "没有 BMI 的参考值", -5, 5}};
+
+TEST_F(ExampleSet, FiveValuesAreReadAtTheCompletedMonthAndGradedByTheirEdges) {
+    // 766 days: 25.17 months, so the row of 25 months as published.
+    ChildRecord& r = state_->record;
+    r.child_sex = kBoy;
+    r.birth_year = 2022, r.birth_month = 1, r.birth_day = 1;
+    r.height_cm = 91.5F, r.weight_kg = 10, r.sitting_height_cm = 50, r.head_cm = 46, r.chest_cm = 48;
+    ASSERT_EQ(evaluate_run_with(*state_, {6, 2, 2024}, kFiveValues, standing_), RunOutcome::graded);
+    const GridRow& height = row_of(Measure::height);
+    EXPECT_EQ(cell(height.first_band), " 79");
+    EXPECT_EQ(cell(height.first_band + 4), " 95");
+    // 91.5 between +1 (91) and +2 (95): "+2s.d." by the built-in's edges, z about 1.13.
+    EXPECT_EQ(cell(height.grade), "+2s.d.");
+    EXPECT_TRUE(row(Measure::height).estimate);
+    EXPECT_NEAR(*row(Measure::height).z, 1 + 0.5 / 4, 1e-6);
+    // 91.5 cm: past the last row of weight by length (87.5 cm and the step after it).
+    EXPECT_EQ(row(Measure::weight_for_height).note, "身长不在范围内");
+    r.height_cm = 87.4F;  // the row of 87.0 cm
+    ASSERT_EQ(evaluate_run_with(*state_, {6, 2, 2024}, kFiveValues, standing_), RunOutcome::graded);
+    EXPECT_EQ(cell(row_of(Measure::weight_for_height).first_band + 2), " 10");
+    EXPECT_EQ(cell(row_of(Measure::weight_for_height).grade), "均值");
+    EXPECT_NEAR(*row(Measure::weight_for_height).z, 0.0, 1e-9);
 }
 
 }  // namespace

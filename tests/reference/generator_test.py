@@ -54,6 +54,10 @@ def example_listings(folder):
 
 
 class Generator(unittest.TestCase):
+    def assertHas(self, text, part):
+        # The generated file is large: say what is missing, not all of it.
+        self.assertTrue(part in text, f"not generated: {part}")
+
     def setUp(self):
         self.work = pathlib.Path(tempfile.mkdtemp())
         self.data = self.work / "data"
@@ -91,13 +95,37 @@ class Generator(unittest.TestCase):
         # The built-in first, then the others by key.
         self.assertLess(sets.index('{"1995"'), sets.index('{"example"'))
         self.assertLess(sets.index('{"example"'), sets.index('{"who"'))
-        self.assertIn('"示例标准", "参考：示例标准", ReferenceForm::lms', sets)
-        self.assertIn("constexpr LmsLookup kExampleHeightSteps[] = {\n"
-                      "    {&kExampleHeightByMonthBoys, &kExampleHeightByMonthGirls, LookupIndex::age_months, "
-                      "700, 800, false, \"\", \"\"},", registry)
-        self.assertIn('{{}, "没有坐高的参考值", -5, 5}', sets)
-        self.assertIn('{kExampleHeightSteps, "只有两岁前后", -4, 4}', sets)
-        self.assertIn("LookupIndex::length_or_height_cm, 0, -1, true, \"身长不在范围内\", \"身长（cm）\"", registry)
+        self.assertHas(sets, '"示例标准", "参考：示例标准", ReferenceForm::lms')
+        self.assertHas(registry, "constexpr TableLookup kExampleHeightSteps[] = {\n"
+                       "    {&kExampleHeightByMonthBoys, &kExampleHeightByMonthGirls, nullptr, nullptr, LookupIndex::age_months, "
+                       "700, 800, false, \"\", \"\"},")
+        self.assertHas(sets, '{{}, "没有坐高的参考值", -5, 5}')
+        self.assertHas(sets, '{kExampleHeightSteps, "只有两岁前后", -4, 4}')
+        self.assertHas(registry, "LookupIndex::length_or_height_cm, 0, -1, true, \"身长不在范围内\", \"身长（cm）\"")
+
+    def test_a_set_of_five_values_is_a_folder_of_data_too(self):
+        manifest = {**EXAMPLE_MANIFEST, "id": "five", "form": "five_sd",
+                    "tables": [{"id": "height_by_month", "file": "height_bands.csv", "index": "age", "unit": "months"},
+                               {"id": "weight_by_length", "file": "wfl_bands.csv", "index": "length", "unit": "cm"}]}
+        folder = self.data / "five"
+        folder.mkdir()
+        rows = ["age,sex,minus_2sd,minus_1sd,mean,plus_1sd,plus_2sd"]
+        rows += [f"{month},{sex},{78 + month - 24}.0,82.0,86.0,90.0,94.0" for sex in (1, 2) for month in (24, 25)]
+        (folder / "height_bands.csv").write_text("\n".join(rows) + "\n", encoding="utf-8")
+        rows = ["length,sex,minus_2sd,minus_1sd,mean,plus_1sd,plus_2sd"]
+        rows += [f"{cm},{sex},8.5,9.2,10.0,10.9,11.8" for sex in (1, 2) for cm in ("87.0", "87.5")]
+        (folder / "wfl_bands.csv").write_text("\n".join(rows) + "\n", encoding="utf-8")
+        (folder / "manifest.json").write_text(json.dumps(manifest, ensure_ascii=False), encoding="utf-8")
+        result = self.generate()
+        self.assertEqual(result.returncode, 0, result.stderr)
+        registry = (self.out / "reference_sets.cpp").read_text(encoding="utf-8")
+        self.assertHas(registry, "constexpr BandValues kFiveHeightByMonthBoysRows[] = {\n"
+                       "    {78.0F, 82.0F, 86.0F, 90.0F, 94.0F},\n    {79.0F, 82.0F, 86.0F, 90.0F, 94.0F},\n};")
+        self.assertHas(registry, 'constexpr BandTable kFiveWeightByLengthGirls{"weight_by_length", 87, 0.5, '
+                       "kFiveWeightByLengthGirlsRows};")
+        self.assertHas(registry,
+                       "{nullptr, nullptr, &kFiveHeightByMonthBoys, &kFiveHeightByMonthGirls, LookupIndex::age_months")
+        self.assertHas(registry, '{"five", "示例标准", "参考：示例标准", ReferenceForm::five_sd, false')
 
     def test_a_manifest_the_run_could_not_follow_is_refused(self):
         broken = json.loads(json.dumps(EXAMPLE_MANIFEST))
@@ -109,8 +137,8 @@ class Generator(unittest.TestCase):
             ("an age table for an unknown age", {**EXAMPLE_MANIFEST, "measures": {**EXAMPLE_MANIFEST["measures"], "height": {
                 "steps": [{"table": "height_by_month", "days": [0, None], "without_age": True}]}}},
              "only a table by length or height"),
-            ("five s.d. values beside the built-in", {**EXAMPLE_MANIFEST, "form": "five_sd"},
-             "only the built-in set may give five s.d. values"),
+            ("a form the run does not know", {**EXAMPLE_MANIFEST, "form": "percentiles"},
+             "form is lms or five_sd"),
             ("a second built-in set", {**EXAMPLE_MANIFEST, "form": "five_sd", "built_in": True},
              "exactly one set is the built-in one"),
             ("a key already taken", {**EXAMPLE_MANIFEST, "id": "who"}, "two sets share a key"),

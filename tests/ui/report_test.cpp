@@ -62,7 +62,7 @@ class ReportTest : public WindowTest {
         c.grid = state.grid;
         for (std::size_t i = 0; i < kGridRows.size(); ++i) {
             c.charts[i] = set == who_set()
-                              ? chart::lms_chart_for_run(state, outcome, kGridRows[i].measure, c.measured_on, c.standing)
+                              ? chart::added_set_chart_for_run(state, outcome, kGridRows[i].measure, c.measured_on, c.standing)
                               : chart::chart_for_run(state, outcome, kGridRows[i].measure);
             chart::narrow_age_axis(c.charts[i]);
         }
