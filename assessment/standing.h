@@ -30,7 +30,7 @@ namespace tovrenal {
 struct RowStanding {
     std::optional<double> z;
     bool estimate = false;     // from the five s.d. values ("约")
-    bool implausible = false;  // beyond WHO's limits for a plausible measure: to be checked
+    bool implausible = false;  // beyond the set's limits for a plausible measure: to be checked
     // Why there is no z, or that the value needs checking: one of the run's
     // own fixed texts, so a run allocates nothing for it.
     std::string_view note;
@@ -40,7 +40,7 @@ struct Standing {
     ReferenceSet set = ReferenceSet::builtin_1995;
     std::array<RowStanding, 6> rows;  // in the grid's order
     std::optional<double> bmi;        // kg/m2, when weight and height are measured
-    RowStanding bmi_for_age;          // under WHO only
+    RowStanding bmi_for_age;          // under a set that has BMI-for-age
 };
 
 // One run under `set` on `date`: evaluate_run for the built-in set; for a

@@ -263,7 +263,7 @@ GrowthChart added_set_chart_for_run(const ProgramState& state, RunOutcome outcom
     }
     if (chart.curves[0].points.empty() || !row.z) {
         GrowthChart none = no_chart(measure, kNoReference);
-        if (!row.note.empty()) none.note = row.note;  // why: WHO's own limits, or no measurement
+        if (!row.note.empty()) none.note = row.note;  // why: the set's own limits, or no measurement
         return none;
     }
     fit_axes(chart);

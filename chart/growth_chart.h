@@ -85,7 +85,7 @@ struct GrowthChart {
     Axis x;
     Axis y;
     std::array<Curve, 5> curves;
-    // Under WHO, the -3 and +3 s.d. curves too (column -3 and +3), drawn
+    // Under a set of L, M, S, the -3 and +3 s.d. curves too (column -3 and +3), drawn
     // thin beyond the graded bands; empty under the built-in tables.
     std::vector<Curve> outer_curves;
     std::optional<ChildPoint> child;   // the run on screen
