@@ -135,13 +135,16 @@ void added_set_run(const ReferenceSetInfo& set, ProgramState& state, const Civil
         RowStanding s = z_of(row, value, plan);
         // Every band and grade cell of the row is written: the set's value, or blank.
         for (int column = 0; column < 5; ++column) {
-            std::string text;
+            // Written in place: a run writes thirty of these.
+            GridCell& cell = grid.cell(grid_row.first_band + column);
+            cell.colour.reset();
             if (row.bands) {
-                text = number_text((*row.bands)[static_cast<std::size_t>(column)]);
+                cell.caption = number_text((*row.bands)[static_cast<std::size_t>(column)]);
             } else if (const auto v = row.lms ? lms_value(column - 2, *row.lms) : std::nullopt) {
-                text = one_decimal_text(*v);
+                cell.caption = one_decimal_text(*v);
+            } else {
+                cell.caption.clear();
             }
-            grid.cell(grid_row.first_band + column) = {std::move(text), std::nullopt};
         }
         if (s.z) {
             // Five values grade by the built-in's edges, L, M, S by z.
