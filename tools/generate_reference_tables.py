@@ -186,11 +186,11 @@ def added_set(manifest, folder, blocks):
         tables[table["id"]] = (prefix + camel(table["id"]), kind)
 
     def plan(key):
-        spec = manifest["measures"].get(key)
-        if spec is None:
+        measure_plan = manifest["measures"].get(key)
+        if measure_plan is None:
             raise SystemExit(f"{folder}: no plan for {key} (a measure the set lacks has an \"uncovered\" note)")
-        steps = spec.get("steps", [])
-        low, high = spec.get("plausible_z", [-5, 5])
+        steps = measure_plan.get("steps", [])
+        low, high = measure_plan.get("plausible_z", [-5, 5])
         if steps:
             name = prefix + camel(key) + "Steps"
             lines = []
@@ -210,7 +210,7 @@ def added_set(manifest, folder, blocks):
             span = name
         else:
             span = "{}"
-        return f"{{{span}, {cstr(spec.get('uncovered', ''))}, {low:g}, {high:g}}}"
+        return f"{{{span}, {cstr(measure_plan.get('uncovered', ''))}, {low:g}, {high:g}}}"
 
     rows = ", ".join(plan(key) for key in GRID_ROWS)
     return (f"    {{{cstr(manifest['id'])}, {cstr(manifest['name'])}, {cstr(manifest['report'])}, "
