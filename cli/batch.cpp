@@ -4,8 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 #include "core/csv_text.h"
 #include "reference/lms.h"
@@ -124,13 +126,15 @@ namespace {
 
 // A number with one or two decimals ("-1.23", "0.00", never "-0.00"), by
 // integer digits: a general formatter costs more than the rest of a line.
-void append_fixed(std::string& out, double v, int decimals) {
+// Writes nothing for a number no z or BMI could be (rather than a wrong
+// figure). At most 24 bytes.
+char* put_fixed(char* at, double v, int decimals) {
     const long long scale = decimals == 2 ? 100 : 10;
     const double scaled = std::round(v * static_cast<double>(scale));
-    if (!(std::fabs(scaled) < 9e15)) return;  // no z or BMI is so large; write nothing rather than a wrong figure
+    if (!(std::fabs(scaled) < 9e15)) return at;
     auto n = static_cast<long long>(scaled);
     if (n < 0) {
-        out += '-';
+        *at++ = '-';
         n = -n;
     }
     char digits[24];
@@ -142,17 +146,46 @@ void append_fixed(std::string& out, double v, int decimals) {
         *--p = static_cast<char>('0' + n % 10);
         n /= 10;
     } while (n > 0);
-    out.append(p, end);
+    std::memcpy(at, p, static_cast<std::size_t>(end - p));
+    return at + (end - p);
+}
+
+void append_fixed(std::string& out, double v, int decimals) {
+    char text[32];
+    out.append(text, put_fixed(text, v, decimals));
+}
+
+char* put(char* at, std::string_view s) {
+    if (s.empty()) return at;
+    std::memcpy(at, s.data(), s.size());
+    return at + s.size();
+}
+
+char* put_text(char* at, std::string_view text, bool raw) {
+    return raw ? put_csv_field(at, text) : put_csv_text(at, text);
 }
 
 // The z, percentile and note of one row: CSV fields, or JSON members.
-void append_standing_csv(std::string& out, const RowStanding& s, bool raw) {
-    out += ',';
-    if (s.z) append_fixed(out, *s.z, 2);
-    out += ',';
-    if (s.z) append_fixed(out, percentile_of(*s.z), 1);
-    out += ',';
-    append_text(out, s.note, raw);
+char* put_standing_csv(char* at, const RowStanding& s, bool raw) {
+    *at++ = ',';
+    if (s.z) at = put_fixed(at, *s.z, 2);
+    *at++ = ',';
+    if (s.z) at = put_fixed(at, percentile_of(*s.z), 1);
+    *at++ = ',';
+    return put_text(at, s.note, raw);
+}
+
+// Room for the longest CSV line the child can give: every text at most
+// doubled and quoted, every z and percentile at its longest.
+std::size_t csv_line_room(const ParsedChild& child, const ResultGrid& grid, const Standing& standing,
+                          std::string_view message) {
+    std::size_t room = 256 + child.record.child_sex.size() + child.birth_date.size() + child.measured_date.size() +
+                       2 * (child.record.child_name.size() + message.size());
+    for (const int label : {kYearsCell, kMonthsCell}) room += grid.cell(label).caption.size();
+    for (const GridRow& row : kGridRows)
+        for (int n = row.first_band; n <= row.grade; ++n) room += 2 * grid.cell(n).caption.size() + 4;
+    for (const RowStanding& s : standing.rows) room += 2 * s.note.size() + 56;
+    return room + 2 * standing.bmi_for_age.note.size() + 80;
 }
 
 void append_standing_json(std::string& out, const RowStanding& s) {
@@ -285,40 +318,41 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
         return;
     }
 
-    out += std::to_string(line);
-    out += ',';
-    append_text(out, child.record.child_name, options.raw_text);
-    out += ',';
-    out += child.record.child_sex;
-    out += ',';
-    out += child.birth_date;
-    out += ',';
-    out += child.measured_date;
-    out += ',';
-    out += shown(grid, kYearsCell);
-    out += ',';
-    out += shown(grid, kMonthsCell);
+    // Written through a pointer into room made once: a line is some eighty
+    // short fields, and appending each to a string checks its room each time.
+    const std::size_t room = csv_line_room(child, grid, standing, message);
+    char on_stack[8192];
+    std::vector<char> on_heap;  // only for a line longer than any real child's
+    char* const begin = room <= sizeof on_stack ? on_stack : (on_heap.resize(room), on_heap.data());
+    char* at = std::to_chars(begin, begin + 24, line).ptr;
+    *at++ = ',';
+    at = put_text(at, child.record.child_name, options.raw_text);
+    for (const std::string_view field : {std::string_view(child.record.child_sex), std::string_view(child.birth_date),
+                                         std::string_view(child.measured_date), shown(grid, kYearsCell),
+                                         shown(grid, kMonthsCell)}) {
+        *at++ = ',';
+        at = put(at, field);
+    }
     for (const GridRow& row : kGridRows) {
         for (int n = row.first_band; n < row.grade; ++n) {
-            out += ',';
-            out += shown(grid, n);
+            *at++ = ',';
+            at = put(at, shown(grid, n));
         }
         // "-1s.d." would be a formula to a spreadsheet: a grade is text.
-        out += ',';
-        append_text(out, shown(grid, row.grade), options.raw_text);
+        *at++ = ',';
+        at = put_text(at, shown(grid, row.grade), options.raw_text);
     }
-    out += ',';
-    out += status;
-    out += ',';
-    out += message;
-    out += ',';
-    out += reference_key;
-    out += reference_set_info(options.reference).estimates_z() ? ",estimate" : ",lms";
-    for (const RowStanding& s : standing.rows) append_standing_csv(out, s, options.raw_text);
-    out += ',';
-    if (standing.bmi) append_fixed(out, *standing.bmi, 1);
-    append_standing_csv(out, standing.bmi_for_age, options.raw_text);
-    out += '\n';
+    for (const std::string_view field : {status, message, reference_key}) {
+        *at++ = ',';
+        at = put(at, field);
+    }
+    at = put(at, reference_set_info(options.reference).estimates_z() ? ",estimate" : ",lms");
+    for (const RowStanding& s : standing.rows) at = put_standing_csv(at, s, options.raw_text);
+    *at++ = ',';
+    if (standing.bmi) at = put_fixed(at, *standing.bmi, 1);
+    at = put_standing_csv(at, standing.bmi_for_age, options.raw_text);
+    *at++ = '\n';
+    out.append(begin, at);
 }
 
 BatchCounts assess_all(roster::RecordSource& reader, const BatchOptions& options, const CivilDate& today,

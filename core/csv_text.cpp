@@ -1,5 +1,7 @@
 #include "core/csv_text.h"
 
+#include <cstring>
+
 namespace tovrenal {
 
 namespace {
@@ -12,30 +14,37 @@ bool needs_quotes(std::string_view field) {
     return false;
 }
 
-// The field's bytes with every quote doubled, copied in runs between quotes.
-void append_doubling_quotes(std::string& out, std::string_view field) {
-    for (std::size_t from = 0;;) {
-        const std::size_t quote = field.find('"', from);
-        if (quote == std::string_view::npos) {
-            out.append(field.substr(from));
-            return;
-        }
-        out.append(field.substr(from, quote + 1 - from));
-        out += '"';
-        from = quote + 1;
+// The field's bytes with every quote doubled.
+char* put_doubling_quotes(char* at, std::string_view field) {
+    for (const char c : field) {
+        *at++ = c;
+        if (c == '"') *at++ = '"';
     }
+    return at;
+}
+
+char* put_plain(char* at, std::string_view field) {
+    if (field.empty()) return at;  // an empty view may hold no pointer at all
+    std::memcpy(at, field.data(), field.size());
+    return at + field.size();
+}
+
+// Room for the field at its longest, written and cut back to what it took.
+template <char* (*Put)(char*, std::string_view)>
+void append_by(std::string& out, std::string_view field) {
+    const std::size_t from = out.size();
+    out.resize(from + 2 * field.size() + 3);
+    out.resize(static_cast<std::size_t>(Put(out.data() + from, field) - out.data()));
 }
 
 }  // namespace
 
-void append_csv_field(std::string& out, std::string_view field) {
-    if (!needs_quotes(field)) {
-        out += field;
-        return;
-    }
-    out += '"';
-    append_doubling_quotes(out, field);
-    out += '"';
+char* put_csv_field(char* at, std::string_view field) {
+    if (!needs_quotes(field)) return put_plain(at, field);
+    *at++ = '"';
+    at = put_doubling_quotes(at, field);
+    *at++ = '"';
+    return at;
 }
 
 bool looks_like_formula(std::string_view text) {
@@ -53,16 +62,31 @@ bool looks_like_formula(std::string_view text) {
     }
 }
 
-void append_csv_text(std::string& out, std::string_view field) {
-    if (!looks_like_formula(field)) {
-        append_csv_field(out, field);
-        return;
-    }
+char* put_csv_text(char* at, std::string_view field) {
+    if (!looks_like_formula(field)) return put_csv_field(at, field);
     // Always quoted: some spreadsheet programs keep the apostrophe of an
     // unquoted field as part of the text.
-    out += "\"'";
-    append_doubling_quotes(out, field);
-    out += '"';
+    *at++ = '"';
+    *at++ = '\'';
+    at = put_doubling_quotes(at, field);
+    *at++ = '"';
+    return at;
+}
+
+void append_csv_field(std::string& out, std::string_view field) {
+    if (!needs_quotes(field)) {
+        out += field;
+        return;
+    }
+    append_by<put_csv_field>(out, field);
+}
+
+void append_csv_text(std::string& out, std::string_view field) {
+    if (!looks_like_formula(field) && !needs_quotes(field)) {
+        out += field;
+        return;
+    }
+    append_by<put_csv_text>(out, field);
 }
 
 std::string_view without_formula_guard(std::string_view text) {

@@ -22,6 +22,11 @@ void append_csv_field(std::string& out, std::string_view field);
 // spreadsheet would run as a formula is guarded by a leading apostrophe.
 void append_csv_text(std::string& out, std::string_view field);
 
+// The same written at `at`, for a writer that made room once: at most
+// 2 × size + 3 bytes. Returns the end of what was written.
+char* put_csv_field(char* at, std::string_view field);
+char* put_csv_text(char* at, std::string_view field);
+
 // Whether a spreadsheet would take this text for a formula.
 bool looks_like_formula(std::string_view text);
 

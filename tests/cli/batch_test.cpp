@@ -360,6 +360,10 @@ TEST(FormulaGuard, NamesComeOutAsTextAndReadBackTheSame) {
         {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
         {"王小明", "王小明"},
         {"O'Brien", "O'Brien"},
+        // Lines longer than any real child's: written all the same.
+        {std::string(10000, 'x'), std::string(10000, 'x')},
+        {"=" + std::string(5000, '"') + "," + std::string(5000, 'y'),
+         "\"'=" + std::string(10000, '"') + "," + std::string(5000, 'y') + "\""},
         {"小\n明", "\"小\n明\""},  // a line break stays inside its quotes (last: it takes two lines)
     };
     std::string input = "name,sex,birth_date,measurement_date,weight_kg,height_cm\n";
