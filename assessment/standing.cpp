@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "core/iso_date.h"
 #include "core/number_text.h"
@@ -164,23 +165,24 @@ void added_set_run(const ReferenceSetInfo& set, ProgramState& state, const Civil
     }
 }
 
+// The built-in tables set no limits of a plausible z.
+constexpr MeasurePlan kNoPlausibleLimits{{}, {}, -std::numeric_limits<double>::infinity(),
+                                         std::numeric_limits<double>::infinity()};
+
 void builtin_standing(const ProgramState& state, RunOutcome outcome, Standing& standing) {
     const SexTables tables = state.record.child_sex == kBoy ? boys_tables(state.tables) : girls_tables(state.tables);
     for (std::size_t i = 0; i < kGridRows.size(); ++i) {
         RowStanding& s = standing.rows[i];
         const Measure m = kGridRows[i].measure;
         const auto band = outcome == RunOutcome::graded ? reference_band(state, tables, m, state.facts) : std::nullopt;
-        const double value = measured_value(state.record, m);
-        if (!band || (*band)[0] == 0) {
-            s.note = "无参考值";
-        } else if (!(value > 0) || !std::isfinite(value)) {
-            s.note = "没有测量值";
-        } else if (const auto z = z_from_bands(value, *band)) {
-            s.z = z;
-            s.estimate = true;
+        // An unfilled row (all zeros) is no reference either.
+        PlanRow row;
+        if (band && (*band)[0] != 0) {
+            row.bands = band;
         } else {
-            s.note = "参考值不递增，无法估算";
+            row.note = "无参考值";
         }
+        s = z_of(row, measured_value(state.record, m), kNoPlausibleLimits);
     }
     standing.bmi_for_age.note = "内置参考值没有 BMI";
 }

@@ -79,6 +79,10 @@ struct ReferenceSetInfo {
     MeasurePlan bmi_for_age;
 
     [[nodiscard]] const MeasurePlan& plan(Measure m) const { return rows[row_index(m)]; }
+    // Every plan of the set: the grid's rows, then BMI-for-age.
+    [[nodiscard]] std::array<const MeasurePlan*, 7> plans() const {
+        return {&rows[0], &rows[1], &rows[2], &rows[3], &rows[4], &rows[5], &bmi_for_age};
+    }
     // Whether z is estimated from five s.d. values rather than computed.
     [[nodiscard]] bool estimates_z() const { return form == ReferenceForm::five_sd; }
     // Whether a z beyond +3 s.d. means something (the five s.d. values end at +2).

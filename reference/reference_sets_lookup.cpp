@@ -16,8 +16,7 @@ std::optional<ReferenceSet> reference_set_named(std::string_view key) {
 
 const LmsTable* lms_table(ReferenceSet set, std::string_view id, bool boys) {
     const ReferenceSetInfo& info = reference_set_info(set);
-    for (const MeasurePlan* plan : {&info.rows[0], &info.rows[1], &info.rows[2], &info.rows[3], &info.rows[4],
-                                    &info.rows[5], &info.bmi_for_age})
+    for (const MeasurePlan* plan : info.plans())
         for (const TableLookup& step : plan->steps)
             if (step.boys != nullptr && step.table(boys).id == id) return &step.table(boys);
     return nullptr;

@@ -28,8 +28,7 @@ TEST(ReferenceRegistry, TheBuiltInComesFirstAndEverySetIsFoundByItsKey) {
         EXPECT_FALSE(sets[i].report_line.empty());
         if (sets[i].form != ReferenceForm::lms) continue;
         // Every table a plan names is there for both sexes.
-        for (const MeasurePlan* plan : {&sets[i].rows[0], &sets[i].rows[1], &sets[i].rows[2], &sets[i].rows[3],
-                                        &sets[i].rows[4], &sets[i].rows[5], &sets[i].bmi_for_age})
+        for (const MeasurePlan* plan : sets[i].plans())
             for (const TableLookup& step : plan->steps) {
                 EXPECT_FALSE(step.table(true).rows.empty());
                 EXPECT_FALSE(step.table(false).rows.empty());
