@@ -7,6 +7,7 @@
 
 #include "core/module_folders.h"
 #include "ui/program_loader.h"
+#include "ui/qt_translations.h"
 #include "ui/splash_window.h"
 #include "ui/visual_constants.h"
 
@@ -25,6 +26,8 @@ int run_program(int argc, char* argv[], const std::function<void()>& prepared) {
         // Said on the terminal too, for whoever started it from one.
         std::fprintf(stderr, "tovrenal: %s\n", why.toUtf8().constData());
         if (splash) splash->hide();
+        // Qt's catalogue comes with the module: the box needs it here ("确定").
+        install_qt_translations(qApp);
         QMessageBox::critical(nullptr, QStringLiteral("Tovrenal"), why);
         QCoreApplication::exit(1);
     });
