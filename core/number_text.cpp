@@ -1,10 +1,12 @@
 #include "core/number_text.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 namespace tovrenal {
 namespace {
@@ -54,63 +56,89 @@ std::size_t seven_digit_fixed(float magnitude, char* out) {
 
 }  // namespace
 
-std::string number_text(Integer value) {
-    std::array<char, 8> buffer{' '};
-    const auto result = std::to_chars(buffer.data() + 1, buffer.data() + buffer.size(), value);
-    // A negative value's "-" takes the sign position.
-    return value >= 0 ? std::string(buffer.data(), result.ptr) : std::string(buffer.data() + 1, result.ptr);
-}
+namespace {
 
-std::string tenths_text(long tenths) {
-    if (tenths <= -10000 || tenths >= 10000) return {};
-    if (tenths == 0) return " 0";
+// tenths_text's characters, for |tenths| < 10^4 (the caller checks).
+char* put_tenths(char* at, long tenths, bool sign_blank) {
+    if (tenths < 0) {
+        *at++ = '-';
+    } else if (sign_blank) {
+        *at++ = ' ';
+    }
+    if (tenths == 0) {
+        *at++ = '0';
+        return at;
+    }
     // At most 5 significant digits: the Single nearest to tenths / 10, written
     // to 7 significant digits, is tenths / 10 itself, trailing zeros dropped.
-    std::array<char, 8> text{};
-    std::size_t at = text.size();
-    auto n = static_cast<unsigned>(tenths < 0 ? -tenths : tenths);
+    const auto n = static_cast<unsigned>(tenths < 0 ? -tenths : tenths);
+    const unsigned whole = n / 10;
     const unsigned tenth = n % 10;
-    n /= 10;
-    if (tenth != 0) {
-        text[--at] = static_cast<char>('0' + tenth);
-        text[--at] = '.';
+    if (whole >= 100) {
+        if (whole >= 1000) *at++ = static_cast<char>('0' + whole / 1000);
+        *at++ = static_cast<char>('0' + whole / 100 % 10);
     }
-    do {
-        text[--at] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    text[--at] = tenths < 0 ? '-' : ' ';
-    return {text.data() + at, text.size() - at};
+    if (whole >= 10) *at++ = static_cast<char>('0' + whole / 10 % 10);
+    *at++ = static_cast<char>('0' + whole % 10);
+    if (tenth != 0) {
+        *at++ = '.';
+        *at++ = static_cast<char>('0' + tenth);
+    }
+    return at;
 }
 
-std::string number_text(Single value) {
+}  // namespace
+
+char* put_number_text(char* at, Integer value, bool sign_blank) {
+    if (value >= 0 && sign_blank) *at++ = ' ';
+    // A negative value's "-" takes the sign position.
+    return std::to_chars(at, at + kNumberTextRoom - 1, value).ptr;
+}
+
+char* put_number_text(char* at, Single value, bool sign_blank) {
     // Most values on the grid are tenths (typed measures, the tables'
     // values): when the Single is the one nearest to a whole number of
     // tenths below 1000, that number's text is the same and far cheaper.
     if (value > -1000.0F && value < 1000.0F) {
         const double scaled = static_cast<double>(value) * 10;
         const auto tenths = static_cast<long>(scaled + (scaled >= 0 ? 0.5 : -0.5));
-        if (static_cast<float>(static_cast<double>(tenths) / 10) == value) return tenths_text(tenths);
+        if (static_cast<float>(static_cast<double>(tenths) / 10) == value) return put_tenths(at, tenths, sign_blank);
     }
-    if (std::isnan(value)) return {};
-    if (std::isinf(value)) return value > 0 ? " ∞" : "-∞";
-    if (value == 0.0F) return " 0";  // also -0: "0 or more" gets the blank
+    if (std::isnan(value)) return at;
+    const char* sign = value > 0 || value == 0.0F ? (sign_blank ? " " : "") : "-";  // -0 is "0 or more"
+    while (*sign != '\0') *at++ = *sign++;
+    if (std::isinf(value)) {
+        constexpr std::string_view kInfinity = "∞";
+        return std::copy(kInfinity.begin(), kInfinity.end(), at);
+    }
+    if (value == 0.0F) {
+        *at++ = '0';
+        return at;
+    }
+    const std::size_t length = seven_digit_fixed(std::fabs(value), at);
+    if (length != 0) return at + length;
+    // std::to_chars is locale-independent; general format with 7 digits
+    // drops trailing zeros and switches to the exponent form outside
+    // 1e-4 <= |v| < 1e7.
+    char* const end = std::to_chars(at, at + kNumberTextRoom - 1, std::fabs(value), std::chars_format::general, 7).ptr;
+    std::replace(at, end, 'e', 'E');
+    return end;
+}
 
-    std::array<char, 32> buffer{};
-    buffer[0] = value > 0 ? ' ' : '-';
-    char* digits = buffer.data() + 1;
-    std::size_t length = seven_digit_fixed(std::fabs(value), digits);
-    if (length == 0) {
-        // std::to_chars is locale-independent; general format with 7 digits
-        // drops trailing zeros and switches to the exponent form outside
-        // 1e-4 <= |v| < 1e7.
-        const auto result = std::to_chars(digits, buffer.data() + buffer.size(), std::fabs(value),
-                                          std::chars_format::general, 7);
-        length = static_cast<std::size_t>(result.ptr - digits);
-        for (std::size_t i = 0; i < length; ++i)
-            if (digits[i] == 'e') digits[i] = 'E';
-    }
-    return {buffer.data(), length + 1};
+std::string number_text(Integer value) {
+    char text[kNumberTextRoom];
+    return {text, put_number_text(text, value)};
+}
+
+std::string tenths_text(long tenths) {
+    if (tenths <= -10000 || tenths >= 10000) return {};
+    char text[kNumberTextRoom];
+    return {text, put_tenths(text, tenths, true)};
+}
+
+std::string number_text(Single value) {
+    char text[kNumberTextRoom];
+    return {text, put_number_text(text, value)};
 }
 
 }  // namespace tovrenal

@@ -11,6 +11,7 @@
 // "0" before the point (" 0.25"). An infinite Single (an entry too large to
 // hold) reads " ∞" or "-∞"; a NaN, which no entry can produce, gives "".
 
+#include <cstddef>
 #include <string>
 
 #include "core/numeric_types.h"
@@ -25,5 +26,13 @@ std::string number_text(Integer value);
 // 1023 -> " 102.3", 1020 -> " 102", -5 -> "-0.5". Empty outside that range.
 std::string tenths_text(long tenths);
 std::string number_text(Single value);
+
+// The same texts written at `at`, which has room for kNumberTextRoom bytes;
+// the end is returned. With `sign_blank` false the blank before a value of
+// 0 or more is left out, as a CSV field or a JSON number has it. A writer
+// of many numbers (the command-line tool) uses these: no string is made.
+inline constexpr std::size_t kNumberTextRoom = 32;
+char* put_number_text(char* at, Integer value, bool sign_blank = true);
+char* put_number_text(char* at, Single value, bool sign_blank = true);
 
 }  // namespace tovrenal

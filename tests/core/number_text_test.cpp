@@ -26,8 +26,14 @@ void PrintTo(const SingleCase& c, std::ostream* os) { *os << c.value; }
 
 class SingleText : public testing::TestWithParam<SingleCase> {};
 
+// The text without its sign blank, as the pointer form writes it for a field.
+std::string without_blank(const std::string& text) { return text.starts_with(' ') ? text.substr(1) : text; }
+
 TEST_P(SingleText, SevenSignificantDigitsWithSignPosition) {
     EXPECT_EQ(number_text(GetParam().value), GetParam().text);
+    char room[kNumberTextRoom];
+    EXPECT_EQ(std::string(room, put_number_text(room, GetParam().value)), GetParam().text);
+    EXPECT_EQ(std::string(room, put_number_text(room, GetParam().value, false)), without_blank(GetParam().text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,6 +53,9 @@ TEST(IntegerText, SignPositionThenDigits) {
     EXPECT_EQ(number_text(Integer{0}), " 0");
     EXPECT_EQ(number_text(Integer{-1}), "-1");
     EXPECT_EQ(number_text(Integer{-32768}), "-32768");
+    char room[kNumberTextRoom];
+    EXPECT_EQ(std::string(room, put_number_text(room, Integer{32767}, false)), "32767");
+    EXPECT_EQ(std::string(room, put_number_text(room, Integer{-5}, false)), "-5");
 }
 
 TEST(SingleText, IndependentOfTheLocale) {
@@ -117,6 +126,8 @@ TEST(TenthsText, WritesWhatTheGeneralFormatterWritesForEveryTenthBelowAThousand)
         const std::string expected = tenths == 0 ? " 0" : general(v);
         ASSERT_EQ(tenths_text(tenths), expected) << tenths;
         ASSERT_EQ(number_text(v), expected) << tenths;
+        char room[kNumberTextRoom];
+        ASSERT_EQ(std::string(room, put_number_text(room, v, false)), without_blank(expected)) << tenths;
     }
     EXPECT_EQ(tenths_text(10000), "");
     EXPECT_EQ(tenths_text(-10000), "");
