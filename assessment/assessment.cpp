@@ -94,19 +94,32 @@ void girl_display(ProgramState& state, const RunFacts& facts) { display_bands(st
 void boy_comput(ProgramState& state, const RunFacts& facts) { grade_rows(state, boys_tables(state.tables), facts); }
 void girl_comput(ProgramState& state, const RunFacts& facts) { grade_rows(state, girls_tables(state.tables), facts); }
 
+namespace {
+
+RunOutcome outcome_of(const ProgramState& state) {
+    if (state.facts.age_reckoned && state.record.age_years >= 7) return RunOutcome::over_age;
+    const std::string& sex = state.record.child_sex;
+    return sex == kBoy || sex == kGirl ? RunOutcome::graded : RunOutcome::sex_unrecognised;
+}
+
+}  // namespace
+
 RunOutcome evaluate_header(ProgramState& state, const CivilDate& today) {
     RunFacts& facts = state.facts;
     facts.key_computed = hwcomput(state);
     facts.age_reckoned = get_infomation(state, today) == AgeOutcome::reckoned;
+    const RunOutcome outcome = outcome_of(state);
+    // The notice stands for the bands: none of an earlier child's stays
+    // beside this one as if it were his.
+    if (outcome == RunOutcome::over_age) blank_bands_and_grades(state.grid);
+    return outcome;
+}
 
-    if (facts.age_reckoned && state.record.age_years >= 7) {
-        // The notice stands for the bands: none of an earlier child's stays
-        // beside this one as if it were his.
-        blank_bands_and_grades(state.grid);
-        return RunOutcome::over_age;
-    }
-    const std::string& sex = state.record.child_sex;
-    return sex == kBoy || sex == kGirl ? RunOutcome::graded : RunOutcome::sex_unrecognised;
+RunOutcome reckon_header(ProgramState& state, const CivilDate& today) {
+    RunFacts& facts = state.facts;
+    facts.key_computed = hwcomput(state);
+    facts.age_reckoned = reckon_age(state.record, today) == AgeOutcome::reckoned;
+    return outcome_of(state);
 }
 
 RunOutcome evaluate_run(ProgramState& state, const CivilDate& today) {

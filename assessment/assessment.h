@@ -41,6 +41,9 @@ void blank_bands_and_grades(ResultGrid& grid);
 // for a child of seven or more the band and grade cells are blanked. The
 // bands and grades are left to the reference set that grades the run.
 RunOutcome evaluate_header(ProgramState& state, const CivilDate& today);
+// The same facts and outcome with no cell written: the height key, the
+// record's age and state.facts, for a run that makes its texts itself.
+RunOutcome reckon_header(ProgramState& state, const CivilDate& today);
 
 // One whole run: hwcomput, get_infomation, then display and grading.
 RunOutcome evaluate_run(ProgramState& state, const CivilDate& today);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "core/iso_date.h"
 #include "core/number_text.h"
@@ -75,14 +76,9 @@ bool implausible(const MeasurePlan& plan, double z) {
     return z < plan.lowest_plausible_z || z > plan.highest_plausible_z;
 }
 
-// A reference value as the grid writes it, to 0.1: from the whole tenths
-// when they fit (every WHO value does), which costs a fraction of the
-// float formatter and writes the same text.
-std::string one_decimal_text(double v) {
-    const double tenths = std::round(v * 10);
-    if (std::fabs(tenths) < 10000) return tenths_text(static_cast<long>(tenths));
-    return number_text(to_single(tenths / 10));
-}
+// A reference value as the grid shows it, to 0.1: the Single nearest to
+// the value's whole tenths, whose text is those tenths.
+Single to_tenth(double v) { return to_single(std::round(v * 10) / 10); }
 
 RowStanding z_of(const PlanRow& row, double value, const MeasurePlan& plan) {
     RowStanding s;
@@ -119,8 +115,8 @@ RowStanding z_of(const PlanRow& row, double value, const MeasurePlan& plan) {
 }
 
 // A set other than the built-in, row by row as its plans say.
-void added_set_run(const ReferenceSetInfo& set, ProgramState& state, const CivilDate& date, Standing& standing) {
-    ResultGrid& grid = state.grid;
+void added_set_figures(const ReferenceSetInfo& set, ProgramState& state, const CivilDate& date, RunFigures& figures,
+                       Standing& standing) {
     const ChildRecord& r = state.record;
     const bool boys = r.child_sex == kBoy;
     const auto birth = birth_date(r);
@@ -129,31 +125,19 @@ void added_set_run(const ReferenceSetInfo& set, ProgramState& state, const Civil
     const std::string_view no_age = birth ? "出生日期晚于测量日期" : "出生日期不是真实的日期";
 
     for (std::size_t i = 0; i < kGridRows.size(); ++i) {
-        const GridRow& grid_row = kGridRows[i];
         const MeasurePlan& plan = set.rows[i];
+        RowFigures& f = figures.rows[i];
         const PlanRow row = plan_row(plan, set, boys, days, double(r.height_cm), no_age);
-        const Single value = measured_value(r, grid_row.measure);
-        RowStanding s = z_of(row, value, plan);
-        // Every band and grade cell of the row is written: the set's value, or blank.
-        for (int column = 0; column < 5; ++column) {
-            // Written in place: a run writes thirty of these.
-            GridCell& cell = grid.cell(grid_row.first_band + column);
-            cell.colour.reset();
+        RowStanding s = z_of(row, f.value, plan);
+        for (std::size_t column = 0; column < 5; ++column) {
             if (row.bands) {
-                cell.caption = number_text((*row.bands)[static_cast<std::size_t>(column)]);
-            } else if (const auto v = row.lms ? lms_value(column - 2, *row.lms) : std::nullopt) {
-                cell.caption = one_decimal_text(*v);
-            } else {
-                cell.caption.clear();
+                f.bands[column] = (*row.bands)[column];
+            } else if (const auto v = row.lms ? lms_value(static_cast<int>(column) - 2, *row.lms) : std::nullopt) {
+                f.bands[column] = to_tenth(*v);
             }
         }
-        if (s.z) {
-            // Five values grade by the built-in's edges, L, M, S by z.
-            const Grade g = row.bands ? grade_measure(value, *row.bands) : grade_of_z(*s.z);
-            grid.cell(grid_row.grade) = {std::string(g.word), g.colour};
-        } else {
-            grid.cell(grid_row.grade) = {};
-        }
+        // Five values grade by the built-in's edges, L, M, S by z.
+        if (s.z) f.grade = row.bands ? grade_measure(f.value, *row.bands) : grade_of_z(*s.z);
         standing.rows[i] = std::move(s);
     }
 
@@ -169,22 +153,33 @@ void added_set_run(const ReferenceSetInfo& set, ProgramState& state, const Civil
 constexpr MeasurePlan kNoPlausibleLimits{{}, {}, -std::numeric_limits<double>::infinity(),
                                          std::numeric_limits<double>::infinity()};
 
-void builtin_standing(const ProgramState& state, RunOutcome outcome, Standing& standing) {
+// The built-in tables as evaluate_run reads them: a row's five values at the
+// child's completed years and months (or height key), graded by the cascade;
+// the z estimated from the same five values.
+void builtin_figures(const ProgramState& state, RunFigures& figures, Standing& standing) {
     const SexTables tables = state.record.child_sex == kBoy ? boys_tables(state.tables) : girls_tables(state.tables);
     for (std::size_t i = 0; i < kGridRows.size(); ++i) {
-        RowStanding& s = standing.rows[i];
-        const Measure m = kGridRows[i].measure;
-        const auto band = outcome == RunOutcome::graded ? reference_band(state, tables, m, state.facts) : std::nullopt;
-        // An unfilled row (all zeros) is no reference either.
+        RowFigures& f = figures.rows[i];
+        const auto band = reference_band(state, tables, kGridRows[i].measure, state.facts);
         PlanRow row;
+        if (band) {
+            for (std::size_t column = 0; column < 5; ++column) f.bands[column] = (*band)[column];
+            f.grade = grade_measure(f.value, *band);
+        }
+        // An unfilled row (all zeros) is no reference for a z either.
         if (band && (*band)[0] != 0) {
             row.bands = band;
         } else {
             row.note = "无参考值";
         }
-        s = z_of(row, measured_value(state.record, m), kNoPlausibleLimits);
+        standing.rows[i] = z_of(row, f.value, kNoPlausibleLimits);
     }
     standing.bmi_for_age.note = "内置参考值没有 BMI";
+}
+
+void write_number(GridCell& cell, std::optional<Single> figure) {
+    char text[kNumberTextRoom];
+    cell.caption.assign(text, figure ? put_number_text(text, *figure) : text);
 }
 
 }  // namespace
@@ -246,12 +241,18 @@ RunOutcome evaluate_run_with(ProgramState& state, const CivilDate& date, Referen
     return outcome;
 }
 
-RunOutcome evaluate_run_with(ProgramState& state, const CivilDate& date, const ReferenceSetInfo& info,
-                             Standing& standing) {
+RunOutcome assess_figures(ProgramState& state, const CivilDate& date, const ReferenceSetInfo& info,
+                          RunFigures& figures, Standing& standing) {
     standing = {};
-    // Under a set of L, M and S the built-in bands would only be written to be replaced.
-    const RunOutcome outcome = info.built_in ? evaluate_run(state, date) : evaluate_header(state, date);
+    figures = {};
+    const RunOutcome outcome = reckon_header(state, date);
     const ChildRecord& r = state.record;
+    figures.age_reckoned = state.facts.age_reckoned;
+    if (figures.age_reckoned) {
+        figures.age_years = r.age_years;
+        figures.age_months = r.age_months;
+    }
+    for (std::size_t i = 0; i < kGridRows.size(); ++i) figures.rows[i].value = measured_value(r, kGridRows[i].measure);
     if (r.weight_kg > 0 && r.height_cm > 0 && std::isfinite(r.weight_kg) && std::isfinite(r.height_cm))
         standing.bmi = double(r.weight_kg) / std::pow(double(r.height_cm) / 100, 2);
     if (outcome != RunOutcome::graded) {
@@ -260,10 +261,41 @@ RunOutcome evaluate_run_with(ProgramState& state, const CivilDate& date, const R
         return outcome;
     }
     if (info.built_in) {
-        builtin_standing(state, outcome, standing);
+        builtin_figures(state, figures, standing);
     } else {
-        added_set_run(info, state, date, standing);
+        added_set_figures(info, state, date, figures, standing);
     }
+    return outcome;
+}
+
+void write_figures(const ChildRecord& record, RunOutcome outcome, const RunFigures& figures, ResultGrid& grid) {
+    grid.cell(kNameCell).caption = record.child_name;
+    grid.cell(kSexCell).caption = record.child_sex;
+    for (const auto& [label, part] : {std::pair{kYearsCell, figures.age_years}, std::pair{kMonthsCell, figures.age_months}}) {
+        char text[kNumberTextRoom];
+        grid.cell(label).caption.assign(text, figures.age_reckoned ? put_number_text(text, part) : text);
+    }
+    for (std::size_t i = 0; i < kGridRows.size(); ++i)
+        write_number(grid.cell(kGridRows[i].measured_value), figures.rows[i].value);
+    if (outcome == RunOutcome::over_age) blank_bands_and_grades(grid);
+    if (outcome != RunOutcome::graded) return;
+    for (std::size_t i = 0; i < kGridRows.size(); ++i) {
+        const GridRow& row = kGridRows[i];
+        const RowFigures& f = figures.rows[i];
+        for (std::size_t column = 0; column < 5; ++column) {
+            GridCell& cell = grid.cell(row.first_band + static_cast<int>(column));
+            cell.colour.reset();
+            write_number(cell, f.bands[column]);
+        }
+        grid.cell(row.grade) = f.grade ? GridCell{std::string(f.grade->word), f.grade->colour} : GridCell{};
+    }
+}
+
+RunOutcome evaluate_run_with(ProgramState& state, const CivilDate& date, const ReferenceSetInfo& info,
+                             Standing& standing) {
+    RunFigures figures;
+    const RunOutcome outcome = assess_figures(state, date, info, figures, standing);
+    write_figures(state.record, outcome, figures, state.grid);
     return outcome;
 }
 

@@ -43,6 +43,34 @@ struct Standing {
     RowStanding bmi_for_age;          // under a set that has BMI-for-age
 };
 
+// A run's results as numbers, before any text is made: what the grid's
+// age, value, band and grade cells show (each cell's text is number_text of
+// its figure). A writer that needs figures rather than the grid's texts, as
+// the command-line tool does, reads these and makes no text twice.
+struct RowFigures {
+    Single value = 0;                              // the measured value
+    std::array<std::optional<Single>, 5> bands{};  // -2 .. +2 s.d. as shown; empty where the cell is blank
+    std::optional<Grade> grade;
+};
+
+struct RunFigures {
+    bool age_reckoned = false;
+    Integer age_years = 0;
+    Integer age_months = 0;
+    std::array<RowFigures, 6> rows{};  // in the grid's order
+};
+
+// One run under `set` on `date` as figures and standing; no cell of the
+// grid is written (the record's age, the height key and state.facts are, as
+// by any run). Rows of a run that is not graded hold no bands or grades.
+RunOutcome assess_figures(ProgramState& state, const CivilDate& date, const ReferenceSetInfo& set,
+                          RunFigures& figures, Standing& standing);
+
+// A run's figures into the grid, as evaluate_run writes them: name, sex, age
+// and values always; bands and grades written for a graded run, blanked for
+// a child of seven or more, left as they stand when the sex is unrecognised.
+void write_figures(const ChildRecord& record, RunOutcome outcome, const RunFigures& figures, ResultGrid& grid);
+
 // One run under `set` on `date`: evaluate_run for the built-in set; for a
 // set of L, M and S the band and grade cells written from its tables
 // instead. The outcome is evaluate_run's.

@@ -116,6 +116,48 @@ TEST_F(StandingTest, TheBuiltInGridIsExactlyAsBeforeWithAnEstimatedZ) {
     EXPECT_FALSE(standing_.bmi_for_age.z);
 }
 
+// The built-in set's run by figures writes what evaluate_run writes, child
+// after child in one state (so a run that leaves cells as they stand is
+// checked against the cells an earlier child left): both sexes and an
+// unrecognised one, every age up to past seven, unfilled table rows, heights
+// off the tables, zeros, a birth after the day, an impossible date.
+TEST(RunFigures, TheBuiltInGridByFiguresIsEvaluateRunsChildAfterChild) {
+    auto by_run = std::make_unique<ProgramState>();
+    fill_all_tables(by_run->tables);
+    auto by_figures = std::make_unique<ProgramState>(*by_run);
+    const CivilDate on{10, 3, 2024};
+    unsigned seed = 12345;
+    const auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245U + 12345U;
+        return (seed >> 8) % n;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        ChildRecord r;
+        r.child_name = "孩子" + std::to_string(i);
+        r.child_sex = i % 50 == 49 ? "?" : i % 2 == 0 ? kBoy : kGirl;
+        const int months = static_cast<int>(next(100));  // to past eight years
+        r.birth_year = static_cast<Single>(2024 - months / 12);
+        r.birth_month = static_cast<Single>(1 + next(12));
+        r.birth_day = static_cast<Single>(i % 97 == 0 ? 31 : 1 + next(28));
+        if (i % 89 == 0) r.birth_year = 2025;  // after the day
+        const float years = static_cast<float>(months) / 12;
+        r.height_cm = i % 31 == 0 ? 0.0F : 45.0F + 50.0F * std::sqrt(years) + static_cast<float>(next(200)) / 10 - 10;
+        r.weight_kg = i % 37 == 0 ? 0.0F : 3.0F + 2.6F * years + static_cast<float>(next(60)) / 10 - 3;
+        r.sitting_height_cm = r.height_cm * 0.56F;
+        r.head_cm = 34.0F + static_cast<float>(next(160)) / 10;
+        r.chest_cm = 32.0F + static_cast<float>(next(240)) / 10;
+        by_run->record = r;
+        by_figures->record = r;
+        const RunOutcome outcome = evaluate_run(*by_run, on);
+        Standing standing;
+        ASSERT_EQ(evaluate_run_with(*by_figures, on, ReferenceSet::builtin_1995, standing), outcome) << i;
+        ASSERT_EQ(by_figures->grid, by_run->grid) << i;
+        ASSERT_EQ(by_figures->height_key, by_run->height_key) << i;
+        ASSERT_EQ(by_figures->record.age_years, by_run->record.age_years) << i;
+        ASSERT_EQ(by_figures->record.age_months, by_run->record.age_months) << i;
+    }
+}
+
 struct BandCase {
     double value;
     double z;
