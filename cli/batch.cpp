@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "reference/lms.h"
 #include "core/entry_rules.h"
 #include "core/iso_date.h"
+#include "core/number_text.h"
 #include "core/numeric_types.h"
 
 namespace tovrenal::cli {
@@ -84,12 +86,30 @@ void json_value(std::string& out, std::string_view text) {
     }
 }
 
-// A grid text as the output writes it: without the number's sign blank.
-std::string_view shown(const ResultGrid& grid, int label) {
-    std::string_view s = grid.cell(label).caption;
-    if (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    return s;
+// A figure's text as the output writes it: the grid's text without the
+// number's sign blank, nothing where the grid's cell is blank.
+template <typename Number>
+char* put_figure(char* at, std::optional<Number> figure) {
+    return figure ? put_number_text(at, *figure, false) : at;
 }
+
+// The same as a string_view over a small buffer, for the JSON writer.
+class FigureText {
+public:
+    template <typename Number>
+    explicit FigureText(std::optional<Number> figure) : end_(put_figure(text_, figure)) {}
+    [[nodiscard]] std::string_view view() const { return {text_, static_cast<std::size_t>(end_ - text_)}; }
+
+private:
+    char text_[kNumberTextRoom];
+    char* end_;
+};
+
+std::optional<Integer> age_part(const RunFigures& figures, Integer part) {
+    return figures.age_reckoned ? std::optional<Integer>(part) : std::nullopt;
+}
+
+std::string_view grade_word(const RowFigures& row) { return row.grade ? row.grade->word : std::string_view(); }
 
 void append_text(std::string& out, std::string_view text, bool raw) {
     if (raw) {
@@ -176,14 +196,12 @@ char* put_standing_csv(char* at, const RowStanding& s, bool raw) {
 }
 
 // Room for the longest CSV line the child can give: every text at most
-// doubled and quoted, every z and percentile at its longest.
-std::size_t csv_line_room(const ParsedChild& child, const ResultGrid& grid, const Standing& standing,
+// doubled and quoted, every figure, z and percentile at its longest.
+std::size_t csv_line_room(const ParsedChild& child, const RunFigures& figures, const Standing& standing,
                           std::string_view message) {
     std::size_t room = 256 + child.record.child_sex.size() + child.birth_date.size() + child.measured_date.size() +
-                       2 * (child.record.child_name.size() + message.size());
-    for (const int label : {kYearsCell, kMonthsCell}) room += grid.cell(label).caption.size();
-    for (const GridRow& row : kGridRows)
-        for (int n = row.first_band; n <= row.grade; ++n) room += 2 * grid.cell(n).caption.size() + 4;
+                       2 * (child.record.child_name.size() + message.size()) + 2 * kNumberTextRoom;
+    for (const RowFigures& row : figures.rows) room += 6 * (kNumberTextRoom + 1) + 2 * grade_word(row).size() + 4;
     for (const RowStanding& s : standing.rows) room += 2 * s.note.size() + 56;
     return room + 2 * standing.bmi_for_age.note.size() + 80;
 }
@@ -257,10 +275,10 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
                   std::string& out) {
     const Format format = options.format;
     state.record = child.record;
+    RunFigures figures;
     Standing standing;
-    const RunOutcome outcome = evaluate_run_with(state, child.measured_on, options.reference, standing);
-    const ResultGrid& grid = state.grid;
-    const std::string_view reference_key = reference_set_info(options.reference).key;
+    const ReferenceSetInfo& set = reference_set_info(options.reference);
+    const RunOutcome outcome = assess_figures(state, child.measured_on, set, figures, standing);
     const std::string_view status = outcome == RunOutcome::over_age ? "over_age" : "ok";
     const std::string_view message = outcome == RunOutcome::over_age ? kOverAgeMessage : std::string_view();
 
@@ -271,28 +289,28 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
         json_string(out, child.record.child_sex);
         out += ",\"birth_date\":\"" + child.birth_date + "\",\"measurement_date\":\"" + child.measured_date + "\"";
         out += ",\"age\":";
-        if (state.facts.age_reckoned) {
+        if (figures.age_reckoned) {
             out += "{\"years\":";
-            json_value(out, shown(grid, kYearsCell));
+            json_value(out, FigureText(age_part(figures, figures.age_years)).view());
             out += ",\"months\":";
-            json_value(out, shown(grid, kMonthsCell));
+            json_value(out, FigureText(age_part(figures, figures.age_months)).view());
             out += '}';
         } else {
             out += "null";
         }
         for (std::size_t r = 0; r < kGridRows.size(); ++r) {
-            const GridRow& row = kGridRows[r];
+            const RowFigures& row = figures.rows[r];
             out += ",\"";
             out += kRowKeys[r];
             out += "\":{\"bands\":[";
-            for (int column = 0; column < 5; ++column) {
+            for (std::size_t column = 0; column < 5; ++column) {
                 if (column > 0) out += ',';
-                json_value(out, shown(grid, row.first_band + column));
+                json_value(out, FigureText(row.bands[column]).view());
             }
             out += "],\"value\":";
-            json_value(out, shown(grid, row.measured_value));
+            json_value(out, FigureText(std::optional<Single>(row.value)).view());
             out += ",\"grade\":";
-            json_value(out, shown(grid, row.grade));
+            json_value(out, grade_word(row));
             append_standing_json(out, standing.rows[r]);
             out += '}';
         }
@@ -304,9 +322,9 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
         }
         append_standing_json(out, standing.bmi_for_age);
         out += "},\"reference\":\"";
-        out += reference_key;
+        out += set.key;
         out += "\",\"z_estimate\":";
-        out += reference_set_info(options.reference).estimates_z() ? "true" : "false";
+        out += set.estimates_z() ? "true" : "false";
         out += ",\"status\":\"";
         out += status;
         out += '"';
@@ -320,7 +338,7 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
 
     // Written through a pointer into room made once: a line is some eighty
     // short fields, and appending each to a string checks its room each time.
-    const std::size_t room = csv_line_room(child, grid, standing, message);
+    const std::size_t room = csv_line_room(child, figures, standing, message);
     char on_stack[8192];
     std::vector<char> on_heap;  // only for a line longer than any real child's
     char* const begin = room <= sizeof on_stack ? on_stack : (on_heap.resize(room), on_heap.data());
@@ -328,25 +346,30 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
     *at++ = ',';
     at = put_text(at, child.record.child_name, options.raw_text);
     for (const std::string_view field : {std::string_view(child.record.child_sex), std::string_view(child.birth_date),
-                                         std::string_view(child.measured_date), shown(grid, kYearsCell),
-                                         shown(grid, kMonthsCell)}) {
+                                         std::string_view(child.measured_date)}) {
         *at++ = ',';
         at = put(at, field);
     }
-    for (const GridRow& row : kGridRows) {
-        for (int n = row.first_band; n < row.grade; ++n) {
+    *at++ = ',';
+    at = put_figure(at, age_part(figures, figures.age_years));
+    *at++ = ',';
+    at = put_figure(at, age_part(figures, figures.age_months));
+    for (const RowFigures& row : figures.rows) {
+        for (const std::optional<Single>& band : row.bands) {
             *at++ = ',';
-            at = put(at, shown(grid, n));
+            at = put_figure(at, band);
         }
+        *at++ = ',';
+        at = put_number_text(at, row.value, false);
         // "-1s.d." would be a formula to a spreadsheet: a grade is text.
         *at++ = ',';
-        at = put_text(at, shown(grid, row.grade), options.raw_text);
+        at = put_text(at, grade_word(row), options.raw_text);
     }
-    for (const std::string_view field : {status, message, reference_key}) {
+    for (const std::string_view field : {status, message, set.key}) {
         *at++ = ',';
         at = put(at, field);
     }
-    at = put(at, reference_set_info(options.reference).estimates_z() ? ",estimate" : ",lms");
+    at = put(at, set.estimates_z() ? ",estimate" : ",lms");
     for (const RowStanding& s : standing.rows) at = put_standing_csv(at, s, options.raw_text);
     *at++ = ',';
     if (standing.bmi) at = put_fixed(at, *standing.bmi, 1);

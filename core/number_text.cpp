@@ -95,15 +95,11 @@ char* put_number_text(char* at, Integer value, bool sign_blank) {
     return std::to_chars(at, at + kNumberTextRoom - 1, value).ptr;
 }
 
-char* put_number_text(char* at, Single value, bool sign_blank) {
-    // Most values on the grid are tenths (typed measures, the tables'
-    // values): when the Single is the one nearest to a whole number of
-    // tenths below 1000, that number's text is the same and far cheaper.
-    if (value > -1000.0F && value < 1000.0F) {
-        const double scaled = static_cast<double>(value) * 10;
-        const auto tenths = static_cast<long>(scaled + (scaled >= 0 ? 0.5 : -0.5));
-        if (static_cast<float>(static_cast<double>(tenths) / 10) == value) return put_tenths(at, tenths, sign_blank);
-    }
+namespace {
+
+// Every Single but the tenths below 1000: kept out of line, so the common
+// case pays for no buffer and no saved registers.
+[[gnu::noinline]] char* put_any_single(char* at, Single value, bool sign_blank) {
     if (std::isnan(value)) return at;
     const char* sign = value > 0 || value == 0.0F ? (sign_blank ? " " : "") : "-";  // -0 is "0 or more"
     while (*sign != '\0') *at++ = *sign++;
@@ -123,6 +119,20 @@ char* put_number_text(char* at, Single value, bool sign_blank) {
     char* const end = std::to_chars(at, at + kNumberTextRoom - 1, std::fabs(value), std::chars_format::general, 7).ptr;
     std::replace(at, end, 'e', 'E');
     return end;
+}
+
+}  // namespace
+
+char* put_number_text(char* at, Single value, bool sign_blank) {
+    // Most values on the grid are tenths (typed measures, the tables'
+    // values): when the Single is the one nearest to a whole number of
+    // tenths below 1000, that number's text is the same and far cheaper.
+    if (value > -1000.0F && value < 1000.0F) {
+        const double scaled = static_cast<double>(value) * 10;
+        const auto tenths = static_cast<long>(scaled + (scaled >= 0 ? 0.5 : -0.5));
+        if (static_cast<float>(static_cast<double>(tenths) / 10) == value) return put_tenths(at, tenths, sign_blank);
+    }
+    return put_any_single(at, value, sign_blank);
 }
 
 std::string number_text(Integer value) {
