@@ -148,27 +148,36 @@ namespace {
 // integer digits: a general formatter costs more than the rest of a line.
 // Writes nothing for a number no z or BMI could be (rather than a wrong
 // figure). At most 24 bytes.
-char* put_fixed(char* at, double v, int decimals) {
-    const long long scale = decimals == 2 ? 100 : 10;
-    const double scaled = std::round(v * static_cast<double>(scale));
+template <int Decimals>
+char* put_fixed(char* at, double v) {
+    constexpr long long kScale = Decimals == 2 ? 100 : 10;  // a constant divisor is a multiplication
+    const double scaled = v * static_cast<double>(kScale);
     if (!(std::fabs(scaled) < 9e15)) return at;
+    // Halves away from zero, as std::round: the fraction cut off by the
+    // conversion is exact below 2^52.
     auto n = static_cast<long long>(scaled);
+    const double rest = scaled - static_cast<double>(n);
+    if (rest >= 0.5) {
+        ++n;
+    } else if (rest <= -0.5) {
+        --n;
+    }
     if (n < 0) {
         *at++ = '-';
         n = -n;
     }
-    char digits[24];
-    char* end = digits + sizeof digits;
-    char* p = end;
-    for (int i = 0; i < decimals; ++i, n /= 10) *--p = static_cast<char>('0' + n % 10);
-    *--p = '.';
-    do {
-        *--p = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    std::memcpy(at, p, static_cast<std::size_t>(end - p));
-    return at + (end - p);
+    at = std::to_chars(at, at + 20, n / kScale).ptr;
+    *at++ = '.';
+    long long fraction = n % kScale;
+    if constexpr (Decimals == 2) {
+        *at++ = static_cast<char>('0' + fraction / 10);
+        fraction %= 10;
+    }
+    *at++ = static_cast<char>('0' + fraction);
+    return at;
 }
+
+char* put_fixed(char* at, double v, int decimals) { return decimals == 2 ? put_fixed<2>(at, v) : put_fixed<1>(at, v); }
 
 void append_fixed(std::string& out, double v, int decimals) {
     char text[32];

@@ -1,16 +1,24 @@
 #include "core/csv_text.h"
 
+#include <array>
 #include <cstring>
 
 namespace tovrenal {
 
 namespace {
 
-// One pass over the bytes: find_first_of with a set of five searches the set
-// once for every byte, which costs more than the rest of an output line.
+// One pass over the bytes, one lookup a byte: find_first_of with a set of
+// five searches the set once for every byte, which costs more than the rest
+// of an output line.
+constexpr std::array<bool, 256> kNeedsQuotes = [] {
+    std::array<bool, 256> needs{};
+    for (const char c : {',', '"', '\r', '\n', '\t'}) needs[static_cast<unsigned char>(c)] = true;
+    return needs;
+}();
+
 bool needs_quotes(std::string_view field) {
     for (const char c : field)
-        if (c == ',' || c == '"' || c == '\r' || c == '\n' || c == '\t') return true;
+        if (kNeedsQuotes[static_cast<unsigned char>(c)]) return true;
     return false;
 }
 

@@ -1,7 +1,6 @@
 #include "core/iso_date.h"
 
 #include <array>
-#include <charconv>
 
 namespace tovrenal {
 
@@ -22,10 +21,14 @@ std::optional<CivilDate> parse_iso_date(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    // Digits only: no sign, no blank inside.
     const auto number = [&](std::size_t at, std::size_t n, int& out) {
-        const char* first = text.data() + at;
-        const auto [end, ec] = std::from_chars(first, first + n, out);
-        return ec == std::errc{} && end == first + n;
+        out = 0;
+        for (std::size_t i = at; i < at + n; ++i) {
+            if (text[i] < '0' || text[i] > '9') return false;
+            out = out * 10 + (text[i] - '0');
+        }
+        return true;
     };
     int y = 0, m = 0, d = 0;
     if (!number(0, 4, y) || !number(5, 2, m) || !number(8, 2, d)) return std::nullopt;

@@ -58,6 +58,15 @@ std::size_t seven_digit_fixed(float magnitude, char* out) {
 
 namespace {
 
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
 // tenths_text's characters, for |tenths| < 10^4 (the caller checks).
 char* put_tenths(char* at, long tenths, bool sign_blank) {
     if (tenths < 0) {
@@ -74,12 +83,15 @@ char* put_tenths(char* at, long tenths, bool sign_blank) {
     const auto n = static_cast<unsigned>(tenths < 0 ? -tenths : tenths);
     const unsigned whole = n / 10;
     const unsigned tenth = n % 10;
+    // Two digits at a time from a table of "00" .. "99".
     if (whole >= 100) {
-        if (whole >= 1000) *at++ = static_cast<char>('0' + whole / 1000);
-        *at++ = static_cast<char>('0' + whole / 100 % 10);
+        *at++ = static_cast<char>('0' + whole / 100);  // whole < 1000
+        at = std::copy_n(&kDigitPairs[2 * (whole % 100)], 2, at);
+    } else if (whole >= 10) {
+        at = std::copy_n(&kDigitPairs[2 * whole], 2, at);
+    } else {
+        *at++ = static_cast<char>('0' + whole);
     }
-    if (whole >= 10) *at++ = static_cast<char>('0' + whole / 10 % 10);
-    *at++ = static_cast<char>('0' + whole % 10);
     if (tenth != 0) {
         *at++ = '.';
         *at++ = static_cast<char>('0' + tenth);

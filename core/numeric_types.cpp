@@ -6,6 +6,11 @@
 namespace tovrenal {
 
 std::optional<Integer> to_integer(double exact) {
+    // The usual case, a whole number in range, without floor and fmod.
+    if (exact >= std::numeric_limits<Integer>::min() && exact <= std::numeric_limits<Integer>::max()) {
+        const auto whole = static_cast<Integer>(exact);
+        if (whole == exact) return whole;
+    }
     if (std::isnan(exact)) return std::nullopt;
     double rounded = std::floor(exact);
     const double fraction = exact - rounded;

@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <tuple>
 
 #include "core/csv_text.h"
@@ -40,6 +42,38 @@ bool valid_utf8(std::string_view s) {
 
 namespace {
 
+// The common form of a measure, "-ddd.dd" with at most 15 digits, read
+// without the general parser: the digits make an integer below 2^53 and the
+// decimals a power of ten that is exact as a double, so the one division is
+// correctly rounded, the very double the general parser gives. Anything
+// else is left to that parser.
+std::optional<double> plain_decimal(std::string_view text) {
+    constexpr std::array<double, 16> kPowers{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative) ++i;
+    std::uint64_t digits = 0;
+    std::size_t count = 0;
+    std::size_t decimals = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + static_cast<unsigned>(c - '0');
+            ++count;
+            if (point) ++decimals;
+        } else if (c == '.' && !point && count > 0) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (count == 0 || count > 15 || (point && decimals == 0)) return std::nullopt;
+    const double v = static_cast<double>(digits) / kPowers[decimals];
+    return negative ? -v : v;
+}
+
 // A measure as a decimal number; empty counts 0, as an empty box does.
 bool parse_measure(std::string_view text, Single& value) {
     text = trimmed(text);
@@ -48,6 +82,10 @@ bool parse_measure(std::string_view text, Single& value) {
         return true;
     }
     if (text.front() == '+') text.remove_prefix(1);
+    if (const auto v = plain_decimal(text)) {
+        value = to_single(*v);
+        return true;
+    }
     double v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
     if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(v)) return false;

@@ -55,8 +55,7 @@ void CsvReader::take_plain_run(std::string& field) {
     const char* data = buffer_.data();
     std::size_t at = pos_;
     while (at < end_) {
-        const char c = data[at];
-        if (c == separator_ || c == '\n' || c == '\r' || c == '"') break;
+        if (ends_run_[static_cast<unsigned char>(data[at])]) break;
         ++at;
     }
     field.append(data + pos_, at - pos_);
@@ -75,8 +74,10 @@ bool CsvReader::next(CsvRecord& record) {
             const auto newline = first.find('\n');
             if (newline != std::string_view::npos || eof_) {
                 const auto line = first.substr(0, newline);
-                if (line.find('\t') != std::string_view::npos && line.find(',') == std::string_view::npos)
+                if (line.find('\t') != std::string_view::npos && line.find(',') == std::string_view::npos) {
                     separator_ = '\t';
+                    ends_run_ = run_ends('\t');
+                }
                 break;
             }
             if (!fill() && !eof_) break;

@@ -10,6 +10,7 @@
 // after the one holding that quote, so no later child is lost; a quoted
 // field longer than a megabyte counts as unclosed too.
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -89,6 +90,15 @@ private:
     bool eof_ = false;
     bool started_ = false;
     char separator_ = ',';
+    // The bytes that end a plain run: the separator, a quote, CR and LF.
+    // Looked up once a byte, where four comparisons cost more than the rest
+    // of reading a roster.
+    std::array<bool, 256> ends_run_ = run_ends(',');
+    static constexpr std::array<bool, 256> run_ends(char separator) {
+        std::array<bool, 256> ends{};
+        for (const char c : {separator, '"', '\r', '\n'}) ends[static_cast<unsigned char>(c)] = true;
+        return ends;
+    }
     long line_ = 1;
 };
 

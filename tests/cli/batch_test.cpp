@@ -6,7 +6,10 @@
 
 #include "case_name.h"
 
+#include <bit>
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <sstream>
 #include "tests/who_reference.h"
@@ -179,6 +182,40 @@ TEST(GoodRecords, FillTheRecordAsTheEntryFormWould) {
     EXPECT_EQ(wide.record.weight_kg, 14.2F);
     EXPECT_EQ(wide.record.height_cm, 98.5F);
     EXPECT_EQ(wide.record.chest_cm, 50.0F);
+}
+
+// A measure reads as the general decimal parser reads it, whatever path
+// the reading takes: plain decimals up to 15 digits and past, the forms only
+// the general parser takes ("5.", ".5"), and a sweep of generated decimals.
+TEST(GoodRecords, MeasuresReadAsTheGeneralParserReadsThem) {
+    const auto general = [](const std::string& text) {
+        double v = 0;
+        std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
+        return to_single(v);
+    };
+    std::vector<std::string> texts{"46.05", "0.1", "0", "-0", "007.50", "123456789012345", "1234567890123456",
+                                   "99999999999999.9", "0.30000000000000004", "5.", ".5", "16777217.5",
+                                   "340282356779733661637539395458142568448", "0.000000000000001"};
+    unsigned seed = 99;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245U + 12345U;
+        const unsigned digits = 1 + (seed >> 8) % 17;
+        std::string text;
+        for (unsigned d = 0; d < digits; ++d) {
+            seed = seed * 1103515245U + 12345U;
+            text += static_cast<char>('0' + (seed >> 16) % 10);
+        }
+        text.insert((seed >> 4) % text.size() + 1 == text.size() ? text.size() : (seed >> 4) % text.size() + 1, ".");
+        if (text.back() == '.') text.pop_back();
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        const ParsedChild child =
+            parse_child(record_of({"a", "男", "2023-01-01", "", text, "", "", "", ""}), ColumnMap::in_manual_order(), kToday);
+        ASSERT_EQ(child.error, "") << text;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(child.record.weight_kg), std::bit_cast<std::uint32_t>(general(text)))
+            << text;
+    }
 }
 
 TEST(Messages, StayOnOneLine) {
