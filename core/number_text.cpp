@@ -142,7 +142,9 @@ char* put_number_text(char* at, Single value, bool sign_blank) {
     if (value > -1000.0F && value < 1000.0F) {
         const double scaled = static_cast<double>(value) * 10;
         const auto tenths = static_cast<long>(scaled + (scaled >= 0 ? 0.5 : -0.5));
-        if (static_cast<float>(static_cast<double>(tenths) / 10) == value) return put_tenths(at, tenths, sign_blank);
+        // tenths * 0.1 rounds to the same Single as tenths / 10 for every
+        // |tenths| < 10^4 (the test of every tenth holds it), without a division.
+        if (static_cast<float>(static_cast<double>(tenths) * 0.1) == value) return put_tenths(at, tenths, sign_blank);
     }
     return put_any_single(at, value, sign_blank);
 }

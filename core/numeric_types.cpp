@@ -6,15 +6,15 @@
 namespace tovrenal {
 
 std::optional<Integer> to_integer(double exact) {
-    // The usual case, a whole number in range, without floor and fmod.
-    if (exact >= std::numeric_limits<Integer>::min() && exact <= std::numeric_limits<Integer>::max()) {
-        const auto whole = static_cast<Integer>(exact);
-        if (whole == exact) return whole;
-    }
-    if (std::isnan(exact)) return std::nullopt;
-    double rounded = std::floor(exact);
-    const double fraction = exact - rounded;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(rounded, 2.0) != 0.0)) rounded += 1.0;
+    // Far outside the range (or NaN): no rounding brings it in.
+    if (!(std::fabs(exact) < 65536.0)) return std::nullopt;
+    // Halves to even, symmetric about 0; by the conversion toward zero and
+    // the exact fraction it leaves, without floor and fmod.
+    const double magnitude = std::fabs(exact);
+    auto whole = static_cast<long>(magnitude);
+    const double fraction = magnitude - static_cast<double>(whole);
+    if (fraction > 0.5 || (fraction == 0.5 && whole % 2 != 0)) ++whole;
+    const long rounded = exact < 0 ? -whole : whole;
     if (rounded < std::numeric_limits<Integer>::min() || rounded > std::numeric_limits<Integer>::max())
         return std::nullopt;
     return static_cast<Integer>(rounded);

@@ -114,7 +114,7 @@ TEST(SingleText, SevenDigitTiesGoToTheEvenNeighbour) {
 
 // Every value to one decimal the shortcut takes (the Single nearest to each
 // tenth below a thousand), against the general 7-digit formatter.
-TEST(TenthsText, WritesWhatTheGeneralFormatterWritesForEveryTenthBelowAThousand) {
+TEST(TenthsText, WritesWhatTheGeneralFormatterWritesForEveryTenthBelowAThousandAndBeside) {
     const auto general = [](float v) {
         std::array<char, 32> buffer{};
         const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(v),
@@ -128,6 +128,11 @@ TEST(TenthsText, WritesWhatTheGeneralFormatterWritesForEveryTenthBelowAThousand)
         ASSERT_EQ(number_text(v), expected) << tenths;
         char room[kNumberTextRoom];
         ASSERT_EQ(std::string(room, put_number_text(room, v, false)), without_blank(expected)) << tenths;
+        // The Singles beside a tenth are no tenths: the shortcut must not take them.
+        for (const float beside : {std::nextafter(v, -2000.0F), std::nextafter(v, 2000.0F)})
+            if (tenths != 0) {
+                ASSERT_EQ(number_text(beside), general(beside)) << tenths;
+            }
     }
     EXPECT_EQ(tenths_text(10000), "");
     EXPECT_EQ(tenths_text(-10000), "");

@@ -30,7 +30,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToInteger,
                                          IntegerCase{32767.0, 32767}, IntegerCase{32767.5, std::nullopt},
                                          IntegerCase{32767.49, 32767}, IntegerCase{-32768.0, -32768},
                                          IntegerCase{-32768.5, -32768}, IntegerCase{-32768.51, std::nullopt},
-                                         IntegerCase{1e300, std::nullopt},
+                                         IntegerCase{1e300, std::nullopt}, IntegerCase{65535.9, std::nullopt},
+                                         IntegerCase{-0.0, 0}, IntegerCase{-1e-300, 0},
+                                         IntegerCase{0.49999999999999994, 0}, IntegerCase{1023.0000001, 1023},
                                          IntegerCase{std::numeric_limits<double>::infinity(), std::nullopt},
                                          IntegerCase{std::numeric_limits<double>::quiet_NaN(), std::nullopt}), ::tovrenal::testing_support::CaseName{});
 
