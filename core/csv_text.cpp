@@ -48,6 +48,7 @@ void append_by(std::string& out, std::string_view field) {
 }  // namespace
 
 char* put_csv_field(char* at, std::string_view field) {
+    if (field.empty()) return at;  // most notes of a line
     if (!needs_quotes(field)) return put_plain(at, field);
     *at++ = '"';
     at = put_doubling_quotes(at, field);
@@ -71,6 +72,7 @@ bool looks_like_formula(std::string_view text) {
 }
 
 char* put_csv_text(char* at, std::string_view field) {
+    if (field.empty()) return at;
     if (!looks_like_formula(field)) return put_csv_field(at, field);
     // Always quoted: some spreadsheet programs keep the apostrophe of an
     // unquoted field as part of the text.

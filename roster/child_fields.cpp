@@ -126,9 +126,12 @@ ParsedChild parse_child(const CsvRecord& record, const ColumnMap& columns, const
         child.bad_column = Column::name;
         return child;
     }
+    // Every field is read as it stands first, and folded only when it does
+    // not read so: a field that reads as it stands holds nothing to fold
+    // (the readers take ASCII, or the sex itself), and most are typed so.
     std::string scratch;
-    const std::string_view sex_text = folded(field(Column::sex), scratch);
-    const std::string_view sex = trimmed(sex_text);
+    std::string_view sex = trimmed(field(Column::sex));
+    if (sex != kBoy && sex != kGirl) sex = trimmed(folded(field(Column::sex), scratch));
     if (sex != kBoy && sex != kGirl) {
         child.bad_column = Column::sex;
         child.error = "性别" + (valid_utf8(sex) ? quoted(sex) : std::string()) + "无法识别，应为“男”或“女”";
@@ -136,8 +139,12 @@ ParsedChild parse_child(const CsvRecord& record, const ColumnMap& columns, const
     }
     child.record.child_sex = std::string(sex);  // before `scratch` is reused
     std::string birth_scratch;
-    const std::string_view birth_text = folded(field(Column::birth_date), birth_scratch);
-    const auto birth_day = parse_iso_date(birth_text);
+    std::string_view birth_text = field(Column::birth_date);
+    auto birth_day = parse_iso_date(birth_text);
+    if (!birth_day) {
+        birth_text = folded(birth_text, birth_scratch);
+        birth_day = parse_iso_date(birth_text);
+    }
     if (!birth_day) {
         child.bad_column = Column::birth_date;
         child.error = "出生日期" + (valid_utf8(birth_text) ? quoted(trimmed(birth_text)) : std::string()) +
@@ -146,8 +153,13 @@ ParsedChild parse_child(const CsvRecord& record, const ColumnMap& columns, const
     }
     child.measured_on = today;
     std::string measured_scratch;
-    const std::string_view measured_text = folded(field(Column::measurement_date), measured_scratch);
-    if (const auto measured = parse_iso_date(measured_text); measured) {
+    std::string_view measured_text = field(Column::measurement_date);
+    auto measured = parse_iso_date(measured_text);
+    if (!measured) {
+        measured_text = folded(measured_text, measured_scratch);
+        measured = parse_iso_date(measured_text);
+    }
+    if (measured) {
         child.measured_on = *measured;
     } else if (!trimmed(measured_text).empty()) {
         child.bad_column = Column::measurement_date;
@@ -168,10 +180,15 @@ ParsedChild parse_child(const CsvRecord& record, const ColumnMap& columns, const
         {Column::chest, &ChildRecord::chest_cm, "胸围"},
     }};
     for (const auto& [column, member, word] : kMeasures) {
-        const std::string_view text = folded(field(column), scratch);
+        std::string_view text = field(column);
         Single& value = child.record.*member;
+        bool read = parse_measure(text, value);
+        if (!read) {
+            text = folded(text, scratch);
+            read = parse_measure(text, value);
+        }
         const std::string_view given = trimmed(text);
-        if (!parse_measure(text, value)) {
+        if (!read) {
             child.bad_column = column;
             child.error = std::string(word) + (valid_utf8(given) ? quoted(given) : std::string()) + "不是数字";
             return child;
