@@ -194,6 +194,32 @@ char* put_text(char* at, std::string_view text, bool raw) {
     return raw ? put_csv_field(at, text) : put_csv_text(at, text);
 }
 
+// A grade's CSV field, made once a run: a grade is one of seven words and
+// a line has six of them, each quoted and guarded as a formula would be.
+class GradeFields {
+public:
+    explicit GradeFields(bool raw) : raw_(raw) {
+        for (std::size_t i = 0; i < kLadder.size(); ++i)
+            size_[i] = static_cast<std::size_t>(put_text(text_[i].data(), kLadder[i].word, raw) - text_[i].data());
+    }
+
+    char* put(char* at, const RowFigures& row) const {
+        if (!row.grade) return at;
+        // A grade is a copy of one of the seven, word and all.
+        for (std::size_t i = 0; i < kLadder.size(); ++i)
+            if (row.grade->word.data() == kLadder[i].word.data()) return std::copy_n(text_[i].data(), size_[i], at);
+        return put_text(at, row.grade->word, raw_);
+    }
+
+private:
+    static constexpr std::array<Grade, 7> kLadder{grades::below_minus2, grades::minus2, grades::minus1, grades::mean,
+                                                  grades::plus1,        grades::plus2,  grades::above_plus2};
+    static constexpr std::size_t kRoom = 32;  // the longest word, doubled and quoted
+    bool raw_;
+    std::array<std::array<char, kRoom>, 7> text_{};
+    std::array<std::size_t, 7> size_{};
+};
+
 // The z, percentile and note of one row: CSV fields, or JSON members.
 char* put_standing_csv(char* at, const RowStanding& s, bool raw) {
     *at++ = ',';
@@ -280,8 +306,13 @@ std::string one_line(std::string_view message) {
     return out;
 }
 
+namespace {
+
+// One child through the run, written as the window shows it: band, value and
+// grade texts without their leading sign blank, empty where the window is
+// blank. `state` holds the filled tables and is reused from child to child.
 void assess_child(ProgramState& state, const ParsedChild& child, long line, const BatchOptions& options,
-                  std::string& out) {
+                  const GradeFields& grade_fields, std::string& out) {
     const Format format = options.format;
     state.record = child.record;
     RunFigures figures;
@@ -372,7 +403,7 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
         at = put_number_text(at, row.value, false);
         // "-1s.d." would be a formula to a spreadsheet: a grade is text.
         *at++ = ',';
-        at = put_text(at, grade_word(row), options.raw_text);
+        at = grade_fields.put(at, row);
     }
     for (const std::string_view field : {status, message, set.key}) {
         *at++ = ',';
@@ -386,6 +417,8 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
     *at++ = '\n';
     out.append(begin, at);
 }
+
+}  // namespace
 
 BatchCounts assess_all(roster::RecordSource& reader, const BatchOptions& options, const CivilDate& today,
                        const std::function<void(std::string_view)>& write,
@@ -403,6 +436,7 @@ BatchCounts assess_all(roster::RecordSource& reader, const BatchOptions& options
     }
     auto state = std::make_unique<ProgramState>();
     fill_all_tables(state->tables);
+    const GradeFields grade_fields(options.raw_text);
     std::string out;
     out.reserve(1 << 17);
     if (options.format == Format::csv) out += output_header();
@@ -416,7 +450,7 @@ BatchCounts assess_all(roster::RecordSource& reader, const BatchOptions& options
             write_bad(record.line, options.raw_text ? name : without_formula_guard(name), child.error, options, out);
         } else {
             ++counts.assessed;
-            assess_child(*state, child, record.line, options, out);
+            assess_child(*state, child, record.line, options, grade_fields, out);
         }
         if (out.size() >= (1 << 16)) {
             write(out);

@@ -50,12 +50,6 @@ BatchCounts assess_all(roster::RecordSource& reader, const BatchOptions& options
                        const std::function<void(std::string_view)>& write,
                        const std::function<void(std::string_view)>& report);
 
-// One child through the run, written as the window shows it: band, value and
-// grade texts without their leading sign blank, empty where the window is
-// blank. `state` holds the filled tables and is reused from child to child.
-void assess_child(ProgramState& state, const ParsedChild& child, long line, const BatchOptions& options,
-                  std::string& out);
-
 // The CSV header line of the output.
 std::string output_header();
 
