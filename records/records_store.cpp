@@ -116,7 +116,9 @@ std::string birth_date_text(const ChildKey& child) {
     if (!year.empty() && year.front() == ' ') year.erase(0, 1);
     const auto two = [](double v) {
         const int n = static_cast<int>(v);
-        return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n);
+        std::string text = std::to_string(n);
+        if (n >= 0 && n < 10) text.insert(text.begin(), '0');
+        return text;
     };
     return year + "-" + two(child.birth_month) + "-" + two(child.birth_day);
 }

@@ -50,26 +50,25 @@ namespace {
 std::optional<double> plain_decimal(std::string_view text) {
     constexpr std::array<double, 16> kPowers{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    std::size_t i = 0;
-    const bool negative = !text.empty() && text.front() == '-';
-    if (negative) ++i;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    const bool negative = at != end && *at == '-';
+    if (negative) ++at;
     std::uint64_t digits = 0;
-    std::size_t count = 0;
+    const auto take_digits = [&] {
+        const char* const from = at;
+        for (; at != end && static_cast<unsigned char>(*at - '0') < 10; ++at)
+            digits = digits * 10 + static_cast<unsigned>(*at - '0');
+        return static_cast<std::size_t>(at - from);
+    };
+    const std::size_t whole = take_digits();
     std::size_t decimals = 0;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            digits = digits * 10 + static_cast<unsigned>(c - '0');
-            ++count;
-            if (point) ++decimals;
-        } else if (c == '.' && !point && count > 0) {
-            point = true;
-        } else {
-            return std::nullopt;
-        }
+    if (at != end && *at == '.') {
+        ++at;
+        decimals = take_digits();
+        if (decimals == 0) return std::nullopt;
     }
-    if (count == 0 || count > 15 || (point && decimals == 0)) return std::nullopt;
+    if (at != end || whole == 0 || whole + decimals > 15) return std::nullopt;
     const double v = static_cast<double>(digits) / kPowers[decimals];
     return negative ? -v : v;
 }
