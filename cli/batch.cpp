@@ -166,7 +166,16 @@ char* put_fixed(char* at, double v) {
         *at++ = '-';
         n = -n;
     }
-    at = std::to_chars(at, at + 20, n / kScale).ptr;
+    // Nearly every z and percentile has one or two whole digits.
+    const long long whole = n / kScale;
+    if (whole < 10) {
+        *at++ = static_cast<char>('0' + whole);
+    } else if (whole < 100) {
+        *at++ = static_cast<char>('0' + whole / 10);
+        *at++ = static_cast<char>('0' + whole % 10);
+    } else {
+        at = std::to_chars(at, at + 20, whole).ptr;
+    }
     *at++ = '.';
     long long fraction = n % kScale;
     if constexpr (Decimals == 2) {
