@@ -72,13 +72,9 @@ void BM_EvaluateRun(benchmark::State& state) {
 }
 BENCHMARK(BM_EvaluateRun);
 
-// A whole run with z-scores and percentiles, on 1,024 varied children (both
-// sexes, ages from birth to six and a half, measures around and away from
-// the median), under each reference set. Arg 0: the built-in tables; 1: WHO.
-void BM_RunWithStanding(benchmark::State& state) {
-    auto program = std::make_unique<ProgramState>();
-    fill_all_tables(program->tables);
-    const ReferenceSet set = state.range(0) == 0 ? ReferenceSet::builtin_1995 : who_set();
+// 1,024 varied children: both sexes, ages from birth to six and a half,
+// measures around and away from the median.
+std::vector<ChildRecord> varied_children() {
     std::vector<ChildRecord> children(1024);
     std::uint32_t seed = 12345;
     const auto next = [&seed](int n) {
@@ -99,6 +95,16 @@ void BM_RunWithStanding(benchmark::State& state) {
         c.head_cm = 34.0F + 16.0F * grow;
         c.chest_cm = 33.0F + 20.0F * grow;
     }
+    return children;
+}
+
+// A whole run with z-scores and percentiles, grid written, on varied
+// children, under each reference set. Arg 0: the built-in tables; 1: WHO.
+void BM_RunWithStanding(benchmark::State& state) {
+    auto program = std::make_unique<ProgramState>();
+    fill_all_tables(program->tables);
+    const ReferenceSet set = state.range(0) == 0 ? ReferenceSet::builtin_1995 : who_set();
+    const std::vector<ChildRecord> children = varied_children();
     std::size_t i = 0;
     Standing standing;
     for (auto _ : state) {
@@ -108,6 +114,25 @@ void BM_RunWithStanding(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RunWithStanding)->Arg(0)->Arg(1);
+
+// The same run as figures only, no text made: what the command-line tool
+// pays before it writes a line.
+void BM_RunFigures(benchmark::State& state) {
+    auto program = std::make_unique<ProgramState>();
+    fill_all_tables(program->tables);
+    const ReferenceSetInfo& set = reference_set_info(state.range(0) == 0 ? ReferenceSet::builtin_1995 : who_set());
+    const std::vector<ChildRecord> children = varied_children();
+    std::size_t i = 0;
+    RunFigures figures;
+    Standing standing;
+    for (auto _ : state) {
+        program->record = children[i++ & 1023];
+        benchmark::DoNotOptimize(assess_figures(*program, kToday, set, figures, standing));
+        benchmark::DoNotOptimize(figures);
+        benchmark::DoNotOptimize(standing);
+    }
+}
+BENCHMARK(BM_RunFigures)->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace tovrenal
