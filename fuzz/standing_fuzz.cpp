@@ -1,6 +1,8 @@
 // z-scores and percentiles over arbitrary children, dates and measures,
 // under both reference sets: no NaN or infinity escapes as a z, every
 // percentile lies in 0..100, and a larger measure never gets a smaller z.
+// Beside them, the built-in set's run by figures writes the very grid
+// evaluate_run writes, child after child.
 //
 // Input: a sex byte, a set byte, birth and measurement days (two bytes
 // each, days from 2015-01-01), then the five measures as floats.
@@ -66,6 +68,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Standing first;
     evaluate_run_with(*state, on, set, first);
     check(first);
+
+    // Two states that see every child: one by evaluate_run, one by figures.
+    static const auto by_run = [] {
+        auto s = std::make_unique<ProgramState>();
+        fill_all_tables(s->tables);
+        return s;
+    }();
+    static const auto by_figures = std::make_unique<ProgramState>(*by_run);
+    by_run->record = r;
+    by_figures->record = r;
+    Standing built_in;
+    if (evaluate_run(*by_run, on) != evaluate_run_with(*by_figures, on, ReferenceSet::builtin_1995, built_in) ||
+        !(by_run->grid == by_figures->grid) || by_run->height_key != by_figures->height_key)
+        __builtin_trap();
 
     // A heavier child, all else alike: its weight z is not smaller.
     const float heavier = std::nextafter(r.weight_kg, INFINITY) * 1.01F;
