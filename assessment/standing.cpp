@@ -26,7 +26,7 @@ std::optional<CivilDate> birth_date(const ChildRecord& r) {
     for (const Single f : {r.birth_year, r.birth_month, r.birth_day})
         if (!std::isfinite(f) || std::trunc(f) != f || f < 1 || f > 9999) return std::nullopt;
     const CivilDate d{static_cast<int>(r.birth_day), static_cast<int>(r.birth_month), static_cast<int>(r.birth_year)};
-    constexpr int kLength[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static constexpr int kLength[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (d.month > 12) return std::nullopt;
     const bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
     if (d.day > kLength[d.month - 1] + (d.month == 2 && leap ? 1 : 0)) return std::nullopt;

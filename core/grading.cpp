@@ -10,8 +10,8 @@ std::optional<Grade> grade_named(std::string_view word) {
 }
 
 int grade_rank(const Grade& grade) {
-    constexpr std::array ladder{grades::below_minus2, grades::minus2, grades::minus1, grades::mean,
-                                grades::plus1,        grades::plus2,  grades::above_plus2};
+    static constexpr std::array ladder{grades::below_minus2, grades::minus2, grades::minus1, grades::mean,
+                                       grades::plus1,        grades::plus2,  grades::above_plus2};
     for (std::size_t i = 0; i < ladder.size(); ++i)
         if (ladder[i].word == grade.word) return static_cast<int>(i);
     return 3;

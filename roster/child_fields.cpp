@@ -48,8 +48,8 @@ namespace {
 // correctly rounded, the very double the general parser gives. Anything
 // else is left to that parser.
 std::optional<double> plain_decimal(std::string_view text) {
-    constexpr std::array<double, 16> kPowers{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr std::array<double, 16> kPowers{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char* at = text.data();
     const char* const end = at + text.size();
     const bool negative = at != end && *at == '-';
@@ -171,7 +171,7 @@ ParsedChild parse_child(const CsvRecord& record, const ColumnMap& columns, const
         child.error = "出生日期 " + iso_date(*birth_day) + " 晚于测量日期 " + iso_date(child.measured_on);
         return child;
     }
-    constexpr std::array<std::tuple<Column, Single ChildRecord::*, const char*>, 5> kMeasures{{
+    static constexpr std::array<std::tuple<Column, Single ChildRecord::*, const char*>, 5> kMeasures{{
         {Column::weight, &ChildRecord::weight_kg, "体重"},
         {Column::height, &ChildRecord::height_cm, "身高"},
         {Column::sitting_height, &ChildRecord::sitting_height_cm, "坐高"},
@@ -186,15 +186,11 @@ ParsedChild parse_child(const CsvRecord& record, const ColumnMap& columns, const
             text = folded(text, scratch);
             read = parse_measure(text, value);
         }
-        const std::string_view given = trimmed(text);
-        if (!read) {
+        if (!read || value < 0) {
+            const std::string_view given = trimmed(text);
             child.bad_column = column;
-            child.error = std::string(word) + (valid_utf8(given) ? quoted(given) : std::string()) + "不是数字";
-            return child;
-        }
-        if (value < 0) {
-            child.bad_column = column;
-            child.error = std::string(word) + quoted(given) + "不能是负数";
+            child.error = !read ? std::string(word) + (valid_utf8(given) ? quoted(given) : std::string()) + "不是数字"
+                                : std::string(word) + quoted(given) + "不能是负数";
             return child;
         }
     }
