@@ -3,8 +3,10 @@
 // good child kept in memory; then whole passes of evaluate_run over all of
 // them, in the file's order, are timed. Prints the median pass's
 // nanoseconds per child. Used by scripts/cli-benchmark.sh, interleaved with
-// the tool on the same core.
-// Usage: class_yardstick CLASS.csv [passes]
+// the tool on the same core. With "standing" the run is evaluate_run_with
+// under the built-in set instead: the grid and the z and percentile of every
+// row, all the assessing the tool's line holds.
+// Usage: class_yardstick CLASS.csv [passes] [standing]
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,9 +16,12 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assessment/assessment.h"
+#include "assessment/standing.h"
+#include "reference/lms.h"
 #include "roster/child_fields.h"
 
 using namespace tovrenal;
@@ -27,6 +32,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const int passes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const bool with_standing = argc > 3 && std::string_view(argv[3]) == "standing";
     std::ifstream in(argv[1], std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     roster::CsvReader reader(roster::bytes_of(text));
@@ -45,12 +51,19 @@ int main(int argc, char* argv[]) {
 
     auto state = std::make_unique<ProgramState>();
     fill_all_tables(state->tables);
+    Standing standing;
     std::vector<double> ns_per_child;
     for (int pass = 0; pass < passes; ++pass) {
         const auto start = std::chrono::steady_clock::now();
         for (const roster::ParsedChild& child : children) {
             state->record = child.record;
-            benchmark::DoNotOptimize(evaluate_run(*state, child.measured_on));
+            if (with_standing) {
+                benchmark::DoNotOptimize(evaluate_run_with(*state, child.measured_on, ReferenceSet::builtin_1995, standing));
+                for (const RowStanding& row : standing.rows)
+                    if (row.z) benchmark::DoNotOptimize(percentile_of(*row.z));
+            } else {
+                benchmark::DoNotOptimize(evaluate_run(*state, child.measured_on));
+            }
             benchmark::ClobberMemory();
         }
         const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;

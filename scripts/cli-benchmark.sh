@@ -6,7 +6,10 @@
 # shared and drifts, so each run of the tool alternates with a run of the
 # yardstick, the core's evaluate_run alone over the same class held in
 # memory (bench/class_yardstick.cpp), pinned to the same core; the ratio of
-# the two rates is what reading, the z-scores and writing add.
+# the two rates is what reading, the z-scores and writing add. A second
+# yardstick adds the z and percentiles to the core's run, all the assessing
+# a line of the tool holds: against it the ratio is what reading and
+# writing add.
 # Usage: scripts/cli-benchmark.sh [children] [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,7 +48,8 @@ for _ in $(seq "$runs"); do
   # Exit status 1 is expected: the input holds bad lines on purpose.
   tool=$(/usr/bin/time -f '%e %M' taskset -c 0 "$out/cli/tovrenal-assess" "$input" 2>&1 >/dev/null | tail -n 1 || true)
   core=$(taskset -c 0 "$out/bench/class_yardstick" "$input" 3)  # ns per child, median of 3 passes
-  echo "$tool $core"
+  standing=$(taskset -c 0 "$out/bench/class_yardstick" "$input" 3 standing)
+  echo "$tool $core $standing"
 done | python3 -c '
 import statistics, sys
 n = int(sys.argv[1])
@@ -55,4 +59,8 @@ ratios = sorted((n / r[0]) / (1e9 / r[2]) for r in rows)
 print(f"median {statistics.median(times):.2f} s ({times[0]:.2f}-{times[-1]:.2f}): "
       f"{n / statistics.median(times):.0f} children a second; peak memory {statistics.median(r[1] for r in rows):.0f} KiB")
 print(f"against the core alone (evaluate_run over the same class, same core, interleaved): {statistics.median(ratios):.2f} of its rate "
-      f"({ratios[0]:.2f}-{ratios[-1]:.2f})")' "$children"
+      f"({ratios[0]:.2f}-{ratios[-1]:.2f})")
+with_z = sorted((n / r[0]) / (1e9 / r[3]) for r in rows)
+print(f"against the core with z and percentiles (evaluate_run_with, built-in set): {statistics.median(with_z):.2f} of its rate "
+      f"({with_z[0]:.2f}-{with_z[-1]:.2f}); core alone {statistics.median(r[2] for r in rows):.0f} ns a child, "
+      f"with z {statistics.median(r[3] for r in rows):.0f} ns")' "$children"
