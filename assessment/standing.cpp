@@ -115,8 +115,8 @@ RowStanding z_of(const PlanRow& row, double value, const MeasurePlan& plan) {
 }
 
 // A set other than the built-in, row by row as its plans say.
-void added_set_figures(const ReferenceSetInfo& set, ProgramState& state, const CivilDate& date, RunFigures& figures,
-                       Standing& standing) {
+void added_set_figures(const ReferenceSetInfo& set, const ProgramState& state, const CivilDate& date,
+                       RunFigures& figures, Standing& standing) {
     const ChildRecord& r = state.record;
     const bool boys = r.child_sex == kBoy;
     const auto birth = birth_date(r);

@@ -186,11 +186,10 @@ char* put_fixed(char* at, double v) {
     return at;
 }
 
-char* put_fixed(char* at, double v, int decimals) { return decimals == 2 ? put_fixed<2>(at, v) : put_fixed<1>(at, v); }
-
-void append_fixed(std::string& out, double v, int decimals) {
+template <int Decimals>
+void append_fixed(std::string& out, double v) {
     char text[32];
-    out.append(text, put_fixed(text, v, decimals));
+    out.append(text, put_fixed<Decimals>(text, v));
 }
 
 char* put(char* at, std::string_view s) {
@@ -208,21 +207,22 @@ char* put_text(char* at, std::string_view text, bool raw) {
 class GradeFields {
 public:
     explicit GradeFields(bool raw) : raw_(raw) {
-        for (std::size_t i = 0; i < kLadder.size(); ++i)
-            size_[i] = static_cast<std::size_t>(put_text(text_[i].data(), kLadder[i].word, raw) - text_[i].data());
+        for (std::size_t i = 0; i < grades::kLadder.size(); ++i)
+            size_[i] = static_cast<std::size_t>(put_text(text_[i].data(), grades::kLadder[i].word, raw) -
+                                                text_[i].data());
     }
 
     char* put(char* at, const RowFigures& row) const {
         if (!row.grade) return at;
-        // A grade is a copy of one of the seven, word and all.
-        for (std::size_t i = 0; i < kLadder.size(); ++i)
-            if (row.grade->word.data() == kLadder[i].word.data()) return std::copy_n(text_[i].data(), size_[i], at);
+        // A grade is a copy of one of the seven, word and all: its text is
+        // found by address, without comparing words.
+        for (std::size_t i = 0; i < grades::kLadder.size(); ++i)
+            if (row.grade->word.data() == grades::kLadder[i].word.data())
+                return std::copy_n(text_[i].data(), size_[i], at);
         return put_text(at, row.grade->word, raw_);
     }
 
 private:
-    static constexpr std::array<Grade, 7> kLadder{grades::below_minus2, grades::minus2, grades::minus1, grades::mean,
-                                                  grades::plus1,        grades::plus2,  grades::above_plus2};
     static constexpr std::size_t kRoom = 32;  // the longest word, doubled and quoted
     bool raw_;
     std::array<std::array<char, kRoom>, 7> text_{};
@@ -232,9 +232,9 @@ private:
 // The z, percentile and note of one row: CSV fields, or JSON members.
 char* put_standing_csv(char* at, const RowStanding& s, bool raw) {
     *at++ = ',';
-    if (s.z) at = put_fixed(at, *s.z, 2);
+    if (s.z) at = put_fixed<2>(at, *s.z);
     *at++ = ',';
-    if (s.z) at = put_fixed(at, percentile_of(*s.z), 1);
+    if (s.z) at = put_fixed<1>(at, percentile_of(*s.z));
     *at++ = ',';
     return put_text(at, s.note, raw);
 }
@@ -253,13 +253,13 @@ std::size_t csv_line_room(const ParsedChild& child, const RunFigures& figures, c
 void append_standing_json(std::string& out, const RowStanding& s) {
     out += ",\"z\":";
     if (s.z) {
-        append_fixed(out, *s.z, 2);
+        append_fixed<2>(out, *s.z);
     } else {
         out += "null";
     }
     out += ",\"percentile\":";
     if (s.z) {
-        append_fixed(out, percentile_of(*s.z), 1);
+        append_fixed<1>(out, percentile_of(*s.z));
     } else {
         out += "null";
     }
@@ -365,7 +365,7 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
         }
         out += ",\"bmi\":{\"value\":";
         if (standing.bmi) {
-            append_fixed(out, *standing.bmi, 1);
+            append_fixed<1>(out, *standing.bmi);
         } else {
             out += "null";
         }
@@ -421,7 +421,7 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
     at = put(at, set.estimates_z() ? ",estimate" : ",lms");
     for (const RowStanding& s : standing.rows) at = put_standing_csv(at, s, options.raw_text);
     *at++ = ',';
-    if (standing.bmi) at = put_fixed(at, *standing.bmi, 1);
+    if (standing.bmi) at = put_fixed<1>(at, *standing.bmi);
     at = put_standing_csv(at, standing.bmi_for_age, options.raw_text);
     *at++ = '\n';
     out.append(begin, at);

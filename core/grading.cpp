@@ -3,17 +3,14 @@
 namespace tovrenal {
 
 std::optional<Grade> grade_named(std::string_view word) {
-    for (const Grade& g : {grades::below_minus2, grades::minus2, grades::minus1, grades::mean, grades::plus1,
-                           grades::plus2, grades::above_plus2})
+    for (const Grade& g : grades::kLadder)
         if (g.word == word) return g;
     return std::nullopt;
 }
 
 int grade_rank(const Grade& grade) {
-    static constexpr std::array ladder{grades::below_minus2, grades::minus2, grades::minus1, grades::mean,
-                                       grades::plus1,        grades::plus2,  grades::above_plus2};
-    for (std::size_t i = 0; i < ladder.size(); ++i)
-        if (ladder[i].word == grade.word) return static_cast<int>(i);
+    for (std::size_t i = 0; i < grades::kLadder.size(); ++i)
+        if (grades::kLadder[i].word == grade.word) return static_cast<int>(i);
     return 3;
 }
 

@@ -51,6 +51,9 @@ inline constexpr Grade mean{"均值", colours::green};
 inline constexpr Grade plus1{"+1s.d.", colours::blue};
 inline constexpr Grade plus2{"+2s.d.", colours::light_red};
 inline constexpr Grade above_plus2{"超+2s.d.", colours::red};
+
+// The seven from "超-2s.d." up: a grade's place here is its rank.
+inline constexpr std::array<Grade, 7> kLadder{below_minus2, minus2, minus1, mean, plus1, plus2, above_plus2};
 }  // namespace grades
 
 // The grade a word names ("均值", "-2s.d." ...); empty for any other text.

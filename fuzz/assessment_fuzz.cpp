@@ -25,9 +25,7 @@ bool number_cell(std::string_view text) {
 }
 
 bool grade_cell(std::string_view text) {
-    for (const auto& g : {tovrenal::grades::below_minus2, tovrenal::grades::minus2, tovrenal::grades::minus1,
-                          tovrenal::grades::mean, tovrenal::grades::plus1, tovrenal::grades::plus2,
-                          tovrenal::grades::above_plus2})
+    for (const auto& g : tovrenal::grades::kLadder)
         if (text == g.word) return true;
     return text.empty();
 }
