@@ -196,11 +196,18 @@ long days_between(const CivilDate& from, const CivilDate& to) { return days_from
 std::optional<double> z_from_bands(double value, const BandValues& b) {
     for (std::size_t i = 0; i + 1 < b.size(); ++i)
         if (!(b[i + 1] > b[i])) return std::nullopt;
-    if (value < b[0]) return -2 + (value - b[0]) / (b[1] - b[0]);
-    if (value > b[4]) return 2 + (value - b[4]) / (b[4] - b[3]);
-    for (std::size_t i = 0; i + 1 < b.size(); ++i)
-        if (value <= b[i + 1]) return static_cast<double>(i) - 2 + (value - b[i]) / (b[i + 1] - b[i]);
-    return 2;
+    if (std::isnan(value)) return 2;
+    // The stretch the value lies on, counted rather than searched for: which
+    // stretch a child's measure falls on is anyone's guess, and a branch
+    // guessed wrong costs more than the sums. Below -2 s.d. the first
+    // stretch goes on; above +2 s.d. the last one does, from +2 s.d.
+    const bool above = value > b[4];
+    const std::size_t i = above ? 3
+                                : static_cast<std::size_t>(value > b[1]) + static_cast<std::size_t>(value > b[2]) +
+                                      static_cast<std::size_t>(value > b[3]);
+    const double from = above ? 2 : static_cast<double>(i) - 2;
+    const Single anchor = above ? b[4] : b[i];
+    return from + (value - anchor) / (b[i + 1] - b[i]);
 }
 
 Grade grade_of_z(double z) {

@@ -169,8 +169,9 @@ TEST_P(ZFromBands, IsLinearBetweenAndContinuedBeyond) {
     EXPECT_NEAR(*z_from_bands(GetParam().value, bands), GetParam().z, 1e-9);
 }
 INSTANTIATE_TEST_SUITE_P(Bands, ZFromBands,
-                         testing::Values(BandCase{8.0, -2}, BandCase{8.5, -1.5}, BandCase{10.0, 0}, BandCase{12.25, 1.5},
-                                         BandCase{13.0, 2}, BandCase{7.0, -3}, BandCase{14.5, 3}, BandCase{4.0, -6}),
+                         testing::Values(BandCase{8.0, -2}, BandCase{8.5, -1.5}, BandCase{9.0, -1}, BandCase{10.0, 0},
+                                         BandCase{11.5, 1}, BandCase{12.25, 1.5}, BandCase{13.0, 2}, BandCase{7.0, -3},
+                                         BandCase{14.5, 3}, BandCase{4.0, -6}),
                          ::tovrenal::testing_support::CaseName{});
 
 TEST(ZFromBands, NoEstimateFromBandsThatDoNotRise) {
