@@ -10,6 +10,9 @@
 #include <tuple>
 #include <vector>
 
+#include "cli/band_fields.h"
+#include "cli/fixed_text.h"
+#include "cli/percentile_text.h"
 #include "core/csv_text.h"
 #include "reference/lms.h"
 #include "core/entry_rules.h"
@@ -144,48 +147,6 @@ void write_bad(long line, std::string_view name, const std::string& message, con
 
 namespace {
 
-// A number with one or two decimals ("-1.23", "0.00", never "-0.00"), by
-// integer digits: a general formatter costs more than the rest of a line.
-// Writes nothing for a number no z or BMI could be (rather than a wrong
-// figure). At most 24 bytes.
-template <int Decimals>
-char* put_fixed(char* at, double v) {
-    constexpr long long kScale = Decimals == 2 ? 100 : 10;  // a constant divisor is a multiplication
-    const double scaled = v * static_cast<double>(kScale);
-    if (!(std::fabs(scaled) < 9e15)) return at;
-    // Halves away from zero, as std::round: the fraction cut off by the
-    // conversion is exact below 2^52.
-    auto n = static_cast<long long>(scaled);
-    const double rest = scaled - static_cast<double>(n);
-    if (rest >= 0.5) {
-        ++n;
-    } else if (rest <= -0.5) {
-        --n;
-    }
-    if (n < 0) {
-        *at++ = '-';
-        n = -n;
-    }
-    // Nearly every z and percentile has one or two whole digits.
-    const long long whole = n / kScale;
-    if (whole < 10) {
-        *at++ = static_cast<char>('0' + whole);
-    } else if (whole < 100) {
-        *at++ = static_cast<char>('0' + whole / 10);
-        *at++ = static_cast<char>('0' + whole % 10);
-    } else {
-        at = std::to_chars(at, at + 20, whole).ptr;
-    }
-    *at++ = '.';
-    long long fraction = n % kScale;
-    if constexpr (Decimals == 2) {
-        *at++ = static_cast<char>('0' + fraction / 10);
-        fraction %= 10;
-    }
-    *at++ = static_cast<char>('0' + fraction);
-    return at;
-}
-
 template <int Decimals>
 void append_fixed(std::string& out, double v) {
     char text[32];
@@ -215,26 +176,42 @@ public:
     char* put(char* at, const RowFigures& row) const {
         if (!row.grade) return at;
         // A grade is a copy of one of the seven, word and all: its text is
-        // found by address, without comparing words.
-        for (std::size_t i = 0; i < grades::kLadder.size(); ++i)
-            if (row.grade->word.data() == grades::kLadder[i].word.data())
-                return std::copy_n(text_[i].data(), size_[i], at);
-        return put_text(at, row.grade->word, raw_);
+        // found by address, without comparing words, and without a branch
+        // (which of the seven comes next is anyone's guess).
+        std::size_t index = 0;
+        bool found = false;
+        for (std::size_t i = 0; i < grades::kLadder.size(); ++i) {
+            const bool same = row.grade->word.data() == grades::kLadder[i].word.data();
+            index |= same ? i : 0;
+            found |= same;
+        }
+        if (!found) return put_text(at, row.grade->word, raw_);
+        // All the room is copied, a fixed size: the line's room has slack for it.
+        std::memcpy(at, text_[index].data(), kRoom);
+        return at + size_[index];
     }
 
 private:
-    static constexpr std::size_t kRoom = 32;  // the longest word, doubled and quoted
+    // The longest word, "超+2s.d.", is 10 bytes: doubled and quoted, 23.
+    static constexpr std::size_t kRoom = 32;
     bool raw_;
     std::array<std::array<char, kRoom>, 7> text_{};
     std::array<std::size_t, 7> size_{};
 };
 
+// What a CSV line is written with, made once a run.
+struct LineFields {
+    GradeFields grades;
+    BandFields bands;
+    PercentileText percentiles;
+};
+
 // The z, percentile and note of one row: CSV fields, or JSON members.
-char* put_standing_csv(char* at, const RowStanding& s, bool raw) {
+char* put_standing_csv(char* at, const RowStanding& s, const PercentileText& percentiles, bool raw) {
     *at++ = ',';
     if (s.z) at = put_fixed<2>(at, *s.z);
     *at++ = ',';
-    if (s.z) at = put_fixed<1>(at, percentile_of(*s.z));
+    if (s.z) at = percentiles.put(at, *s.z);
     *at++ = ',';
     return put_text(at, s.note, raw);
 }
@@ -321,7 +298,7 @@ namespace {
 // grade texts without their leading sign blank, empty where the window is
 // blank. `state` holds the filled tables and is reused from child to child.
 void assess_child(ProgramState& state, const ParsedChild& child, long line, const BatchOptions& options,
-                  const GradeFields& grade_fields, std::string& out) {
+                  LineFields& fields, std::string& out) {
     const Format format = options.format;
     state.record = child.record;
     RunFigures figures;
@@ -404,25 +381,22 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
     *at++ = ',';
     at = put_figure(at, age_part(figures, figures.age_months));
     for (const RowFigures& row : figures.rows) {
-        for (const std::optional<Single>& band : row.bands) {
-            *at++ = ',';
-            at = put_figure(at, band);
-        }
+        at = fields.bands.put(at, row.bands);
         *at++ = ',';
         at = put_number_text(at, row.value, false);
         // "-1s.d." would be a formula to a spreadsheet: a grade is text.
         *at++ = ',';
-        at = grade_fields.put(at, row);
+        at = fields.grades.put(at, row);
     }
     for (const std::string_view field : {status, message, set.key}) {
         *at++ = ',';
         at = put(at, field);
     }
     at = put(at, set.estimates_z() ? ",estimate" : ",lms");
-    for (const RowStanding& s : standing.rows) at = put_standing_csv(at, s, options.raw_text);
+    for (const RowStanding& s : standing.rows) at = put_standing_csv(at, s, fields.percentiles, options.raw_text);
     *at++ = ',';
     if (standing.bmi) at = put_fixed<1>(at, *standing.bmi);
-    at = put_standing_csv(at, standing.bmi_for_age, options.raw_text);
+    at = put_standing_csv(at, standing.bmi_for_age, fields.percentiles, options.raw_text);
     *at++ = '\n';
     out.append(begin, at);
 }
@@ -445,7 +419,7 @@ BatchCounts assess_all(roster::RecordSource& reader, const BatchOptions& options
     }
     auto state = std::make_unique<ProgramState>();
     fill_all_tables(state->tables);
-    const GradeFields grade_fields(options.raw_text);
+    LineFields fields{GradeFields(options.raw_text), {}, {}};
     std::string out;
     out.reserve(1 << 17);
     if (options.format == Format::csv) out += output_header();
@@ -459,7 +433,7 @@ BatchCounts assess_all(roster::RecordSource& reader, const BatchOptions& options
             write_bad(record.line, options.raw_text ? name : without_formula_guard(name), child.error, options, out);
         } else {
             ++counts.assessed;
-            assess_child(*state, child, record.line, options, grade_fields, out);
+            assess_child(*state, child, record.line, options, fields, out);
         }
         if (out.size() >= (1 << 16)) {
             write(out);

@@ -1,0 +1,47 @@
+#pragma once
+// The five band fields of one grid row as the tool's CSV line writes them
+// (",-2sd,-1sd,mean,+1sd,+2sd", a blank band an empty field), remembered by
+// the bands' values. A class of children meets the same few hundred table
+// rows again and again; finding a row's text costs a fraction of writing
+// its five numbers.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/numeric_types.h"
+
+namespace tovrenal::cli {
+
+class BandFields {
+public:
+    using Bands = std::array<std::optional<Single>, 5>;
+
+    // The most a call writes at `at`, beyond the fields' own bytes.
+    static constexpr std::size_t kRoom = 5 * 33;
+
+    BandFields();
+
+    // Writes the five fields at `at` (which has kRoom bytes) and returns
+    // their end. The text is always what writing the numbers gives: a
+    // remembered row is used only when all five values match it bit for bit.
+    char* put(char* at, const Bands& bands);
+
+private:
+    struct Key {
+        std::array<std::uint32_t, 5> bits{};
+        std::uint32_t present = 0;  // one bit a band; 1 << 5 marks a slot in use
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    // 64 bytes a slot: key, size and the text of nearly every real row.
+    struct Slot {
+        Key key;
+        std::uint8_t size = 0;
+        std::array<char, 39> text{};
+    };
+    static constexpr std::size_t kSlotBits = 11;  // 2048 slots, 128 KiB: more rows than any set has
+
+    std::vector<Slot> slots_;
+};
+
+}  // namespace tovrenal::cli

@@ -1,0 +1,57 @@
+#pragma once
+// Numbers written with a fixed count of decimals, as the tool writes z,
+// percentiles and BMI.
+#include <charconv>
+#include <cmath>
+
+namespace tovrenal::cli {
+
+// The digits of a number already scaled by 10^Decimals and rounded:
+// n = -123 with two decimals is "-1.23". At most 24 bytes.
+template <int Decimals>
+inline char* put_scaled(char* at, long long n) {
+    constexpr long long kScale = Decimals == 2 ? 100 : 10;  // a constant divisor is a multiplication
+    // The sign without a branch: it falls either way at random from one z
+    // to the next, and a mispredicted branch costs more than the number.
+    *at = '-';
+    at += n < 0;
+    n = n < 0 ? -n : n;
+    // Nearly every z and percentile has one or two whole digits, which of
+    // the two at random: both are written, the second over the first when
+    // there is one digit, without a branch.
+    const long long whole = n / kScale;
+    if (whole < 100) {
+        const bool two = whole >= 10;
+        at[0] = static_cast<char>('0' + whole / 10);
+        at[static_cast<int>(two)] = static_cast<char>('0' + whole % 10);
+        at += 1 + static_cast<int>(two);
+    } else {
+        at = std::to_chars(at, at + 20, whole).ptr;
+    }
+    *at++ = '.';
+    long long fraction = n % kScale;
+    if constexpr (Decimals == 2) {
+        *at++ = static_cast<char>('0' + fraction / 10);
+        fraction %= 10;
+    }
+    *at++ = static_cast<char>('0' + fraction);
+    return at;
+}
+
+// A number with one or two decimals ("-1.23", "0.00", never "-0.00"), by
+// integer digits: a general formatter costs more than the rest of a line.
+// Writes nothing for a number no z or BMI could be (rather than a wrong
+// figure). At most 24 bytes.
+template <int Decimals>
+inline char* put_fixed(char* at, double v) {
+    const double scaled = v * (Decimals == 2 ? 100.0 : 10.0);
+    if (!(std::fabs(scaled) < 9e15)) return at;
+    // Halves away from zero, as std::round: the fraction cut off by the
+    // conversion is exact below 2^52. A sum of comparisons, not a branch.
+    auto n = static_cast<long long>(scaled);
+    const double rest = scaled - static_cast<double>(n);
+    n += static_cast<long long>(rest >= 0.5) - static_cast<long long>(rest <= -0.5);
+    return put_scaled<Decimals>(at, n);
+}
+
+}  // namespace tovrenal::cli
