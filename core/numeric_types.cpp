@@ -5,7 +5,8 @@
 
 namespace tovrenal {
 
-Single to_single(double value) {
+// Every double, NaN, infinities and magnitudes past the largest Single too.
+Single to_single_general(double value) {
     constexpr double largest = std::numeric_limits<Single>::max();
     // Half an ulp above the largest Single: from here on IEEE rounding gives infinity.
     const double overflow_at = largest + std::ldexp(1.0, std::numeric_limits<Single>::max_exponent - 1 -

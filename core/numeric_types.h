@@ -52,6 +52,12 @@ inline std::optional<Integer> multiply_integers(Integer a, Integer b) {
 // The nearest Single to `value`. A magnitude past the largest finite Single
 // (by more than half a unit in the last place) becomes an infinity, as IEEE
 // rounding does; written out here because a plain cast would be undefined.
-Single to_single(double value);
+Single to_single_general(double value);
+inline Single to_single(double value) {
+    // Every measure and table value is in range: one comparison, inline.
+    constexpr double kLargest = std::numeric_limits<Single>::max();
+    if (value >= -kLargest && value <= kLargest) return static_cast<Single>(value);
+    return to_single_general(value);
+}
 
 }  // namespace tovrenal
