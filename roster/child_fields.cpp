@@ -198,8 +198,9 @@ ParsedChild parse_child(const CsvRecord& record, const ColumnMap& columns, const
     child.record.birth_year = static_cast<Single>(birth_day->year);
     child.record.birth_month = static_cast<Single>(birth_day->month);
     child.record.birth_day = static_cast<Single>(birth_day->day);
-    child.birth_date = iso_date(*birth_day);
-    child.measured_date = iso_date(child.measured_on);
+    // A date read is ten digits and dashes as they stand, its own ISO form.
+    child.birth_date = trimmed(birth_text);
+    child.measured_date = measured ? std::string(trimmed(measured_text)) : iso_date(child.measured_on);
     return child;
 }
 
