@@ -31,7 +31,13 @@ private:
     struct Key {
         std::array<std::uint32_t, 5> bits{};
         std::uint32_t present = 0;  // one bit a band; 1 << 5 marks a slot in use
-        friend bool operator==(const Key&, const Key&) = default;
+        // Compared word by word without a branch or a call (the defaulted
+        // comparison calls memcmp, which costs more than the lookup).
+        friend bool operator==(const Key& a, const Key& b) {
+            std::uint32_t differ = a.present ^ b.present;
+            for (std::size_t i = 0; i < a.bits.size(); ++i) differ |= a.bits[i] ^ b.bits[i];
+            return differ == 0;
+        }
     };
     // 64 bytes a slot: key, size and the text of nearly every real row.
     struct Slot {

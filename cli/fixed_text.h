@@ -25,6 +25,11 @@ inline char* put_scaled(char* at, long long n) {
         at[0] = static_cast<char>('0' + whole / 10);
         at[static_cast<int>(two)] = static_cast<char>('0' + whole % 10);
         at += 1 + static_cast<int>(two);
+    } else if (whole < 1000) {  // a percentile of 100.0
+        at[0] = static_cast<char>('0' + whole / 100);
+        at[1] = static_cast<char>('0' + whole / 10 % 10);
+        at[2] = static_cast<char>('0' + whole % 10);
+        at += 3;
     } else {
         at = std::to_chars(at, at + 20, whole).ptr;
     }
