@@ -45,7 +45,9 @@ private:
         std::uint8_t size = 0;
         std::array<char, 39> text{};
     };
-    static constexpr std::size_t kSlotBits = 11;  // 2048 slots, 128 KiB: more rows than any set has
+    // 8192 slots, 512 KiB: the built-in set's thousand rows seldom meet in a
+    // slot (at 2048 a quarter did, and pushed each other out).
+    static constexpr std::size_t kSlotBits = 13;
 
     std::vector<Slot> slots_;
 };
