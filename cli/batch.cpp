@@ -22,6 +22,7 @@
 
 namespace tovrenal::cli {
 using roster::parse_child;
+using roster::RecordView;
 using roster::valid_utf8;
 }  // namespace tovrenal::cli
 
@@ -423,17 +424,20 @@ BatchCounts assess_all(roster::RecordSource& reader, const BatchOptions& options
     std::string out;
     out.reserve(1 << 17);
     if (options.format == Format::csv) out += output_header();
-    while (reader.next(record)) {
-        const ParsedChild child = parse_child(record, *columns, today, options.raw_text);
+    // Each line seen where it lies in the reader's buffer: read into
+    // strings, its fields would cost more than reading them.
+    RecordView line;
+    while (reader.next_view(record, line)) {
+        const ParsedChild child = parse_child(line, *columns, today, options.raw_text);
         if (!child.error.empty()) {
             ++counts.bad;
             const auto field = child.bad_column ? columns->index(*child.bad_column) : std::nullopt;
-            report(one_line(reader.place(record.line, field) + "：" + child.error));
-            const std::string_view name = columns->field(record.fields, Column::name);
-            write_bad(record.line, options.raw_text ? name : without_formula_guard(name), child.error, options, out);
+            report(one_line(reader.place(line.line, field) + "：" + child.error));
+            const std::string_view name = columns->field(line.fields, Column::name);
+            write_bad(line.line, options.raw_text ? name : without_formula_guard(name), child.error, options, out);
         } else {
             ++counts.assessed;
-            assess_child(*state, child, record.line, options, fields, out);
+            assess_child(*state, child, line.line, options, fields, out);
         }
         if (out.size() >= (1 << 16)) {
             write(out);

@@ -2,13 +2,15 @@
 // the checks and the run, in both output formats. No crash, no sanitizer
 // report, and every record either assessed or reported: a second, plain
 // count of the records must match what the batch counted, the JSON output
-// must hold exactly one line per record, and every report one line. A
+// must hold exactly one line per record, and every report one line; the
+// reader's views of a line must be the fields it reads as strings. A
 // first line that names no columns stops the run with nothing written.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cli/batch.h"
 #include "tests/who_reference.h"
@@ -35,9 +37,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     roster::CsvReader counter = reader_over(data, size, step);
     roster::CsvRecord record;
-    long records = 0;
-    while (counter.next(record)) ++records;
+    std::vector<roster::CsvRecord> read;
+    while (counter.next(record)) read.push_back(record);
+    const auto records = static_cast<long>(read.size());
     const long children = std::max(0L, records - 1);  // less the header
+
+    // The tool's own way, the header as strings and every later line as
+    // views where it lies, gives the very same records.
+    roster::CsvReader viewer = reader_over(data, size, step);
+    std::size_t seen = 0;
+    if (viewer.next(record)) {
+        if (read.empty() || record.fields != read[0].fields || record.line != read[0].line) __builtin_trap();
+        ++seen;
+        for (roster::RecordView view; viewer.next_view(record, view); ++seen) {
+            if (seen >= read.size() || view.line != read[seen].line || view.unterminated != read[seen].unterminated ||
+                !std::equal(view.fields.begin(), view.fields.end(), read[seen].fields.begin(), read[seen].fields.end()))
+                __builtin_trap();
+        }
+    }
+    if (seen != read.size()) __builtin_trap();
 
     for (const cli::Format format : {cli::Format::csv, cli::Format::json}) {
         roster::CsvReader reader = reader_over(data, size, step);

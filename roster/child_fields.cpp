@@ -105,9 +105,9 @@ std::string_view folded(std::string_view s, std::string& scratch) {
 
 std::string quoted(std::string_view s) { return "“" + std::string(s) + "”"; }
 
-}  // namespace
-
-ParsedChild parse_child(const CsvRecord& record, const ColumnMap& columns, const CivilDate& today, bool raw_text) {
+// Either form of a record: its fields are strings, or views of them.
+template <typename Record>
+ParsedChild parse_record(const Record& record, const ColumnMap& columns, const CivilDate& today, bool raw_text) {
     ParsedChild child;
     const auto& f = record.fields;
     if (record.unterminated) {
@@ -202,6 +202,16 @@ ParsedChild parse_child(const CsvRecord& record, const ColumnMap& columns, const
     child.birth_date = trimmed(birth_text);
     child.measured_date = measured ? std::string(trimmed(measured_text)) : iso_date(child.measured_on);
     return child;
+}
+
+}  // namespace
+
+ParsedChild parse_child(const CsvRecord& record, const ColumnMap& columns, const CivilDate& today, bool raw_text) {
+    return parse_record(record, columns, today, raw_text);
+}
+
+ParsedChild parse_child(const RecordView& record, const ColumnMap& columns, const CivilDate& today, bool raw_text) {
+    return parse_record(record, columns, today, raw_text);
 }
 
 }  // namespace tovrenal::roster

@@ -34,6 +34,9 @@ struct ParsedChild {
 // ignored.
 ParsedChild parse_child(const CsvRecord& record, const ColumnMap& columns, const CivilDate& today,
                         bool raw_text = false);
+// The same for a record seen where it lies.
+ParsedChild parse_child(const RecordView& record, const ColumnMap& columns, const CivilDate& today,
+                        bool raw_text = false);
 
 // Whether `s` is well-formed UTF-8 (no overlong forms, no surrogates).
 bool valid_utf8(std::string_view s);

@@ -22,6 +22,14 @@ ByteSource bytes_of(std::string_view text) {
     };
 }
 
+bool RecordSource::next_view(CsvRecord& scratch, RecordView& view) {
+    if (!next(scratch)) return false;
+    view.fields.assign(scratch.fields.begin(), scratch.fields.end());
+    view.line = scratch.line;
+    view.unterminated = scratch.unterminated;
+    return true;
+}
+
 std::string RecordSource::place(long line, std::optional<std::size_t>) const {
     return "第 " + std::to_string(line) + " 行";
 }
@@ -153,6 +161,45 @@ bool CsvReader::next(CsvRecord& record) {
     }
     record.fields.resize(count);
     return true;
+}
+
+bool CsvReader::next_view(CsvRecord& scratch, RecordView& view) {
+    // The common line, whole in the buffer, not blank, without a quote: its
+    // fields are the runs between separators, up to the LF (a CR before it
+    // dropped, as next() drops it). Anything else is next()'s to read.
+    if (started_ && pos_ < end_ && buffer_[pos_] != '\n' && buffer_[pos_] != '\r') {
+        const char* const data = buffer_.data();
+        // Held apart from the members: the views stored below could alias
+        // them as far as the compiler knows, and it would read them anew
+        // at every byte.
+        const std::size_t end = end_;
+        const std::array<bool, 256> ends_run = ends_run_;
+        const char separator = separator_;
+        view.fields.clear();
+        std::size_t from = pos_;
+        for (std::size_t at = pos_; at < end; ++at) {
+            if (!ends_run[static_cast<unsigned char>(data[at])]) continue;
+            const char c = data[at];
+            if (c == separator) {
+                view.fields.emplace_back(data + from, at - from);
+                from = at + 1;
+                continue;
+            }
+            if (c == '"') break;  // next() reads the quotes
+            const std::size_t line_end = at;
+            if (c == '\r') {
+                if (at + 1 == end) break;             // CRLF or a lone CR: the buffer cannot tell yet
+                if (data[at + 1] != '\n') continue;  // a lone CR is part of its field
+                ++at;                                // CRLF: the CR is dropped
+            }
+            view.fields.emplace_back(data + from, line_end - from);
+            view.line = line_++;
+            view.unterminated = false;
+            pos_ = at + 1;
+            return true;
+        }
+    }
+    return RecordSource::next_view(scratch, view);
 }
 
 void CsvReader::skip_unclosed_quote() {

@@ -35,6 +35,14 @@ struct CsvRecord {
                                 // fields before it are kept, the rest dropped
 };
 
+// A record's fields seen where they lie rather than copied: valid until the
+// source is next asked for a record.
+struct RecordView {
+    std::vector<std::string_view> fields;
+    long line = 0;
+    bool unterminated = false;
+};
+
 // Where a roster's records come from: a CSV text or a workbook's sheet.
 class RecordSource {
 public:
@@ -42,6 +50,10 @@ public:
     // The next record into `record` (its strings' capacity is reused); false
     // at the end of the input. A line with nothing on it is no record.
     virtual bool next(CsvRecord& record) = 0;
+    // The same record as views, for a reader that only looks at the fields:
+    // by default views of `scratch`, read by next(); a CSV line without
+    // quotes is seen in the reader's own buffer, with no copy.
+    virtual bool next_view(CsvRecord& scratch, RecordView& view);
     // Where a record (and one of its fields, when known) stands, as a user
     // finds it: "第 5 行", or for a sheet "第 5 行（E5）".
     [[nodiscard]] virtual std::string place(long line, std::optional<std::size_t> field) const;
@@ -52,6 +64,7 @@ public:
     explicit CsvReader(ByteSource source);
 
     bool next(CsvRecord& record) override;
+    bool next_view(CsvRecord& scratch, RecordView& view) override;
 
     // The field separator, ',' or '\t', decided by the first line: tab when
     // it holds a tab and no comma.

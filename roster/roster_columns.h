@@ -70,6 +70,10 @@ public:
         const std::size_t at = indices_[static_cast<std::size_t>(c)];
         return at < fields.size() ? std::string_view(fields[at]) : std::string_view();
     }
+    [[nodiscard]] std::string_view field(const std::vector<std::string_view>& fields, Column c) const {
+        const std::size_t at = indices_[static_cast<std::size_t>(c)];
+        return at < fields.size() ? fields[at] : std::string_view();
+    }
     // How many fields a record needs to reach its last known column.
     [[nodiscard]] std::size_t width() const { return width_; }
 

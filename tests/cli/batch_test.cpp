@@ -74,7 +74,34 @@ INSTANTIATE_TEST_SUITE_P(
                              {{"a\tb", "c"}, {"1", "2"}}, {1, 2}},
                     ReadCase{"an unclosed quote costs its own line only", "a,b\nx,\"open\n1,2\n3,4\n",
                              {{"a", "b"}, {"x"}, {"1", "2"}, {"3", "4"}}, {1, 2, 3, 4}},
+                    ReadCase{"a lone CR is part of its field", "a,b\n1\r2,3\r\n4,5\r\r\n",
+                             {{"a", "b"}, {"1\r2", "3"}, {"4", "5\r"}}, {1, 2, 3}},
+                    ReadCase{"a quote inside a field is a quote", "a,b\nO\"Brien,2\nc,d\n",
+                             {{"a", "b"}, {"O\"Brien", "2"}, {"c", "d"}}, {1, 2, 3}},
+                    ReadCase{"no line break at the end", "a,b\n1,2\n3,", {{"a", "b"}, {"1", "2"}, {"3", ""}}, {1, 2, 3}},
                     ReadCase{"nothing", "", {}, {}}), ::tovrenal::testing_support::CaseName{});
+
+// The tool reads the header as strings and every later line as views where
+// it lies: the same fields and lines, however the bytes arrive.
+TEST_P(CsvReading, ViewsGiveTheSameFieldsAndLines) {
+    const ReadCase& c = GetParam();
+    for (const std::size_t step : {std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{1} << 16}) {
+        CsvReader reader = reader_of(c.text, step);
+        std::vector<std::vector<std::string>> fields;
+        std::vector<long> lines;
+        CsvRecord record;
+        if (reader.next(record)) {
+            fields.push_back(record.fields);
+            lines.push_back(record.line);
+        }
+        for (roster::RecordView view; reader.next_view(record, view);) {
+            fields.emplace_back(view.fields.begin(), view.fields.end());
+            lines.push_back(view.line);
+        }
+        EXPECT_EQ(fields, c.fields) << c.what << ", " << step << " bytes at a time";
+        EXPECT_EQ(lines, c.lines) << c.what << ", " << step << " bytes at a time";
+    }
+}
 
 TEST(CsvReading, AnUnclosedQuoteIsMarkedAndReadingGoesOnAfterItsLine) {
     // Across refills of one byte and of many.
