@@ -164,7 +164,7 @@ void builtin_figures(const ProgramState& state, RunFigures& figures, Standing& s
         PlanRow row;
         if (band) {
             for (std::size_t column = 0; column < 5; ++column) f.bands[column] = (*band)[column];
-            f.grade = grade_measure(f.value, *band);
+            f.grade = grades::kLadder[static_cast<std::size_t>(grade_measure_rank(f.value, *band))];
         }
         // An unfilled row (all zeros) is no reference for a z either.
         if (band && (*band)[0] != 0) {
@@ -193,22 +193,6 @@ std::optional<long> age_in_days(const ChildRecord& record, const CivilDate& date
 
 long days_between(const CivilDate& from, const CivilDate& to) { return days_from_civil(to) - days_from_civil(from); }
 
-std::optional<double> z_from_bands(double value, const BandValues& b) {
-    for (std::size_t i = 0; i + 1 < b.size(); ++i)
-        if (!(b[i + 1] > b[i])) return std::nullopt;
-    if (std::isnan(value)) return 2;
-    // The stretch the value lies on, counted rather than searched for: which
-    // stretch a child's measure falls on is anyone's guess, and a branch
-    // guessed wrong costs more than the sums. Below -2 s.d. the first
-    // stretch goes on; above +2 s.d. the last one does, from +2 s.d.
-    const bool above = value > b[4];
-    const std::size_t i = above ? 3
-                                : static_cast<std::size_t>(value > b[1]) + static_cast<std::size_t>(value > b[2]) +
-                                      static_cast<std::size_t>(value > b[3]);
-    const double from = above ? 2 : static_cast<double>(i) - 2;
-    const Single anchor = above ? b[4] : b[i];
-    return from + (value - anchor) / (b[i + 1] - b[i]);
-}
 
 Grade grade_of_z(double z) {
     if (z < -2) return grades::below_minus2;

@@ -17,6 +17,8 @@
 //   below two years, standing from two, so no 0.7 cm shift applies).
 
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,8 +84,25 @@ RunOutcome evaluate_run_with(ProgramState& state, const CivilDate& date, const R
                              Standing& standing);
 
 // The z a value has against five s.d. values (-2 .. +2), estimated linearly;
-// empty when the values do not rise.
-std::optional<double> z_from_bands(double value, const BandValues& bands);
+// empty when the values do not rise. Inline: an optional double returned
+// from a call is put together in memory and read back whole, a wait of its
+// own, six times a child.
+inline std::optional<double> z_from_bands(double value, const BandValues& b) {
+    for (std::size_t i = 0; i + 1 < b.size(); ++i)
+        if (!(b[i + 1] > b[i])) return std::nullopt;
+    if (std::isnan(value)) return 2;
+    // The stretch the value lies on, counted rather than searched for: which
+    // stretch a child's measure falls on is anyone's guess, and a branch
+    // guessed wrong costs more than the sums. Below -2 s.d. the first
+    // stretch goes on; above +2 s.d. the last one does, from +2 s.d.
+    const bool above = value > b[4];
+    const std::size_t i = above ? 3
+                                : static_cast<std::size_t>(value > b[1]) + static_cast<std::size_t>(value > b[2]) +
+                                      static_cast<std::size_t>(value > b[3]);
+    const double from = above ? 2 : static_cast<double>(i) - 2;
+    const Single anchor = above ? b[4] : b[i];
+    return from + (value - anchor) / (b[i + 1] - b[i]);
+}
 
 // The grade a z is given: the seven words with the built-in tables' edges
 // (exactly -2 or -1 goes up a band, exactly +1 or +2 down, 0 is "均值").

@@ -14,16 +14,20 @@ int grade_rank(const Grade& grade) {
     return 3;
 }
 
+int grade_measure_rank(Single v, const BandValues& c) {
+    int rank = 0;  // "超-2s.d.": test 6 is test 1's complement; one of them holds
+    if (v >= c[0]) rank = 1;
+    if (v >= c[1]) rank = 2;
+    if (v > c[2]) rank = 4;
+    if (v > c[3]) rank = 5;
+    if (v > c[4]) rank = 6;
+    if (v < c[0]) rank = 0;
+    if (v == c[2]) rank = 3;
+    return rank;
+}
+
 Grade grade_measure(Single v, const BandValues& c) {
-    Grade grade = grades::below_minus2;  // test 6 is test 1's complement; one of them holds
-    if (v >= c[0]) grade = grades::minus2;
-    if (v >= c[1]) grade = grades::minus1;
-    if (v > c[2]) grade = grades::plus1;
-    if (v > c[3]) grade = grades::plus2;
-    if (v > c[4]) grade = grades::above_plus2;
-    if (v < c[0]) grade = grades::below_minus2;
-    if (v == c[2]) grade = grades::mean;
-    return grade;
+    return grades::kLadder[static_cast<std::size_t>(grade_measure_rank(v, c))];
 }
 
 }  // namespace tovrenal

@@ -65,6 +65,10 @@ std::optional<Grade> grade_named(std::string_view word);
 // needs v exactly equal to the mean. Comparisons are exact, as Singles.
 // Bands that do not ascend (or are all 0) are decided by the same cascade.
 Grade grade_measure(Single v, const BandValues& c);
+// The same grade as its rank on the ladder (0 for "超-2s.d." .. 6): an int
+// comes back in a register, where a Grade is written to memory and read
+// back at once, a read the processor cannot take from the writes in flight.
+int grade_measure_rank(Single v, const BandValues& c);
 
 // A grade's place on the ladder from "超-2s.d." (0) to "超+2s.d." (6); a
 // word off the ladder counts as "均值" (3).
