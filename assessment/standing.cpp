@@ -92,12 +92,11 @@ RowStanding z_of(const PlanRow& row, double value, const MeasurePlan& plan) {
     }
     if (row.bands) {
         // As the built-in set's: estimated from the five values.
-        const auto z = z_from_bands(value, *row.bands);
-        if (!z) {
+        if (!bands_rise(*row.bands)) {
             s.note = "参考值不递增，无法估算";
             return s;
         }
-        s.z = z;
+        s.z = z_along_bands(value, *row.bands);
         s.estimate = true;
     } else {
         const double z = row.restricted ? restricted_z(value, *row.lms) : lms_z(value, *row.lms);

@@ -83,13 +83,16 @@ RunOutcome evaluate_run_with(ProgramState& state, const CivilDate& date, Referen
 RunOutcome evaluate_run_with(ProgramState& state, const CivilDate& date, const ReferenceSetInfo& set,
                              Standing& standing);
 
-// The z a value has against five s.d. values (-2 .. +2), estimated linearly;
-// empty when the values do not rise. Inline: an optional double returned
-// from a call is put together in memory and read back whole, a wait of its
-// own, six times a child.
-inline std::optional<double> z_from_bands(double value, const BandValues& b) {
+// Whether five s.d. values rise, as a z estimated from them needs.
+inline bool bands_rise(const BandValues& b) {
     for (std::size_t i = 0; i + 1 < b.size(); ++i)
-        if (!(b[i + 1] > b[i])) return std::nullopt;
+        if (!(b[i + 1] > b[i])) return false;
+    return true;
+}
+
+// The z a value has against five rising s.d. values (-2 .. +2), estimated
+// linearly and continued beyond them.
+inline double z_along_bands(double value, const BandValues& b) {
     if (std::isnan(value)) return 2;
     // The stretch the value lies on, counted rather than searched for: which
     // stretch a child's measure falls on is anyone's guess, and a branch
@@ -102,6 +105,13 @@ inline std::optional<double> z_from_bands(double value, const BandValues& b) {
     const double from = above ? 2 : static_cast<double>(i) - 2;
     const Single anchor = above ? b[4] : b[i];
     return from + (value - anchor) / (b[i + 1] - b[i]);
+}
+
+// The two together: empty when the values do not rise. The run itself
+// asks the two apart: an optional double is put together in memory and
+// read back whole at once, a wait of its own, six times a child.
+inline std::optional<double> z_from_bands(double value, const BandValues& b) {
+    return bands_rise(b) ? std::optional<double>(z_along_bands(value, b)) : std::nullopt;
 }
 
 // The grade a z is given: the seven words with the built-in tables' edges
