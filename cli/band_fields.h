@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/number_text.h"
 #include "core/numeric_types.h"
 
 namespace tovrenal::cli {
@@ -17,8 +18,9 @@ class BandFields {
 public:
     using Bands = std::array<std::optional<Single>, 5>;
 
-    // The most a call writes at `at`, beyond the fields' own bytes.
-    static constexpr std::size_t kRoom = 5 * 33;
+    // The most a call writes at `at`: five separators and five numbers at
+    // their longest (a remembered row's fixed-size copy is less).
+    static constexpr std::size_t kRoom = 5 * (1 + kNumberTextRoom);
 
     BandFields();
 
