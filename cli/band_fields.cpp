@@ -2,6 +2,8 @@
 
 #include <bit>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "core/number_text.h"
 
@@ -9,7 +11,16 @@ namespace tovrenal::cli {
 
 static_assert(sizeof(std::uint32_t) == sizeof(Single));
 
-BandFields::BandFields() : slots_(std::size_t{1} << kSlotBits) {}
+BandFields::BandFields() { make_slots(kFirstSlotBits); }
+
+void BandFields::make_slots(std::size_t bits) {
+    static_assert(std::is_trivially_copyable_v<Slot> && std::is_aggregate_v<Slot>,
+                  "slots are made by calloc: an implicit-lifetime type, all zeros an empty slot");
+    slots_.reset(static_cast<Slot*>(std::calloc(std::size_t{1} << bits, sizeof(Slot))));
+    if (!slots_) throw std::bad_alloc();
+    slot_bits_ = bits;
+    misses_ = 0;
+}
 
 char* BandFields::put(char* at, const Bands& bands) {
     Key key;
@@ -21,7 +32,7 @@ char* BandFields::put(char* at, const Bands& bands) {
     }
     std::uint32_t hash = key.present;
     for (const std::uint32_t bits : key.bits) hash = (hash ^ bits) * 0x9E3779B1U;
-    Slot& slot = slots_[hash >> (32 - kSlotBits)];
+    Slot& slot = slots_[hash >> (32 - slot_bits_)];
     if (slot.key == key) {
         // The whole text room is copied, a fixed size: cheaper than a copy
         // of the size the text has, and the caller's room holds it.
@@ -35,7 +46,9 @@ char* BandFields::put(char* at, const Bands& bands) {
         if (band) at = put_number_text(at, *band, false);
     }
     const auto size = static_cast<std::size_t>(at - begin);
-    if (size <= slot.text.size()) {  // a row of long exponent forms is written each time
+    if (slot_bits_ < kLastSlotBits && ++misses_ > (std::size_t{1} << slot_bits_) / 2) {
+        make_slots(slot_bits_ + 2);
+    } else if (size <= slot.text.size()) {  // a row of long exponent forms is written each time
         slot.key = key;
         slot.size = static_cast<std::uint8_t>(size);
         std::memcpy(slot.text.data(), begin, size);

@@ -6,8 +6,9 @@
 // its five numbers.
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
-#include <vector>
 
 #include "core/number_text.h"
 #include "core/numeric_types.h"
@@ -47,11 +48,26 @@ private:
         std::uint8_t size = 0;
         std::array<char, 39> text{};
     };
-    // 8192 slots, 512 KiB: the built-in set's thousand rows seldom meet in a
-    // slot (at 2048 a quarter did, and pushed each other out).
-    static constexpr std::size_t kSlotBits = 13;
+    // The table starts small and grows fourfold each time it has missed
+    // half as often as it has slots, up to 8192 slots (512 KiB), where the
+    // built-in set's thousand rows seldom meet in a slot (at 2048 a quarter
+    // did, and pushed each other out). A class of thirty stays in 512
+    // slots: at full size from the start, the pages its few rows touched
+    // cost it more than its children. Growing drops what was remembered;
+    // it is all written again as it is met.
+    static constexpr std::size_t kFirstSlotBits = 9;
+    static constexpr std::size_t kLastSlotBits = 13;
 
-    std::vector<Slot> slots_;
+    // Zeroed memory from the system, touched only where used. A zero slot
+    // is empty: a key in use has bit 5 of `present` set.
+    struct Release {
+        void operator()(Slot* slots) const { std::free(slots); }
+    };
+    void make_slots(std::size_t bits);
+
+    std::unique_ptr<Slot[], Release> slots_;
+    std::size_t slot_bits_ = 0;
+    std::size_t misses_ = 0;
 };
 
 }  // namespace tovrenal::cli
