@@ -83,6 +83,9 @@ RunOutcome evaluate_run_with(ProgramState& state, const CivilDate& date, Referen
 RunOutcome evaluate_run_with(ProgramState& state, const CivilDate& date, const ReferenceSetInfo& set,
                              Standing& standing);
 
+// A z from five s.d. values, in two questions asked apart and inline: one
+// optional double returned from a call would be put together in memory and
+// read back whole, a wait of its own, six times a child.
 // Whether five s.d. values rise, as a z estimated from them needs.
 inline bool bands_rise(const BandValues& b) {
     for (std::size_t i = 0; i + 1 < b.size(); ++i)
@@ -107,12 +110,6 @@ inline double z_along_bands(double value, const BandValues& b) {
     return from + (value - anchor) / (b[i + 1] - b[i]);
 }
 
-// The two together: empty when the values do not rise. The run itself
-// asks the two apart: an optional double is put together in memory and
-// read back whole at once, a wait of its own, six times a child.
-inline std::optional<double> z_from_bands(double value, const BandValues& b) {
-    return bands_rise(b) ? std::optional<double>(z_along_bands(value, b)) : std::nullopt;
-}
 
 // The grade a z is given: the seven words with the built-in tables' edges
 // (exactly -2 or -1 goes up a band, exactly +1 or +2 down, 0 is "均值").

@@ -105,6 +105,14 @@ std::string_view folded(std::string_view s, std::string& scratch) {
 
 std::string quoted(std::string_view s) { return "“" + std::string(s) + "”"; }
 
+// A date field read as it stands, or else folded and read again; `text`
+// is left as what was read last, for the message or the output.
+std::optional<CivilDate> read_date(std::string_view& text, std::string& scratch) {
+    if (const auto date = parse_iso_date(text)) return date;
+    text = folded(text, scratch);
+    return parse_iso_date(text);
+}
+
 // Either form of a record: its fields are strings, or views of them.
 template <typename Record>
 ParsedChild parse_record(const Record& record, const ColumnMap& columns, const CivilDate& today, bool raw_text) {
@@ -139,11 +147,7 @@ ParsedChild parse_record(const Record& record, const ColumnMap& columns, const C
     child.record.child_sex = std::string(sex);  // before `scratch` is reused
     std::string birth_scratch;
     std::string_view birth_text = field(Column::birth_date);
-    auto birth_day = parse_iso_date(birth_text);
-    if (!birth_day) {
-        birth_text = folded(birth_text, birth_scratch);
-        birth_day = parse_iso_date(birth_text);
-    }
+    const auto birth_day = read_date(birth_text, birth_scratch);
     if (!birth_day) {
         child.bad_column = Column::birth_date;
         child.error = "出生日期" + (valid_utf8(birth_text) ? quoted(trimmed(birth_text)) : std::string()) +
@@ -153,11 +157,7 @@ ParsedChild parse_record(const Record& record, const ColumnMap& columns, const C
     child.measured_on = today;
     std::string measured_scratch;
     std::string_view measured_text = field(Column::measurement_date);
-    auto measured = parse_iso_date(measured_text);
-    if (!measured) {
-        measured_text = folded(measured_text, measured_scratch);
-        measured = parse_iso_date(measured_text);
-    }
+    const auto measured = read_date(measured_text, measured_scratch);
     if (measured) {
         child.measured_on = *measured;
     } else if (!trimmed(measured_text).empty()) {

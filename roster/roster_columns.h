@@ -65,14 +65,11 @@ public:
         return at == kAbsent ? std::nullopt : std::optional<std::size_t>(at);
     }
     // The field a record holds for a column: empty when the roster has no
-    // such column or the record is short.
-    [[nodiscard]] std::string_view field(const std::vector<std::string>& fields, Column c) const {
+    // such column or the record is short. The fields are strings, or views.
+    template <typename Field>
+    [[nodiscard]] std::string_view field(const std::vector<Field>& fields, Column c) const {
         const std::size_t at = indices_[static_cast<std::size_t>(c)];
         return at < fields.size() ? std::string_view(fields[at]) : std::string_view();
-    }
-    [[nodiscard]] std::string_view field(const std::vector<std::string_view>& fields, Column c) const {
-        const std::size_t at = indices_[static_cast<std::size_t>(c)];
-        return at < fields.size() ? fields[at] : std::string_view();
     }
     // How many fields a record needs to reach its last known column.
     [[nodiscard]] std::size_t width() const { return width_; }

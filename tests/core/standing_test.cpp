@@ -166,7 +166,8 @@ void PrintTo(const BandCase& c, std::ostream* os) { *os << c.value; }
 class ZFromBands : public testing::TestWithParam<BandCase> {};
 TEST_P(ZFromBands, IsLinearBetweenAndContinuedBeyond) {
     const BandValues bands{8.0F, 9.0F, 10.0F, 11.5F, 13.0F};
-    EXPECT_NEAR(*z_from_bands(GetParam().value, bands), GetParam().z, 1e-9);
+    ASSERT_TRUE(bands_rise(bands));
+    EXPECT_NEAR(z_along_bands(GetParam().value, bands), GetParam().z, 1e-9);
 }
 INSTANTIATE_TEST_SUITE_P(Bands, ZFromBands,
                          testing::Values(BandCase{8.0, -2}, BandCase{8.5, -1.5}, BandCase{9.0, -1}, BandCase{10.0, 0},
@@ -175,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Bands, ZFromBands,
                          ::tovrenal::testing_support::CaseName{});
 
 TEST(ZFromBands, NoEstimateFromBandsThatDoNotRise) {
-    EXPECT_FALSE(z_from_bands(9, BandValues{8.0F, 9.0F, 9.0F, 11.0F, 12.0F}));
+    EXPECT_FALSE(bands_rise(BandValues{8.0F, 9.0F, 9.0F, 11.0F, 12.0F}));
 }
 
 TEST(GradeOfZ, UsesTheSevenWordsWithTheTablesEdges) {
