@@ -1,5 +1,6 @@
 #include "ui/visual_constants.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -43,17 +44,43 @@ QColor legible(const QColor& ink, const QColor& paper) {
 }
 
 QFont font(FontChoice choice) {
-    QFont f(family(choice.face));
+    // The face the substitutions settled on (see install_font_substitutions),
+    // else the layout's own name.
+    QFont f(QFont::substitute(family(choice.face)));
     f.setPointSizeF(choice.points);
     return f;
 }
 
 void install_font_substitutions() {
-    // First installed face wins; the later ones are for other distributions.
-    QFont::insertSubstitutions(kKaiFamily, {"AR PL UKai CN", "AR PL KaitiM GB", "KaiTi", "Noto Serif CJK SC"});
-    QFont::insertSubstitutions(kSongFamily, {"AR PL UMing CN", "AR PL SungtiL GB", "SimSun", "Noto Serif CJK SC"});
-    QFont::insertSubstitutions(kSerifFamily, {"DejaVu Serif", "Liberation Serif", "AR PL UMing CN"});
-    QFont::insertSubstitutions(kArialFamily, {"Liberation Sans", "DejaVu Sans", "AR PL UMing CN"});
+    // Each layout face with its stand-ins of the same kind; the first
+    // installed one wins, the later ones are for other distributions.
+    struct Substitution {
+        const QString& family;
+        QStringList faces;
+    };
+    const Substitution substitutions[] = {
+        {kKaiFamily, {"AR PL UKai CN", "AR PL KaitiM GB", "KaiTi", "Noto Serif CJK SC"}},
+        {kSongFamily, {"AR PL UMing CN", "AR PL SungtiL GB", "SimSun", "Noto Serif CJK SC"}},
+        {kSerifFamily, {"DejaVu Serif", "Liberation Serif", "AR PL UMing CN"}},
+        {kArialFamily, {"Liberation Sans", "DejaVu Sans", "AR PL UMing CN"}},
+    };
+    // Settled once, here: a font asked for by a family the machine lacks
+    // sends Qt through fontconfig's whole fallback search each time a new
+    // size or script of it is loaded (about 2 ms before the splash's first
+    // frame). So the table is trimmed to begin at the installed stand-in,
+    // and font() asks for that face by name. A machine that has the layout's
+    // own face keeps it, as Qt would, and one with none of the stand-ins
+    // leaves the choice to Qt. Faces are looked up by the names the font
+    // database lists, once: QFontDatabase::hasFamily asks fontconfig to
+    // resolve aliases on every call (a tenth of a millisecond each).
+    const QStringList installed = QFontDatabase::families();
+    const auto has = [&installed](const QString& face) { return installed.contains(face, Qt::CaseInsensitive); };
+    for (const Substitution& s : substitutions) {
+        QFont::removeSubstitutions(s.family);
+        if (has(s.family)) continue;
+        const auto first = std::find_if(s.faces.begin(), s.faces.end(), has);
+        if (first != s.faces.end()) QFont::insertSubstitutions(s.family, QStringList(first, s.faces.end()));
+    }
 }
 
 }  // namespace tovrenal::ui::visual
