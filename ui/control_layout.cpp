@@ -1,10 +1,12 @@
 #include "ui/control_layout.h"
 
+#include <QImage>
 #include <QPainter>
-#include <algorithm>
-#include <QWindow>
 #include <QPen>
+#include <QWindow>
+#include <algorithm>
 
+#include "ui/picture_pixels.h"
 #include "ui/program_icon.h"
 #include "ui/visual_constants.h"
 
@@ -136,7 +138,15 @@ QLabel* build_icon_picture(const char* name, int left, int top, int size_twips, 
     auto* picture = new QLabel(parent);
     picture->setObjectName(QString::fromLatin1(name));
     picture->setGeometry(px(left), px(top), px(size_twips), px(size_twips));
-    picture->setPixmap(program_icon(picture->width()));
+    if (picture->width() == generated::kPictureSize) {
+        // Drawn by the build (see tools/picture_pixels.cpp); the image only
+        // points at the table, and the pixmap copies it.
+        const QImage table(reinterpret_cast<const uchar*>(generated::kPicturePixels.data()), generated::kPictureSize,
+                           generated::kPictureSize, QImage::Format_ARGB32_Premultiplied);
+        picture->setPixmap(QPixmap::fromImage(table));
+    } else {
+        picture->setPixmap(program_icon(picture->width()));
+    }
     picture->setAttribute(Qt::WA_NoMousePropagation);  // a click on the picture is not on the surface
     return picture;
 }

@@ -7,10 +7,10 @@
 
 namespace tovrenal::ui {
 
-QPixmap program_icon(int size_px) {
-    QPixmap pixmap(size_px, size_px);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+QImage program_icon_image(int size_px) {
+    QImage image(size_px, size_px, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size_px / 32.0, size_px / 32.0);  // drawn on a 32 x 32 grid
 
@@ -25,7 +25,7 @@ QPixmap program_icon(int size_px) {
         p.setPen(Qt::NoPen);
         p.setBrush(steps[i]);
         const double height = 6.0 + 5.0 * i;
-        p.drawRoundedRect(QRectF(17.5 + 3.2 * i - (i == 3 ? 0.0 : 0.0), 28 - height, 2.6, height), 1, 1);
+        p.drawRoundedRect(QRectF(17.5 + 3.2 * i, 28 - height, 2.6, height), 1, 1);
     }
 
     // The child: head and body.
@@ -39,8 +39,11 @@ QPixmap program_icon(int size_px) {
     body.closeSubpath();
     p.setBrush(QColor(60, 110, 200));
     p.drawPath(body);
-    return pixmap;
+    p.end();
+    return image;
 }
+
+QPixmap program_icon(int size_px) { return QPixmap::fromImage(program_icon_image(size_px)); }
 
 QIcon program_window_icon() {
     // The sizes a window manager shows in title bars and task switchers;

@@ -1,10 +1,14 @@
 // Start-up through the splash, and the over-age notice.
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
 
 #include "ui/control_layout.h"
+#include "ui/program_icon.h"
 #include "ui/over_age_notice.h"
 #include "ui/qt_translations.h"
 #include "ui/results_window.h"
@@ -46,6 +50,40 @@ private slots:
         // Coarse timers fire up to 5 % early: 7.6 s instead of 8.
         for (const char* name : {"Timer1", "Timer2"})
             QCOMPARE(splash->findChild<QTimer*>(name)->timerType(), Qt::PreciseTimer);
+    }
+
+    // The pictures at the windows' size come from the build's table; any
+    // other size is drawn. Either way, pixel for pixel the icon's drawing.
+    void pictures_show_the_icon_as_drawn() {
+        QWidget window;
+        for (const int twips : {384, 480, 240}) {
+            const QLabel* picture = build_icon_picture("Image1", 0, 0, twips, &window);
+            const QImage shown = picture->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QCOMPARE(shown.size(), QSize(visual::px(twips), visual::px(twips)));
+            QVERIFY2(shown == program_icon_image(visual::px(twips)), qPrintable(QString::number(twips)));
+        }
+    }
+
+    // Each layout face is drawn in the stand-in it was settled on, which the
+    // font database lists, and fonts ask for that face by name (asking for
+    // the layout's own name, missing here, would cost a fallback search).
+    void layout_faces_are_drawn_in_installed_stand_ins() {
+        const QStringList installed = QFontDatabase::families();
+        const struct {
+            visual::Face face;
+            const char* first_stand_in;  // the first of its stand-ins the test machine has
+        } cases[] = {{visual::Face::kai, "AR PL UKai CN"},
+                     {visual::Face::song, "AR PL UMing CN"},
+                     {visual::Face::serif, "DejaVu Serif"},
+                     {visual::Face::arial, "DejaVu Sans"}};
+        for (const auto& c : cases) {
+            const QFont font = visual::font({c.face, 12});
+            const QString stand_in = QString::fromLatin1(c.first_stand_in);
+            // Qt keeps substitutions in lower case and matches names without case.
+            QVERIFY2(font.family().compare(stand_in, Qt::CaseInsensitive) == 0, qPrintable(font.family()));
+            QVERIFY(installed.contains(font.family(), Qt::CaseInsensitive));
+            QCOMPARE(QFontInfo(font).family(), stand_in);
+        }
     }
 
     // Message boxes speak Chinese with the rest of the program: Qt's own
