@@ -15,8 +15,9 @@ packages=(
   libzip-dev libpugixml-dev libxlsxwriter-dev python3 python3-openpyxl
   # sanitizers and fuzzing
   clang libclang-rt-14-dev
-  # the windows, and Qt's own Chinese texts for its standard buttons
-  qt6-base-dev libgl-dev libxkbcommon-dev qt6-translations-l10n
+  # the windows, and Qt's own Chinese texts for its standard buttons;
+  # fontconfig, whose configuration the program reads ahead at start
+  qt6-base-dev libgl-dev libxkbcommon-dev qt6-translations-l10n libfontconfig-dev
   # fonts the windows map their Chinese and serif faces onto
   fonts-arphic-ukai fonts-arphic-uming fonts-dejavu-core
   # a display for window tests and screenshots, and a window manager to use them with
