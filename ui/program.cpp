@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <sched.h>
+
 #include <cstdio>
 #include <system_error>
 #include <thread>
@@ -22,11 +24,14 @@ namespace {
 // first time anyone asks it for a font, on the thread that asks; Qt first
 // asks just before the splash is built. Read on a second core while Qt
 // connects to the display, it is ready by then (the splash's first frame
-// comes about 6 ms sooner here), and Qt's own call finds it loaded. Without
-// a thread to spare, Qt reads it itself, as it always did.
+// comes about 6 ms sooner here), and Qt's own call finds it loaded. On a
+// single core, or without a thread to spare, Qt reads it itself, as it
+// always did: there a second thread would only wait its turn.
 class FontConfigurationAhead {
 public:
     FontConfigurationAhead() {
+        cpu_set_t cores;
+        if (sched_getaffinity(0, sizeof cores, &cores) != 0 || CPU_COUNT(&cores) < 2) return;
         try {
             reader_ = std::thread([] { FcInit(); });
         } catch (const std::system_error&) {
