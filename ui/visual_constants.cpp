@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace tovrenal::ui::visual {
 namespace {
@@ -44,16 +45,21 @@ QColor legible(const QColor& ink, const QColor& paper) {
 }
 
 QFont font(FontChoice choice) {
-    // The face the substitutions settled on (see install_font_substitutions),
-    // else the layout's own name.
-    QFont f(QFont::substitute(family(choice.face)));
+    // The installed stand-ins the substitutions kept (see
+    // install_font_substitutions), else the layout's own name.
+    const QString& name = family(choice.face);
+    const QStringList faces = QFont::substitutes(name);
+    QFont f;
+    f.setFamilies(faces.isEmpty() ? QStringList{name} : faces);
     f.setPointSizeF(choice.points);
     return f;
 }
 
 void install_font_substitutions() {
-    // Each layout face with its stand-ins of the same kind; the first
-    // installed one wins, the later ones are for other distributions.
+    // Each layout face with its stand-ins, best first: the first installed
+    // one draws, and the later ones give it the glyphs it lacks (a sans
+    // stand-in has no Chinese, so Chinese text in it comes out in Ming).
+    // The later names are for other distributions.
     struct Substitution {
         const QString& family;
         QStringList faces;
@@ -64,22 +70,23 @@ void install_font_substitutions() {
         {kSerifFamily, {"DejaVu Serif", "Liberation Serif", "AR PL UMing CN"}},
         {kArialFamily, {"Liberation Sans", "DejaVu Sans", "AR PL UMing CN"}},
     };
-    // Settled once, here: a font asked for by a family the machine lacks
-    // sends Qt through fontconfig's whole fallback search each time a new
-    // size or script of it is loaded (about 2 ms before the splash's first
-    // frame). So the table is trimmed to begin at the installed stand-in,
-    // and font() asks for that face by name. A machine that has the layout's
-    // own face keeps it, as Qt would, and one with none of the stand-ins
-    // leaves the choice to Qt. Faces are looked up by the names the font
-    // database lists, once: QFontDatabase::hasFamily asks fontconfig to
-    // resolve aliases on every call (a tenth of a millisecond each).
+    // Settled once, here, to the faces installed: a font that names a face
+    // the machine lacks sends Qt through fontconfig's whole fallback search
+    // each time a new size or script of it is loaded (about 2 ms before the
+    // splash's first frame). font() names the installed stand-ins alone, in
+    // their order. A machine that has the layout's own face keeps it, as Qt
+    // would, and one with none of the stand-ins leaves the choice to Qt.
+    // Faces are looked up, once, among the names the font database lists:
+    // QFontDatabase::hasFamily asks fontconfig to resolve aliases on every
+    // call, a tenth of a millisecond each.
     const QStringList installed = QFontDatabase::families();
     const auto has = [&installed](const QString& face) { return installed.contains(face, Qt::CaseInsensitive); };
     for (const Substitution& s : substitutions) {
         QFont::removeSubstitutions(s.family);
         if (has(s.family)) continue;
-        const auto first = std::find_if(s.faces.begin(), s.faces.end(), has);
-        if (first != s.faces.end()) QFont::insertSubstitutions(s.family, QStringList(first, s.faces.end()));
+        QStringList faces;
+        std::copy_if(s.faces.begin(), s.faces.end(), std::back_inserter(faces), has);
+        if (!faces.isEmpty()) QFont::insertSubstitutions(s.family, faces);
     }
 }
 

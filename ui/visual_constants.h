@@ -115,10 +115,11 @@ constexpr FontChoice kArial114{Face::arial, 11.4};
 // The dialog font of a Chinese desktop: Song at 9 points.
 constexpr FontChoice kDialog{Face::song, 9.0};
 
-// Settles each layout family on the face this machine draws it with: the
-// layout's own face if installed, else the first installed stand-in of the
-// same kind, else Qt's own choice. Call once, after the application exists
-// and before any window is built; font() asks for the settled face.
+// Settles each layout family on the faces this machine draws it with: the
+// layout's own face if installed, else its installed stand-ins of the same
+// kind in order (the first draws, the others lend missing glyphs), else
+// Qt's own choice. Call once, after the application exists and before any
+// window is built; font() names the settled faces.
 void install_font_substitutions();
 
 }  // namespace tovrenal::ui::visual

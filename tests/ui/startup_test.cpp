@@ -1,6 +1,8 @@
 // Start-up through the splash, and the over-age notice.
 #include <QFontDatabase>
-#include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -64,25 +66,36 @@ private slots:
         }
     }
 
-    // Each layout face is drawn in the stand-in it was settled on, which the
-    // font database lists, and fonts ask for that face by name (asking for
-    // the layout's own name, missing here, would cost a fallback search).
+    // Each layout face is drawn in the stand-ins it was settled on, which
+    // the font database lists (naming the layout's own face, missing here,
+    // would cost a fallback search), and keeps their order: Chinese in the
+    // Latin faces comes from the Ming face after them, as in the layouts.
     void layout_faces_are_drawn_in_installed_stand_ins() {
         const QStringList installed = QFontDatabase::families();
         const struct {
             visual::Face face;
-            const char* first_stand_in;  // the first of its stand-ins the test machine has
-        } cases[] = {{visual::Face::kai, "AR PL UKai CN"},
-                     {visual::Face::song, "AR PL UMing CN"},
-                     {visual::Face::serif, "DejaVu Serif"},
-                     {visual::Face::arial, "DejaVu Sans"}};
+            const char* latin;    // draws "Tovrenal"
+            const char* chinese;  // draws "家庭版"
+        } cases[] = {{visual::Face::kai, "AR PL UKai CN", "AR PL UKai CN"},
+                     {visual::Face::song, "AR PL UMing CN", "AR PL UMing CN"},
+                     {visual::Face::serif, "DejaVu Serif", "AR PL UMing CN"},
+                     {visual::Face::arial, "DejaVu Sans", "AR PL UMing CN"}};
+        const auto drawn_in = [](const QFont& font, const QString& text) {
+            QTextLayout layout(text, font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            QStringList faces;
+            // Named as asked for; Qt keeps substituted names in lower case.
+            for (const QGlyphRun& run : layout.glyphRuns()) faces << run.rawFont().familyName().toLower();
+            return faces.join(QLatin1Char('+'));
+        };
         for (const auto& c : cases) {
             const QFont font = visual::font({c.face, 12});
-            const QString stand_in = QString::fromLatin1(c.first_stand_in);
-            // Qt keeps substitutions in lower case and matches names without case.
-            QVERIFY2(font.family().compare(stand_in, Qt::CaseInsensitive) == 0, qPrintable(font.family()));
-            QVERIFY(installed.contains(font.family(), Qt::CaseInsensitive));
-            QCOMPARE(QFontInfo(font).family(), stand_in);
+            for (const QString& face : font.families())
+                QVERIFY2(installed.contains(face, Qt::CaseInsensitive), qPrintable(face));
+            QCOMPARE(drawn_in(font, QStringLiteral("Tovrenal")), QString::fromLatin1(c.latin).toLower());
+            QCOMPARE(drawn_in(font, QStringLiteral("家庭版")), QString::fromLatin1(c.chinese).toLower());
         }
     }
 
