@@ -64,7 +64,8 @@ def line(what, index, unit, fmt):
           f"yardstick {b[0]:{fmt}} {unit} ({b[1]:{fmt}}-{b[2]:{fmt}}); "
           f"paired ratio {r[0]:.3f} ({r[1]:.3f}-{r[2]:.3f})")
 
-print(f"{runs} interleaved runs each")
+import os
+print(f"{runs} interleaved runs each, on {len(os.sched_getaffinity(0))} core(s)")
 line("exec -> first frame", 0, "ms", ".1f")
 line("peak resident memory", 1, "KiB", ".0f")
 PY
