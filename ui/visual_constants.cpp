@@ -55,7 +55,7 @@ QFont font(FontChoice choice) {
     return f;
 }
 
-void install_font_substitutions() {
+void settle_font_substitutions(const QStringList& installed) {
     // Each layout face with its stand-ins, best first: the first installed
     // one draws, and the later ones give it the glyphs it lacks (a sans
     // stand-in has no Chinese, so Chinese text in it comes out in Ming).
@@ -70,24 +70,28 @@ void install_font_substitutions() {
         {kSerifFamily, {"DejaVu Serif", "Liberation Serif", "AR PL UMing CN"}},
         {kArialFamily, {"Liberation Sans", "DejaVu Sans", "AR PL UMing CN"}},
     };
-    // Settled once, here, to the faces installed: a font that names a face
-    // the machine lacks sends Qt through fontconfig's whole fallback search
-    // each time a new size or script of it is loaded (about 2 ms before the
-    // splash's first frame). font() names the installed stand-ins alone, in
-    // their order. A machine that has the layout's own face keeps it, as Qt
-    // would, and one with none of the stand-ins leaves the choice to Qt.
-    // Faces are looked up, once, among the names the font database lists:
-    // QFontDatabase::hasFamily asks fontconfig to resolve aliases on every
-    // call, a tenth of a millisecond each.
-    const QStringList installed = QFontDatabase::families();
+    // Settled once, to the faces installed: a font that names a face the
+    // machine lacks sends Qt through fontconfig's whole fallback search each
+    // time a new size or script of it is loaded (about 2 ms before the
+    // splash's first frame). So the table keeps the installed faces alone,
+    // in their order, the layout's own first when the machine has it (it
+    // draws, as it always did, and the stand-ins still lend their glyphs),
+    // and font() names them. With none of them installed, Qt chooses.
     const auto has = [&installed](const QString& face) { return installed.contains(face, Qt::CaseInsensitive); };
     for (const Substitution& s : substitutions) {
         QFont::removeSubstitutions(s.family);
-        if (has(s.family)) continue;
         QStringList faces;
+        if (has(s.family)) faces << s.family;
         std::copy_if(s.faces.begin(), s.faces.end(), std::back_inserter(faces), has);
         if (!faces.isEmpty()) QFont::insertSubstitutions(s.family, faces);
     }
+}
+
+void install_font_substitutions() {
+    // Looked up, once, among the names the font database lists:
+    // QFontDatabase::hasFamily asks fontconfig to resolve aliases on every
+    // call, a tenth of a millisecond each.
+    settle_font_substitutions(QFontDatabase::families());
 }
 
 }  // namespace tovrenal::ui::visual

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <string_view>
 
@@ -115,11 +116,13 @@ constexpr FontChoice kArial114{Face::arial, 11.4};
 // The dialog font of a Chinese desktop: Song at 9 points.
 constexpr FontChoice kDialog{Face::song, 9.0};
 
-// Settles each layout family on the faces this machine draws it with: the
-// layout's own face if installed, else its installed stand-ins of the same
-// kind in order (the first draws, the others lend missing glyphs), else
-// Qt's own choice. Call once, after the application exists and before any
-// window is built; font() names the settled faces.
+// Settles each layout family on the faces this machine draws it with, in
+// order: the layout's own face if installed, then its installed stand-ins
+// of the same kind (the first face draws, the others lend missing glyphs);
+// with none installed, Qt's own choice. Call once, after the application
+// exists and before any window is built; font() names the settled faces.
 void install_font_substitutions();
+// The same, against a given list of installed family names.
+void settle_font_substitutions(const QStringList& installed);
 
 }  // namespace tovrenal::ui::visual

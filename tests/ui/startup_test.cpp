@@ -99,6 +99,36 @@ private slots:
         }
     }
 
+    // What a font names, by what the machine has: the layout's own face
+    // first when installed, then the installed stand-ins; nothing missing.
+    void fonts_name_the_installed_faces_in_order() {
+        const struct {
+            QStringList installed;
+            visual::Face face;
+            QStringList named;
+        } cases[] = {
+            {{"DejaVu Sans", "AR PL UMing CN"}, visual::Face::arial, {"DejaVu Sans", "AR PL UMing CN"}},
+            {{"Arial", "DejaVu Sans", "AR PL UMing CN"}, visual::Face::arial, {"Arial", "DejaVu Sans", "AR PL UMing CN"}},
+            {{"AR PL UMing CN", "Liberation Sans"}, visual::Face::arial, {"Liberation Sans", "AR PL UMing CN"}},
+            {{"Noto Serif CJK SC", "AR PL UKai CN"}, visual::Face::kai, {"AR PL UKai CN", "Noto Serif CJK SC"}},
+            {{"楷体_GB2312"}, visual::Face::kai, {"楷体_GB2312"}},
+            {{"DejaVu Sans"}, visual::Face::kai, {"楷体_GB2312"}},  // none: the layout's name, Qt chooses
+            {{}, visual::Face::song, {"宋体"}},
+        };
+        // The other tests draw with this machine's faces, whatever happens here.
+        const struct Restore {
+            ~Restore() { visual::install_font_substitutions(); }
+        } restore;
+        for (const auto& c : cases) {
+            visual::settle_font_substitutions(c.installed);
+            QStringList named = visual::font({c.face, 12}).families();
+            QStringList expected = c.named;
+            for (QString& name : named) name = name.toLower();
+            for (QString& name : expected) name = name.toLower();
+            QCOMPARE(named, expected);
+        }
+    }
+
     // Message boxes speak Chinese with the rest of the program: Qt's own
     // translations, loaded at start-up.
     void qt_standard_buttons_read_chinese() {
