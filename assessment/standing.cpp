@@ -163,7 +163,7 @@ void builtin_figures(const ProgramState& state, RunFigures& figures, Standing& s
         PlanRow row;
         if (band) {
             for (std::size_t column = 0; column < 5; ++column) f.bands[column] = (*band)[column];
-            f.grade = grades::kLadder[static_cast<std::size_t>(grade_measure_rank(f.value, *band))];
+            f.grade = grade_measure(f.value, *band);
         }
         // An unfilled row (all zeros) is no reference for a z either.
         if (band && (*band)[0] != 0) {
@@ -191,7 +191,6 @@ std::optional<long> age_in_days(const ChildRecord& record, const CivilDate& date
 }
 
 long days_between(const CivilDate& from, const CivilDate& to) { return days_from_civil(to) - days_from_civil(from); }
-
 
 Grade grade_of_z(double z) {
     if (z < -2) return grades::below_minus2;

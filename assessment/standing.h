@@ -110,7 +110,6 @@ inline double z_along_bands(double value, const BandValues& b) {
     return from + (value - anchor) / (b[i + 1] - b[i]);
 }
 
-
 // The grade a z is given: the seven words with the built-in tables' edges
 // (exactly -2 or -1 goes up a band, exactly +1 or +2 down, 0 is "均值").
 Grade grade_of_z(double z);

@@ -26,8 +26,4 @@ int grade_measure_rank(Single v, const BandValues& c) {
     return rank;
 }
 
-Grade grade_measure(Single v, const BandValues& c) {
-    return grades::kLadder[static_cast<std::size_t>(grade_measure_rank(v, c))];
-}
-
 }  // namespace tovrenal

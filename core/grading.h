@@ -3,6 +3,7 @@
 // band values (-2 s.d., -1 s.d., mean, +1 s.d., +2 s.d.).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -64,11 +65,14 @@ std::optional<Grade> grade_named(std::string_view word);
 // belong to the band above them, c4 and c5 to the band below, and "均值"
 // needs v exactly equal to the mean. Comparisons are exact, as Singles.
 // Bands that do not ascend (or are all 0) are decided by the same cascade.
-Grade grade_measure(Single v, const BandValues& c);
-// The same grade as its rank on the ladder (0 for "超-2s.d." .. 6): an int
-// comes back in a register, where a Grade is written to memory and read
-// back at once, a read the processor cannot take from the writes in flight.
+// It is made out of line as the grade's rank on the ladder (0 for
+// "超-2s.d." .. 6): an int comes back from the call in a register, where a
+// Grade is written to memory and read back at once, a read the processor
+// cannot take from the writes in flight.
 int grade_measure_rank(Single v, const BandValues& c);
+inline Grade grade_measure(Single v, const BandValues& c) {
+    return grades::kLadder[static_cast<std::size_t>(grade_measure_rank(v, c))];
+}
 
 // A grade's place on the ladder from "超-2s.d." (0) to "超+2s.d." (6); a
 // word off the ladder counts as "均值" (3).

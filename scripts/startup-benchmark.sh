@@ -34,7 +34,7 @@ trap 'kill $xvfb 2>/dev/null || true' EXIT
 sleep 1
 
 dbus-run-session -- python3 - "$runs" "$out/first_frame" "$out/app/tovrenal_startup_bench" "$out/app/tovrenal_bare_window" <<'PY'
-import statistics, subprocess, sys
+import os, statistics, subprocess, sys
 runs, first_frame, program, bare = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
 
 def once(path):
@@ -64,7 +64,6 @@ def line(what, index, unit, fmt):
           f"yardstick {b[0]:{fmt}} {unit} ({b[1]:{fmt}}-{b[2]:{fmt}}); "
           f"paired ratio {r[0]:.3f} ({r[1]:.3f}-{r[2]:.3f})")
 
-import os
 print(f"{runs} interleaved runs each, on {len(os.sched_getaffinity(0))} core(s)")
 line("exec -> first frame", 0, "ms", ".1f")
 line("peak resident memory", 1, "KiB", ".0f")

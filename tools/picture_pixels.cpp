@@ -1,6 +1,6 @@
 // Writes the program's icon, drawn at the windows' picture size, as a C++
 // table of premultiplied ARGB pixels:
-//   picture_pixels <header> <size in pixels>
+//   picture_pixels <header> <size in twips, as the layouts give it>
 // Every window shows the icon at the same small size, and the splash shows
 // it in its first frame; a table spares each start the icon's drawing
 // (antialiased paths, about half a millisecond the first time). The build
@@ -11,15 +11,16 @@
 #include <cstdio>
 
 #include "ui/program_icon.h"
+#include "ui/visual_constants.h"
 
 int main(int argc, char* argv[]) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: picture_pixels <header> <size>\n");
+        std::fprintf(stderr, "usage: picture_pixels <header> <size in twips>\n");
         return 2;
     }
-    const int size = QString::fromLatin1(argv[2]).toInt();
+    const int size = tovrenal::ui::visual::px(QString::fromLatin1(argv[2]).toInt());
     if (size <= 0 || size > 256) {
-        std::fprintf(stderr, "picture_pixels: size %s is not 1..256\n", argv[2]);
+        std::fprintf(stderr, "picture_pixels: %s twips is not 1..256 pixels\n", argv[2]);
         return 2;
     }
     const QImage image = tovrenal::ui::program_icon_image(size);

@@ -1,17 +1,17 @@
 // Start-up through the splash, and the over-age notice.
 #include <QFontDatabase>
 #include <QGlyphRun>
-#include <QRawFont>
-#include <QTextLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
 
 #include "ui/control_layout.h"
-#include "ui/program_icon.h"
 #include "ui/over_age_notice.h"
+#include "ui/program_icon.h"
 #include "ui/qt_translations.h"
 #include "ui/results_window.h"
 #include "ui/splash_window.h"
