@@ -149,6 +149,23 @@ char* put_number_text(char* at, Single value, bool sign_blank) {
     return put_any_single(at, value, sign_blank);
 }
 
+double shown_value(Single value) {
+    if (!std::isfinite(value)) return static_cast<double>(value);
+    // The common case: the Single nearest to a whole number of tenths.
+    if (value > -1000.0F && value < 1000.0F) {
+        const double scaled = static_cast<double>(value) * 10;
+        const auto tenths = static_cast<long>(scaled + (scaled >= 0 ? 0.5 : -0.5));
+        if (static_cast<float>(static_cast<double>(tenths) * 0.1) == value) return static_cast<double>(tenths) / 10;
+    }
+    char text[kNumberTextRoom];
+    char* const end = put_any_single(text, value, false);
+    // "∞" cannot come here; "1.5E-05" reads as the exponent form it is.
+    std::replace(text, end, 'E', 'e');
+    double parsed = 0;
+    std::from_chars(text, end, parsed);
+    return parsed;
+}
+
 std::string number_text(Integer value) {
     char text[kNumberTextRoom];
     return {text, put_number_text(text, value)};

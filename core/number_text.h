@@ -35,4 +35,11 @@ inline constexpr std::size_t kNumberTextRoom = 32;
 char* put_number_text(char* at, Integer value, bool sign_blank = true);
 char* put_number_text(char* at, Single value, bool sign_blank = true);
 
+// The decimal number_text writes for `value`, as the double nearest to it: a
+// measure typed as "57.4" is 57.4 here, not the Single's 57.40000153.
+// Arithmetic that a published method defines on the measured decimal, and
+// comparisons a parent checks by eye against the values shown, start from
+// this. NaN for a NaN, the infinity for an infinite Single.
+double shown_value(Single value);
+
 }  // namespace tovrenal

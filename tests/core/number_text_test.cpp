@@ -69,6 +69,32 @@ TEST(SingleText, ReadsBackThroughTheParse) {
         EXPECT_EQ(static_cast<float>(parse_leading_number(number_text(value))), value) << value;
 }
 
+// The decimal shown, not the Single's binary value: 57.4F is 57.40000153,
+// 12.7F is 12.69999981; a comparison with a printed 12.7 must see equality.
+TEST(ShownValue, IsTheDecimalTheGridShows) {
+    TOVRENAL_IN_COMMA_LOCALE();
+    const struct {
+        float value;
+        double shown;
+    } cases[] = {{57.4F, 57.4}, {12.7F, 12.7}, {-2.5F, -2.5}, {0.0F, 0.0}, {12.35F, 12.35},
+                 {1234.567F, 1234.567}, {1.5e-5F, 1.5e-5}, {1.5e7F, 1.5e7}, {999.9F, 999.9}};
+    for (const auto& c : cases) EXPECT_EQ(shown_value(c.value), c.shown) << c.value;
+    EXPECT_TRUE(std::isnan(shown_value(std::numeric_limits<float>::quiet_NaN())));
+    EXPECT_EQ(shown_value(std::numeric_limits<float>::infinity()), std::numeric_limits<double>::infinity());
+    // Every tenth below 1000 and a sweep of other floats agree with reading
+    // the text back.
+    for (long tenths = -9999; tenths <= 9999; ++tenths) {
+        const float value = static_cast<float>(static_cast<double>(tenths) / 10);
+        ASSERT_EQ(shown_value(value), static_cast<double>(tenths) / 10) << tenths;
+    }
+    for (float value = 0.5F; value < 5000.0F; value = std::nextafter(value * 1.0001F, 1e9F)) {
+        const std::string text = number_text(value);
+        double read = 0;
+        std::from_chars(text.data() + 1, text.data() + text.size(), read);
+        ASSERT_EQ(shown_value(value), read) << value;
+    }
+}
+
 }  // namespace
 }  // namespace tovrenal
 
