@@ -3,9 +3,10 @@
 
 A reference set is a folder of listings with a manifest.json saying what it
 holds: reference/data/1995/ (five s.d. values, one module per listing, the
-built-in set) and every set of L, M, S parameters (reference/data/who/),
-which go with the plans their manifests give into one generated registry,
-reference/tables/reference_sets.cpp.
+built-in set) and every other set (L, M, S parameters as reference/data/who/,
+five s.d. values, or seven SD values and seven percentiles as printed, as
+reference/data/wst423/), which go with the plans their manifests give into
+one generated registry, reference/tables/reference_sets.cpp.
 
 Each module holds its listing as one constant row per line and a fill_table
 that stores it. Run from the project root after changing a data file:
@@ -150,18 +151,74 @@ def cstr(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
+PRINTED_SD = ("sd_neg3", "sd_neg2", "sd_neg1", "median", "sd_pos1", "sd_pos2", "sd_pos3")
+PRINTED_PERCENTILES = ("p3", "p10", "p25", "p50", "p75", "p90", "p97")
+
+
+def tenths(text, where):
+    value = round(float(text) * 10)
+    if f"{value / 10:.1f}" != text:
+        raise SystemExit(f"{where}: {text} is not written with one decimal")
+    return str(value)
+
+
+def printed_tables(prefix, table, rows, folder, blocks):
+    """A table of seven SD values and seven percentiles by sex, as printed;
+    returns its name and its index kind."""
+    unit = table["unit"]
+    if unit not in ("months", "cm"):
+        raise SystemExit(f"{folder}: {table['file']}: printed tables are indexed by months or cm, not {unit}")
+    # Lengths and heights are kept in hundredths of a cm, so a child's
+    # length to 0.01 cm is read without rounding.
+    scale = 1 if unit == "months" else 100
+    kind = "completed_months" if unit == "months" else "length_or_height_cm"
+    name = prefix + camel(table["id"])
+    for sex, sex_name in (("1", "boys"), ("2", "girls")):
+        mine = [r for r in rows if r["sex"] == sex]
+        if not mine:
+            raise SystemExit(f"{folder}: {table['file']} has no rows for {sex_name}")
+        indices = [round(float(r[table["index"]]) * scale) for r in mine]
+        if any(b <= a for a, b in zip(indices, indices[1:])):
+            raise SystemExit(f"{folder}: {table['file']}: {sex_name}' rows do not ascend")
+        lines = []
+        for index, r in zip(indices, mine):
+            where = f"{folder}/{table['file']}, {sex_name}, {table['index']} {r[table['index']]}"
+            sd = [tenths(r[c], where) for c in PRINTED_SD]
+            percentiles = [tenths(r[c], where) for c in PRINTED_PERCENTILES]
+            if r["median"] != r["p50"]:
+                raise SystemExit(f"{where}: the median and P50 differ")
+            if any(int(b) <= int(a) for a, b in zip(sd, sd[1:])) or \
+                    any(int(b) <= int(a) for a, b in zip(percentiles, percentiles[1:])):
+                raise SystemExit(f"{where}: the seven values do not rise")
+            lines.append(f"    {{{index}, {{{{{', '.join(sd)}}}, {{{', '.join(percentiles)}}}}}}},")
+        read_to = round(table.get("read_to", float(mine[-1][table["index"]])) * scale)
+        if read_to < indices[-1]:
+            raise SystemExit(f"{folder}: {table['file']}: read_to lies before the last row")
+        heading = (f"// {table['file']}, {sex_name}: {table['index']} {mine[0][table['index']]} to "
+                   f"{mine[-1][table['index']]} as printed (-3 .. +3 SD, then P3 .. P97, in tenths)\n")
+        blocks.append(heading + f"constexpr PrintedRow {name}{sex_name.capitalize()}Rows[] = {{\n" +
+                      "\n".join(lines) + "\n};\n" +
+                      f"constexpr PrintedTable {name}{sex_name.capitalize()}{{{cstr(table['id'])}, "
+                      f"{name}{sex_name.capitalize()}Rows, {read_to}}};")
+    return name, kind
+
+
 def added_set(manifest, folder, blocks):
     """The tables (L, M, S or five s.d. values) and the plans of a set
     other than the built-in; returns its registry entry."""
     prefix = "k" + camel(manifest["id"])
-    lms = manifest["form"] == "lms"
-    if manifest["form"] not in ("lms", "five_sd"):
-        raise SystemExit(f"{folder}: form is lms or five_sd, not {manifest['form']}")
+    form = manifest["form"]
+    lms = form == "lms"
+    if form not in ("lms", "five_sd", "seven_sd"):
+        raise SystemExit(f"{folder}: form is lms, five_sd or seven_sd, not {form}")
     tables = {}
     for table in manifest["tables"]:
         with open(folder / table["file"], newline="", encoding="utf-8") as f:
             rows = list(csv.DictReader(f))
         unit = table["unit"]
+        if form == "seven_sd":
+            tables[table["id"]] = printed_tables(prefix, table, rows, folder, blocks)
+            continue
         kind = {"days": "age_days", "months": "age_months", "cm": "length_or_height_cm"}[unit]
         for sex, sex_name in (("1", "boys"), ("2", "girls")):
             mine = [r for r in rows if r["sex"] == sex]
@@ -200,12 +257,22 @@ def added_set(manifest, folder, blocks):
                 table, kind = tables[step["table"]]
                 if step.get("without_age") and kind != "length_or_height_cm":
                     raise SystemExit(f"{folder}: {key}: only a table by length or height can serve an unknown age")
-                first, last = step["days"]
-                pointers = f"&{table}Boys, &{table}Girls, nullptr, nullptr" if lms else \
-                    f"nullptr, nullptr, &{table}Boys, &{table}Girls"
+                # A set of printed values serves ages in completed months, any other in days.
+                span_unit = "months" if form == "seven_sd" else "days"
+                if span_unit not in step:
+                    raise SystemExit(f"{folder}: {key}: a step of a {form} set gives its ages in {span_unit}")
+                first, last = step[span_unit]
+                printed = "nullptr, nullptr"
+                if lms:
+                    pointers = f"&{table}Boys, &{table}Girls, nullptr, nullptr"
+                elif form == "five_sd":
+                    pointers = f"nullptr, nullptr, &{table}Boys, &{table}Girls"
+                else:
+                    pointers = "nullptr, nullptr, nullptr, nullptr"
+                    printed = f"&{table}Boys, &{table}Girls"
                 lines.append(f"    {{{pointers}, LookupIndex::{kind}, {first}, "
                              f"{-1 if last is None else last}, {'true' if step.get('without_age') else 'false'}, "
-                             f"{cstr(step.get('out_of_range', ''))}, {cstr(step.get('axis', ''))}}},")
+                             f"{cstr(step.get('out_of_range', ''))}, {cstr(step.get('axis', ''))}, {printed}}},")
             blocks.append(f"constexpr TableLookup {name}[] = {{\n" + "\n".join(lines) + "\n};")
             span = name
         else:
