@@ -1,11 +1,11 @@
 #pragma once
 // The reference sets a child can be graded against, as data: each is a
 // folder of listings under reference/data/ with a manifest, turned into the
-// constant registry of reference/tables/reference_sets.cpp by
+// constant registry the build makes (reference_sets.cpp) with
 // tools/generate_reference_tables.py. Adding a set is a new folder and its
 // tests; the run, the windows and the tool find it here.
 //
-// Two forms:
+// Three forms:
 // - five_sd: five s.d. values (-2 .. +2). The built-in set ("1995 九市（内
 //   置）", always the first) is graded by the program's own run over the
 //   tables it fills at start; an added set by its plans, each row read at or

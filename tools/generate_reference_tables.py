@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
-"""Writes reference/tables/<module>.cpp from the listings in reference/data/.
+"""Writes the reference tables' C++ modules from the listings in reference/data/.
 
 A reference set is a folder of listings with a manifest.json saying what it
 holds: reference/data/1995/ (five s.d. values, one module per listing, the
 built-in set) and every other set (L, M, S parameters as reference/data/who/,
 five s.d. values, or seven SD values and seven percentiles as printed, as
 reference/data/wst423/), which go with the plans their manifests give into
-one generated registry, reference/tables/reference_sets.cpp.
+one generated registry, reference_sets.cpp.
 
 Each module holds its listing as one constant row per line and a fill_table
-that stores it. Run from the project root after changing a data file:
+that stores it. The build runs it (reference/CMakeLists.txt) into its own
+folder; nothing it writes is kept in the source tree:
 
-    python3 tools/generate_reference_tables.py
+    python3 tools/generate_reference_tables.py --out DIR
 """
 import csv
 import pathlib
@@ -20,7 +21,7 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 # The sets' folders and where the modules go; the tests point both elsewhere.
 SETS = ROOT / "reference" / "data"
 DATA = SETS / "1995"
-OUT = ROOT / "reference" / "tables"
+OUT = ROOT / "build" / "reference" / "tables"
 
 AGE_MODULES = {
     "bweight": ("boys", "weight", "kg"),
@@ -55,9 +56,8 @@ HEIGHT_PROVENANCE = """\
 // The data file names the source of every cell."""
 
 HEADER = """\
-// GENERATED FILE, do not edit by hand.
-// Source: reference/data/1995/{module}.csv
-// Regenerate: python3 tools/generate_reference_tables.py
+// Made by the build from reference/data/1995/{module}.csv
+// (tools/generate_reference_tables.py); the listing is the source.
 """
 
 
@@ -73,7 +73,11 @@ def age(text):
 
 
 def write(module, body):
-    (OUT / f"{module}.cpp").write_text(body, encoding="utf-8")
+    # An unchanged module keeps its time stamp: the build need not compile it again.
+    path = OUT / f"{module}.cpp"
+    if path.exists() and path.read_text(encoding="utf-8") == body:
+        return
+    path.write_text(body, encoding="utf-8")
 
 
 def age_module(module, sex, measure, unit):
@@ -307,9 +311,8 @@ def registry_module():
         else:
             entries.append(added_set(manifest, folder, blocks))
     body = f"""\
-// GENERATED FILE, do not edit by hand.
-// Source: reference/data/*/manifest.json and the listings they name
-// Regenerate: python3 tools/generate_reference_tables.py
+// Made by the build from reference/data/*/manifest.json and the listings
+// they name (tools/generate_reference_tables.py); the data is the source.
 //
 // The reference sets:
 {chr(10).join(sources)}
@@ -347,6 +350,7 @@ def main():
     parser.add_argument("--out", type=pathlib.Path, default=OUT, help="where the modules are written")
     args = parser.parse_args()
     SETS, DATA, OUT = args.data, args.data / "1995", args.out
+    OUT.mkdir(parents=True, exist_ok=True)
     for module, (sex, measure, unit) in AGE_MODULES.items():
         age_module(module, sex, measure, unit)
     for module, sex in HEIGHT_MODULES.items():

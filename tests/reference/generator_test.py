@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The reference generator: the committed tables are what the listings say,
+"""The reference generator: the tables are made from the listings alone,
 a new set is a folder of data and nothing else, and a manifest the run could
 not follow is refused with a sentence naming the folder.
     generator_test.py PROJECT_ROOT
@@ -79,12 +79,17 @@ class Generator(unittest.TestCase):
         (folder / "manifest.json").write_text(json.dumps(manifest or EXAMPLE_MANIFEST, ensure_ascii=False),
                                               encoding="utf-8")
 
-    def test_committed_tables_are_what_the_listings_say(self):
+    def test_the_tables_are_made_from_the_data_alone(self):
+        # Made twice, the same bytes: the build's tables depend on the data
+        # and the generator, nothing else.
         self.assertEqual(self.generate().returncode, 0)
-        for generated in sorted(self.out.iterdir()):
-            committed = ROOT / "reference" / "tables" / generated.name
-            self.assertEqual(generated.read_text(encoding="utf-8"), committed.read_text(encoding="utf-8"),
-                             f"{generated.name} is stale: run tools/generate_reference_tables.py")
+        first = {p.name: p.read_bytes() for p in self.out.iterdir()}
+        shutil.rmtree(self.out)
+        self.assertEqual(self.generate().returncode, 0)
+        self.assertEqual(first, {p.name: p.read_bytes() for p in self.out.iterdir()})
+        self.assertEqual(len(first), 13)  # twelve table modules and the registry
+        # Nothing generated is kept in the tree.
+        self.assertFalse((ROOT / "reference" / "tables").exists())
 
     def test_a_new_set_is_a_folder_of_data(self):
         self.add_example()
