@@ -67,7 +67,8 @@ PrintedRead read_plan(const MeasurePlan& plan, bool boys, const AgeMonths& age, 
 }
 
 // Where a value stands against a row's printed values: z, spans, grade.
-RowStanding stand(const PrintedValues& values, double value, GradingMethod method, std::optional<Grade>& grade) {
+RowStanding stand(const PrintedValues& values, double value, const MeasurePlan& plan, GradingMethod method,
+                  std::optional<Grade>& grade) {
     RowStanding s;
     if (!(value > 0) || !std::isfinite(value)) {
         s.note = "没有测量值";
@@ -78,11 +79,16 @@ RowStanding stand(const PrintedValues& values, double value, GradingMethod metho
     grade = growth_level(method == GradingMethod::sd ? s.sd_reached : s.percentiles_reached, method);
     bool rising = true;
     for (std::size_t i = 0; i + 1 < 7; ++i) rising = rising && values.sd[i + 1] > values.sd[i];
-    if (rising) {
-        s.z = z_along_seven(value, values.sd);
-        s.estimate = true;
-    } else {
+    if (!rising) {
         s.note = "参考值不递增，无法估算";
+        return s;
+    }
+    s.z = z_along_seven(value, values.sd);
+    s.estimate = true;
+    // The standard sets no limits; the set's plan gives WHO's flags.
+    if (*s.z < plan.lowest_plausible_z || *s.z > plan.highest_plausible_z) {
+        s.implausible = true;
+        s.note = "测量值超出合理范围，请核对";
     }
     return s;
 }
@@ -187,7 +193,7 @@ void printed_set_figures(const ReferenceSetInfo& set, GradingMethod method, cons
             continue;
         }
         for (std::size_t column = 0; column < 5; ++column) f.bands[column] = single_of_tenths(read.values->sd[column + 1]);
-        standing.rows[i] = stand(*read.values, shown_value(f.value), method, f.grade);
+        standing.rows[i] = stand(*read.values, shown_value(f.value), set.rows[i], method, f.grade);
     }
 
     // BMI from the weight and length/height as typed, to 0.1 as the tables.
@@ -203,7 +209,7 @@ void printed_set_figures(const ReferenceSetInfo& set, GradingMethod method, cons
     const PrintedRead read = read_plan(set.bmi_for_age, boys, age, height);
     std::optional<Grade> unused;
     if (read.values) {
-        standing.bmi_for_age = stand(*read.values, *standing.bmi, method, unused);
+        standing.bmi_for_age = stand(*read.values, *standing.bmi, set.bmi_for_age, method, unused);
     } else {
         standing.bmi_for_age.note = read.note;
     }

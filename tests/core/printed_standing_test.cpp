@@ -362,6 +362,14 @@ TEST_F(PrintedRun, ZAndPercentileAreEstimates) {
     run(kBoy, 12, 7.0F, 75.0F);
     EXPECT_NEAR(*row(Measure::weight).z, -3.5, 1e-9);
     EXPECT_EQ(percentile_words(row(Measure::weight)), "<P3（约 P<0.1）");
+    EXPECT_FALSE(row(Measure::weight).implausible);
+    // Beyond WHO's flag for weight (+5): still 上, but marked to be checked.
+    run(kBoy, 12, 16.9F, 75.0F);  // 13.9 + 2 * 1.5 = +5 SD exactly: not beyond
+    EXPECT_FALSE(row(Measure::weight).implausible);
+    run(kBoy, 12, 17.0F, 75.0F);
+    EXPECT_TRUE(row(Measure::weight).implausible);
+    EXPECT_EQ(row(Measure::weight).note, "测量值超出合理范围，请核对");
+    EXPECT_EQ(grade(Measure::weight), "上");
 }
 
 TEST(GrowthLevel, SpansOfBothTables) {
