@@ -80,6 +80,7 @@ void grade_child(ProgramState& state, ClassChild& child, ReferenceSet set) {
                         (row.measure != Measure::weight_for_height || child.record.height_cm > 0);
     }
     child.bmi = standing.bmi;
+    child.bmi_for_age = std::move(standing.bmi_for_age);
 }
 
 void grade_class(ClassRoll& roll, ReferenceSet set) {

@@ -38,6 +38,7 @@ struct ClassChild {
     long age_days = -1;                 // for the summary's age groups
     std::array<ClassCell, 6> cells;     // in the grid's order
     std::optional<double> bmi;
+    RowStanding bmi_for_age;  // under a set that has it
     // A grade two or more grades below the child's last saved visit before
     // this day: the measures that fell, in the grid's order ("体重、身高").
     std::string fell;

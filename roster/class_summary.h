@@ -8,8 +8,14 @@
 // likewise for +2 s.d.); above +3 s.d. needs a z from LMS, which only WHO
 // gives. A value WHO calls implausible, or a measure not taken (0), is left
 // out of its indicator.
+//
+// Where a set's weight-for-height ends with an age (WHO's at five years),
+// the older children's wasting, overweight and obesity are read from
+// BMI-for-age instead, by WHO's 2007 cut-offs: thinness below -2 s.d.,
+// overweight above +1 s.d. (obesity included), obesity above +2 s.d.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,15 +31,26 @@ struct IndicatorInfo {
     std::string_view name;        // "低体重"
     std::string_view definition;  // what counts, in one line
     Measure measure;              // the grid row it is read from
+    // What counts once weight-for-height has ended (BMI-for-age); empty for
+    // the indicators that do not use it.
+    std::string_view bmi_definition = {};
+    double bmi_cut_off = 0;  // below it (thinness) or above it
 };
 
 inline constexpr std::array<IndicatorInfo, 5> kIndicators{{
     {Indicator::underweight, "低体重", "年龄别体重低于 -2 s.d.", Measure::weight},
     {Indicator::stunted, "生长迟缓", "年龄别身高低于 -2 s.d.", Measure::height},
-    {Indicator::wasted, "消瘦", "身高别体重低于 -2 s.d.", Measure::weight_for_height},
-    {Indicator::overweight, "超重", "身高别体重高于 +2 s.d.（含肥胖）", Measure::weight_for_height},
-    {Indicator::obese, "肥胖", "身高别体重高于 +3 s.d.", Measure::weight_for_height},
+    {Indicator::wasted, "消瘦", "身高别体重低于 -2 s.d.", Measure::weight_for_height, "年龄别 BMI 低于 -2 s.d.", -2},
+    {Indicator::overweight, "超重", "身高别体重高于 +2 s.d.（含肥胖）", Measure::weight_for_height,
+     "年龄别 BMI 高于 +1 s.d.（含肥胖）", 1},
+    {Indicator::obese, "肥胖", "身高别体重高于 +3 s.d.", Measure::weight_for_height, "年龄别 BMI 高于 +2 s.d.", 2},
 }};
+
+// The first day of age from which `set` reads wasting, overweight and
+// obesity from BMI-for-age: the day after its weight-for-height ends, when
+// it ends with an age and BMI-for-age goes on. Empty for a set whose
+// weight-for-height serves every age (the built-in tables).
+std::optional<long> bmi_rule_from_day(ReferenceSet set);
 
 struct Interval {
     double low = 0;  // proportions, 0..1
