@@ -6,8 +6,8 @@
 // tests; the run, the windows and the tool find it here.
 //
 // Two forms:
-// - five_sd: five s.d. values (-2 .. +2). The built-in set ("1995 九市（内
-//   置）", always the first) is graded by the program's own run over the
+// - five_sd: five s.d. values (-2 .. +2). The built-in set ("内置参考值",
+//   always the first) is graded by the program's own run over the
 //   tables it fills at start; an added set by its plans, each row read at or
 //   below the child's index (reference/band_table.h), graded by the same
 //   edges, z estimated from the five values.

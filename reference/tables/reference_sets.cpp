@@ -3,7 +3,7 @@
 // Regenerate: python3 tools/generate_reference_tables.py
 //
 // The reference sets:
-//   reference/data/1995/: 1995 九市（内置）: The program's built-in reference: five s.d. values by sex and age (years:months, 0:0 to 7:0) for weight, height, sitting height, head and chest circumference, and weight-for-height by height every 0.5 cm (NCHS/CDC/WHO 1983). Each listing's own header comment in reference/tables/ says more.
+//   reference/data/1995/: 内置参考值: The program's built-in reference: five s.d. values by sex and age (years:months, 0:0 to 7:0) for weight, height, sitting height, head and chest circumference, as the program has always carried them (no published source is on record here), and weight-for-height by height every 0.5 cm, whose rows at every whole 5 cm and first and last two rows are the program's own and whose other cells are filled in, the sources column of boyhw.csv and girlhw.csv saying how. See README.md beside this file.
 //   reference/data/who/: WHO 2006/2007: The World Health Organization's LMS parameters, copied value for value (tabs turned into commas) from the data files of WHO's published software: WHO Child Growth Standards 2006 (WorldHealthOrganization/anthro, commit b776d8a12b1c, data-raw/growthstandards/*anthro.txt) and WHO Growth Reference 2007 (WorldHealthOrganization/anthroplus, commit 799a7deaf7df, data-raw/growthstandards/*who2007.txt). Copyright WHO, published under the GNU General Public License, version 3 or later. See README.md beside this file.
 #include <array>
 
@@ -17923,7 +17923,7 @@ constexpr TableLookup kWhoHeadSteps[] = {
 };
 constexpr TableLookup kWhoWeightForHeightSteps[] = {
     {&kWhoWeightForLengthBoys, &kWhoWeightForLengthGirls, nullptr, nullptr, LookupIndex::length_or_height_cm, 0, 730, false, "身长不在 WHO 按身长之体重的范围（45–110 cm）内", "身长（cm）"},
-    {&kWhoWeightForHeightBoys, &kWhoWeightForHeightGirls, nullptr, nullptr, LookupIndex::length_or_height_cm, 731, -1, true, "身高不在 WHO 按身高之体重的范围（65–120 cm）内", "身高（cm）"},
+    {&kWhoWeightForHeightBoys, &kWhoWeightForHeightGirls, nullptr, nullptr, LookupIndex::length_or_height_cm, 731, 1826, true, "身高不在 WHO 按身高之体重的范围（65–120 cm）内", "身高（cm）"},
 };
 constexpr TableLookup kWhoBmiForAgeSteps[] = {
     {&kWhoBmiForAgeDaysBoys, &kWhoBmiForAgeDaysGirls, nullptr, nullptr, LookupIndex::age_days, 0, 1826, false, "", ""},
@@ -17931,9 +17931,9 @@ constexpr TableLookup kWhoBmiForAgeSteps[] = {
 };
 
 constexpr std::array<ReferenceSetInfo, 2> kSets{{
-    {"1995", "1995 九市（内置）", "参考：NCHS/CDC/WHO 国际生长参考值（WHO，1983）", ReferenceForm::five_sd, true, 30.4375, {}, {}},
+    {"1995", "内置参考值", "参考：内置参考值", ReferenceForm::five_sd, true, 30.4375, {}, {}},
     {"who", "WHO 2006/2007", "参考：WHO 儿童生长标准（2006）及生长参考值（2007）", ReferenceForm::lms, false, 30.4375,
-     {{{kWhoHeightSteps, "", -6, 6}, {kWhoWeightSteps, "", -6, 5}, {{}, "WHO 没有坐高的参考值", -5, 5}, {{}, "WHO 没有胸围的参考值", -5, 5}, {kWhoHeadSteps, "WHO 的头围参考值只到 5 岁", -5, 5}, {kWhoWeightForHeightSteps, "", -5, 5}}},
+     {{{kWhoHeightSteps, "", -6, 6}, {kWhoWeightSteps, "", -6, 5}, {{}, "WHO 没有坐高的参考值", -5, 5}, {{}, "WHO 没有胸围的参考值", -5, 5}, {kWhoHeadSteps, "WHO 的头围参考值只到 5 岁", -5, 5}, {kWhoWeightForHeightSteps, "WHO 的按身高之体重只到 5 岁，5 岁以上请看 BMI", -5, 5}}},
      {kWhoBmiForAgeSteps, "", -5, 5}},
 }};
 // END GENERATED ROWS
