@@ -86,7 +86,7 @@ RowStanding stand(const PrintedValues& values, double value, const MeasurePlan& 
     s.z = z_along_seven(value, values.sd);
     s.estimate = true;
     // The standard sets no limits; the set's plan gives WHO's flags.
-    if (*s.z < plan.lowest_plausible_z || *s.z > plan.highest_plausible_z) {
+    if (plan.implausible(*s.z)) {
         s.implausible = true;
         s.note = "测量值超出合理范围，请核对";
     }

@@ -74,10 +74,6 @@ PlanRow plan_row(const MeasurePlan& plan, const ReferenceSetInfo& set, bool boys
     return row;
 }
 
-bool implausible(const MeasurePlan& plan, double z) {
-    return z < plan.lowest_plausible_z || z > plan.highest_plausible_z;
-}
-
 // A reference value as the grid shows it, to 0.1: the Single nearest to
 // the value's whole tenths, whose text is those tenths.
 Single to_tenth(double v) { return to_single(std::round(v * 10) / 10); }
@@ -108,7 +104,7 @@ RowStanding z_of(const PlanRow& row, double value, const MeasurePlan& plan) {
         }
         s.z = z;
     }
-    if (implausible(plan, *s.z)) {
+    if (plan.implausible(*s.z)) {
         s.implausible = true;
         s.note = "测量值超出合理范围，请核对";
     }
@@ -128,8 +124,12 @@ void added_set_figures(const ReferenceSetInfo& set, const ProgramState& state, c
     for (std::size_t i = 0; i < kGridRows.size(); ++i) {
         const MeasurePlan& plan = set.rows[i];
         RowFigures& f = figures.rows[i];
-        const PlanRow row = plan_row(plan, set, boys, days, double(r.height_cm), no_age);
-        RowStanding s = z_of(row, f.value, plan);
+        // The LMS arithmetic on the decimals as typed, not on their nearest
+        // Singles: 57.4 cm is 57.4, so a z lands on the side of a rounding
+        // edge that the published method puts it. Five s.d. values are
+        // Singles, and a measure is compared with them as one.
+        const PlanRow row = plan_row(plan, set, boys, days, shown_value(r.height_cm), no_age);
+        RowStanding s = z_of(row, row.lms ? shown_value(f.value) : double(f.value), plan);
         for (std::size_t column = 0; column < 5; ++column) {
             if (row.bands) {
                 f.bands[column] = (*row.bands)[column];
@@ -143,7 +143,7 @@ void added_set_figures(const ReferenceSetInfo& set, const ProgramState& state, c
     }
 
     if (standing.bmi) {
-        const PlanRow row = plan_row(set.bmi_for_age, set, boys, days, double(r.height_cm), no_age);
+        const PlanRow row = plan_row(set.bmi_for_age, set, boys, days, shown_value(r.height_cm), no_age);
         standing.bmi_for_age = z_of(row, *standing.bmi, set.bmi_for_age);
     } else {
         standing.bmi_for_age.note = "没有体重或身高";
@@ -255,7 +255,7 @@ RunOutcome assess_figures(ProgramState& state, const CivilDate& date, const Refe
     }
     for (std::size_t i = 0; i < kGridRows.size(); ++i) figures.rows[i].value = measured_value(r, kGridRows[i].measure);
     if (r.weight_kg > 0 && r.height_cm > 0 && std::isfinite(r.weight_kg) && std::isfinite(r.height_cm))
-        standing.bmi = double(r.weight_kg) / std::pow(double(r.height_cm) / 100, 2);
+        standing.bmi = shown_value(r.weight_kg) / std::pow(shown_value(r.height_cm) / 100, 2);
     if (outcome != RunOutcome::graded) {
         for (RowStanding& s : standing.rows) s.note = outcome == RunOutcome::over_age ? "七岁以上" : "性别无法识别";
         standing.bmi_for_age.note = standing.rows[0].note;

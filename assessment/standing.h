@@ -3,7 +3,7 @@
 // of the grid, under any reference set of the registry
 // (reference/reference_sets.h).
 //
-// - The built-in tables ("1995 九市（内置）"): the grid and grades as the run
+// - The built-in tables ("内置参考值"): the grid and grades as the run
 //   writes them, and a z estimated from the five s.d. values (linear between
 //   them, beyond +-2 s.d. continued with the width of the outermost band),
 //   marked as an estimate: the tables hold no more precision than that.

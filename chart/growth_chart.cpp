@@ -324,7 +324,11 @@ GrowthChart added_set_chart_for_run(const ProgramState& state, RunOutcome outcom
     if (measure == Measure::weight_for_height) {
         // By length or height: the table the child's age calls for.
         const TableLookup* step = plan.step_for(age);
-        if (step == nullptr || step->index != LookupIndex::length_or_height_cm) return no_chart(measure, kNoReference);
+        if (step == nullptr || step->index != LookupIndex::length_or_height_cm) {
+            GrowthChart none = no_chart(measure, kNoReference);
+            if (!row.note.empty()) none.note = row.note;  // past the set's ages, say why (WHO: after five)
+            return none;
+        }
         const double first = lms ? step->table(boys).first : step->bands(boys).first;
         const double last = lms ? step->table(boys).last() : step->bands(boys).last();
         for (double cm = first; cm <= last + 1e-9; cm += 0.5) add(cm, *step, cm);
@@ -356,6 +360,57 @@ GrowthChart added_set_chart_for_run(const ProgramState& state, RunOutcome outcom
     chart.child = ChildPoint{{x, value}, plain_number(value) + "（" + percentile_text(*row.z) + "）", grade, {}, false};
     fit_axes(chart);
     return chart;
+}
+
+std::vector<double> spread_labels(const std::vector<EdgeLabel>& labels, double low, double high, double gap) {
+    std::vector<std::size_t> order(labels.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return labels[a].wanted < labels[b].wanted; });
+    // Runs of labels that stand edge to edge, `gap` apart, in the order of
+    // their wanted places. A run goes where the mean of its labels' wanted
+    // starts puts it (least squares), kept within [low, high]; a run that
+    // then reaches the one before joins it, and the two are placed again.
+    struct Run {
+        std::size_t first;   // into order
+        std::size_t count;
+        double length;       // from the first label's low edge to the last's high edge
+        double offset_sum;   // sum over the labels of (wanted low edge - offset in the run)
+        double start = 0;
+    };
+    const auto place = [&](Run& run) {
+        const double best = run.offset_sum / static_cast<double>(run.count);
+        run.start = std::max(low, std::min(best, high - run.length));
+    };
+    std::vector<Run> runs;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const EdgeLabel& label = labels[order[k]];
+        Run run{k, 1, label.height, label.wanted - label.height / 2};
+        place(run);
+        while (!runs.empty() && runs.back().start + runs.back().length + gap > run.start) {
+            Run& before = runs.back();
+            // The joined run's labels keep their offsets in `before`; the
+            // new ones come after its length and a gap.
+            const double shift = before.length + gap;
+            run.offset_sum = before.offset_sum + run.offset_sum - shift * static_cast<double>(run.count);
+            run.length = before.length + gap + run.length;
+            run.first = before.first;
+            run.count += before.count;
+            runs.pop_back();
+            place(run);
+        }
+        runs.push_back(run);
+    }
+    std::vector<double> middles(labels.size());
+    for (const Run& run : runs) {
+        double at = run.start;
+        for (std::size_t k = run.first; k < run.first + run.count; ++k) {
+            const EdgeLabel& label = labels[order[k]];
+            middles[order[k]] = at + label.height / 2;
+            at += label.height + gap;
+        }
+    }
+    return middles;
 }
 
 bool fell_two_grades(const Grade& earlier, const Grade& later) {

@@ -170,6 +170,22 @@ const ChildPoint* fall_since_last_visit(const Grade& run_grade, const std::vecto
 // weight-for-height or with a note is left as it is.
 void narrow_age_axis(GrowthChart& chart);
 
+// Labels set in a row along one edge of a chart, as the curves' names stand
+// at its right edge: each is `height` tall and wants its middle at `wanted`
+// (where its curve ends), on a line along that edge.
+struct EdgeLabel {
+    double wanted = 0;
+    double height = 0;
+};
+
+// Where the labels' middles go so that no two touch: every pair at least
+// `gap` apart, each as near its wanted place as the others allow (a run of
+// labels that would collide is centred on where its labels want to be), in
+// the order of their wanted places, and within [low, high] where they fit
+// there; where they do not, stacked from `low`. For any number of labels;
+// the places are returned in the order the labels were given.
+std::vector<double> spread_labels(const std::vector<EdgeLabel>& labels, double low, double high, double gap);
+
 // Whether `later` lies two or more grades below `earlier` on the ladder of
 // the seven grades (均值 -> -2s.d., -1s.d. -> 超-2s.d.). Going from +1s.d. to
 // -1s.d. crosses the mean without touching it: those two bands touch, so

@@ -6,8 +6,8 @@
 // tests; the run, the windows and the tool find it here.
 //
 // Three forms:
-// - five_sd: five s.d. values (-2 .. +2). The built-in set ("1995 九市（内
-//   置）", always the first) is graded by the program's own run over the
+// - five_sd: five s.d. values (-2 .. +2). The built-in set ("内置参考值",
+//   always the first) is graded by the program's own run over the
 //   tables it fills at start; an added set by its plans, each row read at or
 //   below the child's index (reference/band_table.h), graded by the same
 //   edges, z estimated from the five values.
@@ -24,6 +24,7 @@
 // age index in completed months instead of days.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -68,6 +69,13 @@ struct MeasurePlan {
     std::string_view uncovered;        // the note when no step serves the child
     double lowest_plausible_z = -5;
     double highest_plausible_z = 5;
+
+    // Whether a z lies beyond those limits, decided on the z as shown, to
+    // two decimals: a row reading "-6.00" is on the limit, not beyond it.
+    [[nodiscard]] bool implausible(double z) const {
+        const double shown = std::round(z * 100) / 100;
+        return shown < lowest_plausible_z || shown > highest_plausible_z;
+    }
 
     // The step serving a child of `days` (empty: the age is unknown); null
     // when none does.

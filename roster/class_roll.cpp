@@ -82,6 +82,7 @@ void grade_child(ProgramState& state, ClassChild& child, ReferenceSet set, Gradi
     }
     child.bmi = standing.bmi;
     child.nutrition = nutrition_line(standing);
+    child.bmi_for_age = std::move(standing.bmi_for_age);
 }
 
 void grade_class(ClassRoll& roll, ReferenceSet set, GradingMethod method) {

@@ -40,6 +40,7 @@ struct ClassChild {
     std::optional<double> bmi;
     // Under a set graded as its standard grades: "营养状况：…"; else empty.
     std::string nutrition;
+    RowStanding bmi_for_age;  // under a set that has it
     // A grade two or more grades below the child's last saved visit before
     // this day: the measures that fell, in the grid's order ("体重、身高").
     std::string fell;

@@ -1,5 +1,6 @@
 #include "roster/class_summary.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -36,7 +37,17 @@ Verdict printed_verdict(const ClassCell& cell, Indicator indicator) {
     return {};
 }
 
-Verdict verdict(const ClassChild& child, const IndicatorInfo& info, ReferenceSet set) {
+// WHO's 2007 cut-offs on BMI-for-age, for a child past the set's
+// weight-for-height.
+Verdict bmi_verdict(const ClassChild& child, const IndicatorInfo& info) {
+    const ClassCell& cell = child.cells[row_index(info.measure)];
+    const RowStanding& bmi = child.bmi_for_age;
+    if (!cell.measured || !bmi.z || bmi.implausible) return {};
+    return {true, info.indicator == Indicator::wasted ? *bmi.z < info.bmi_cut_off : *bmi.z > info.bmi_cut_off};
+}
+
+Verdict verdict(const ClassChild& child, const IndicatorInfo& info, ReferenceSet set, std::optional<long> bmi_from) {
+    if (!info.bmi_definition.empty() && bmi_from && child.age_days >= *bmi_from) return bmi_verdict(child, info);
     const ClassCell& cell = child.cells[row_index(info.measure)];
     if (!cell.measured || !cell.grade || cell.standing.implausible) return {};
     if (reference_set_info(set).printed()) return printed_verdict(cell, info.indicator);
@@ -60,6 +71,20 @@ bool gives_obesity(ReferenceSet set) {
 }
 
 }  // namespace
+
+std::optional<long> bmi_rule_from_day(ReferenceSet set) {
+    const ReferenceSetInfo& info = reference_set_info(set);
+    const MeasurePlan& weight_for_height = info.plan(Measure::weight_for_height);
+    // A standard of printed values counts by its own table at every age it covers.
+    if (info.built_in || info.printed() || weight_for_height.steps.empty()) return std::nullopt;
+    long last = -1;
+    for (const TableLookup& step : weight_for_height.steps) {
+        if (step.to_day < 0) return std::nullopt;  // serves every age from its first
+        last = std::max(last, step.to_day);
+    }
+    if (info.bmi_for_age.step_for(last + 1) == nullptr) return std::nullopt;
+    return last + 1;
+}
 
 Interval wilson_interval(int count, int of) {
     if (of <= 0) return {};
@@ -85,6 +110,7 @@ ClassSummary summarise(const ClassRoll& roll) {
         for (std::size_t i = 0; i < kIndicators.size(); ++i)
             group.rates[i].given = kIndicators[i].indicator != Indicator::obese || gives_obesity(roll.set);
 
+    const std::optional<long> bmi_from = bmi_rule_from_day(roll.set);
     for (const ClassChild& child : roll.children) {
         if (child.outcome != RunOutcome::graded) continue;
         int years = -1;
@@ -95,7 +121,7 @@ ClassSummary summarise(const ClassRoll& roll) {
         for (SummaryGroup* group : in) {
             ++group->measured;
             for (std::size_t i = 0; i < kIndicators.size(); ++i) {
-                const Verdict v = verdict(child, kIndicators[i], roll.set);
+                const Verdict v = verdict(child, kIndicators[i], roll.set, bmi_from);
                 if (!v.graded) continue;
                 ++group->rates[i].of;
                 if (v.in) ++group->rates[i].count;
@@ -123,11 +149,17 @@ std::vector<std::string> summary_definitions(ReferenceSet set) {
                         "七岁及以上、读不出的行不计入测量人数。");
         return lines;
     }
+    const std::optional<long> bmi_from = bmi_rule_from_day(set);
+    // The age the rules change at, in whole years as a parent says it (day 1827 is "5 岁以上").
+    const std::string years = bmi_from ? std::to_string(std::lround(static_cast<double>(*bmi_from) / 365.25)) : "";
     for (const IndicatorInfo& info : kIndicators) {
-        std::string line = std::string(info.name) + "：" + std::string(info.definition);
+        const bool by_age = bmi_from && !info.bmi_definition.empty();
+        std::string line = std::string(info.name) + "：" + (by_age ? years + " 岁及以下" : "") + std::string(info.definition);
         if (info.indicator == Indicator::obese && !reference_set_info(set).gives_plus3()) line += "（该参考标准没有 +3 s.d. 值，不统计）";
+        if (by_age) line += "；" + years + " 岁以上" + std::string(info.bmi_definition);
         lines.push_back(line + "。");
     }
+    if (bmi_from) lines.push_back(years + " 岁以上的消瘦、超重、肥胖按 WHO 2007 年的年龄别 BMI 界值。");
     lines.push_back("恰在 -2 s.d. 或 +2 s.d. 上的不计入；七岁及以上、读不出的行不计入测量人数。");
     return lines;
 }

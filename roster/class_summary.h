@@ -7,12 +7,20 @@
 // "超-2s.d." the window shows (a value exactly on -2 s.d. is not below it;
 // likewise for +2 s.d.); above +3 s.d. needs a z from LMS, which only WHO
 // gives. A value WHO calls implausible, or a measure not taken (0), is left
-// out of its indicator. Under a set graded as its standard grades (WS/T
-// 423—2022) the standard's own definitions count instead: below -2 SD of its
-// tables (on -2 SD is not below), 超重 from +1 SD up to +2 SD, 肥胖 from +2 SD
-// (重度肥胖 included), each from weight-for-length/height.
+// out of its indicator.
+//
+// Under a set graded as its standard grades (WS/T 423—2022) the standard's
+// own definitions count instead: below -2 SD of its tables (on -2 SD is not
+// below), 超重 from +1 SD up to +2 SD, 肥胖 from +2 SD (重度肥胖 included),
+// each from weight-for-length/height.
+//
+// Where a set's weight-for-height ends with an age (WHO's at five years),
+// the older children's wasting, overweight and obesity are read from
+// BMI-for-age instead, by WHO's 2007 cut-offs: thinness below -2 s.d.,
+// overweight above +1 s.d. (obesity included), obesity above +2 s.d.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,14 +36,19 @@ struct IndicatorInfo {
     std::string_view name;        // "低体重"
     std::string_view definition;  // what counts, in one line
     Measure measure;              // the grid row it is read from
+    // What counts once weight-for-height has ended (BMI-for-age); empty for
+    // the indicators that do not use it.
+    std::string_view bmi_definition = {};
+    double bmi_cut_off = 0;  // below it (thinness) or above it
 };
 
 inline constexpr std::array<IndicatorInfo, 5> kIndicators{{
     {Indicator::underweight, "低体重", "年龄别体重低于 -2 s.d.", Measure::weight},
     {Indicator::stunted, "生长迟缓", "年龄别身高低于 -2 s.d.", Measure::height},
-    {Indicator::wasted, "消瘦", "身高别体重低于 -2 s.d.", Measure::weight_for_height},
-    {Indicator::overweight, "超重", "身高别体重高于 +2 s.d.（含肥胖）", Measure::weight_for_height},
-    {Indicator::obese, "肥胖", "身高别体重高于 +3 s.d.", Measure::weight_for_height},
+    {Indicator::wasted, "消瘦", "身高别体重低于 -2 s.d.", Measure::weight_for_height, "年龄别 BMI 低于 -2 s.d.", -2},
+    {Indicator::overweight, "超重", "身高别体重高于 +2 s.d.（含肥胖）", Measure::weight_for_height,
+     "年龄别 BMI 高于 +1 s.d.（含肥胖）", 1},
+    {Indicator::obese, "肥胖", "身高别体重高于 +3 s.d.", Measure::weight_for_height, "年龄别 BMI 高于 +2 s.d.", 2},
 }};
 
 // The same indicators as a standard graded in SD values defines them: what
@@ -47,6 +60,11 @@ inline constexpr std::array<std::string_view, 5> kPrintedDefinitions{{
     "身长/身高别体重 ≥ +1SD 且 < +2SD",
     "身长/身高别体重 ≥ +2SD（含重度肥胖）",
 }};
+// The first day of age from which `set` reads wasting, overweight and
+// obesity from BMI-for-age: the day after its weight-for-height ends, when
+// it ends with an age and BMI-for-age goes on. Empty for a set whose
+// weight-for-height serves every age (the built-in tables).
+std::optional<long> bmi_rule_from_day(ReferenceSet set);
 
 struct Interval {
     double low = 0;  // proportions, 0..1

@@ -46,14 +46,13 @@ AGE_PROVENANCE = """\
 
 HEIGHT_PROVENANCE = """\
 // {sex_title}' weight-for-height in kg, {first} to {last} cm every 0.5 cm, at -2 s.d.,
-// -1 s.d., median, +1 s.d. and +2 s.d. Reference: the NCHS/CDC/WHO
-// international growth reference for weight-for-stature of prepubertal
-// children (WHO 1983, "Measuring change in nutritional status"). The rows at
+// -1 s.d., median, +1 s.d. and +2 s.d., of the built-in tables. The rows at
 // every whole 5 cm and the first and last two rows are the program's
 // reference rows; most cells between them are interpolated (monotone
 // piecewise-cubic through the reference rows, the NCHS 1977 median at whole
-// centimetres and a published excerpt of the 1983 table, rounded to 0.1 kg).
-// The data file names the source of every cell."""
+// centimetres and an excerpt of the NCHS/CDC/WHO 1983 weight-for-stature
+// table, rounded to 0.1 kg). The data file names the source of every cell;
+// reference/data/1995/README.md says what is known of each."""
 
 HEADER = """\
 // Made by the build from reference/data/1995/{module}.csv

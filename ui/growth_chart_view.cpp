@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
+#include <vector>
 
 #include "ui/visual_constants.h"
 
@@ -160,26 +161,32 @@ void draw_child(QPainter& p, const Plot& plot, const GrowthChart& model, double 
 }
 
 // Each curve named just right of where it leaves the plot (-2s.d. ..
-// +2s.d.), so the chart reads in black and white too.
+// +2s.d.), so the chart reads in black and white too. Where curves come
+// together, or run into the plot's top or bottom, their names are spread
+// apart so that none touches another.
 void draw_curve_names(QPainter& p, const Plot& plot, const GrowthChart& model, double unit) {
     const QFontMetricsF metrics(p.font(), p.device());
-    double last_top = plot.rect().bottom() + metrics.height();
-    for (int column = 1; column <= 5; ++column) {
-        const auto& points = model.curves[column - 1].points;
+    std::vector<chart::EdgeLabel> labels;
+    std::vector<std::size_t> columns;
+    for (std::size_t column = 0; column < model.curves.size(); ++column) {
         // The curve's value at the axis's right end (or its last point).
         const chart::Point* end = nullptr;
-        for (const chart::Point& pt : points)
+        for (const chart::Point& pt : model.curves[column].points)
             if (pt.x <= model.x.max + 1e-9) end = &pt;
         if (end == nullptr) continue;
-        const QString name = QString::fromUtf8(visual::kBandNames[static_cast<std::size_t>(column - 1)]);
-        const QPointF at = plot.at(*end);
+        labels.push_back({plot.at(*end).y(), metrics.height()});
+        columns.push_back(column);
+    }
+    // A name may stand half its height beyond the plot's top or bottom,
+    // level with a curve that ends on the edge.
+    const double half = metrics.height() / 2;
+    const std::vector<double> middles =
+        chart::spread_labels(labels, plot.rect().top() - half, plot.rect().bottom() + half, unit);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const QString name = QString::fromUtf8(visual::kBandNames[columns[i]]);
         QRectF box(0, 0, metrics.horizontalAdvance(name) + 4 * unit, metrics.height());
-        box.moveCenter(QPointF(plot.rect().right() + 2 * unit + box.width() / 2, at.y()));
-        // Upwards from -2 s.d.: never over the name below it.
-        if (box.bottom() > last_top) box.moveBottom(last_top);
-        if (box.top() < plot.rect().top()) box.moveTop(plot.rect().top());
-        last_top = box.top();
-        p.setPen(visual::legible(visual::kBandColours[static_cast<std::size_t>(column - 1)]));
+        box.moveCenter(QPointF(plot.rect().right() + 2 * unit + box.width() / 2, middles[i]));
+        p.setPen(visual::legible(visual::kBandColours[columns[i]]));
         p.drawText(box, Qt::AlignCenter, name);
     }
     // The -3 and +3 s.d. curves, where drawn, named just inside the plot's right edge.

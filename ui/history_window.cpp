@@ -97,11 +97,7 @@ HistoryWindow::HistoryWindow(Session& session, QWidget* owner) : session_(sessio
     layout->addLayout(buttons);
 
     connect(children_table_, &QTableWidget::itemSelectionChanged, this, &HistoryWindow::show_visits);
-    connect(visits_table_, &QTableWidget::itemSelectionChanged, this, [this] {
-        open_->setEnabled(chosen_visit() != nullptr);
-        mend_->setEnabled(chosen_visit() != nullptr);
-        delete_visit_->setEnabled(chosen_visit() != nullptr);
-    });
+    connect(visits_table_, &QTableWidget::itemSelectionChanged, this, &HistoryWindow::enable_visit_buttons);
     connect(add_past_, &QPushButton::clicked, this, &HistoryWindow::add_past_measurement);
     connect(mend_, &QPushButton::clicked, this, &HistoryWindow::mend_visit);
     connect(visits_table_, &QTableWidget::cellDoubleClicked, this, &HistoryWindow::open_visit);
@@ -147,6 +143,10 @@ const records::ChildSummary* HistoryWindow::chosen_child() const {
     return &children_[static_cast<std::size_t>(row)];
 }
 
+void HistoryWindow::enable_visit_buttons() {
+    for (QPushButton* b : {open_, mend_, delete_visit_}) b->setEnabled(chosen_visit() != nullptr);
+}
+
 const records::Visit* HistoryWindow::chosen_visit() const {
     const int row = visits_table_->currentRow();
     if (row < 0 || row >= static_cast<int>(visits_.size()) || visits_table_->selectedItems().isEmpty()) return nullptr;
@@ -154,6 +154,11 @@ const records::Visit* HistoryWindow::chosen_visit() const {
 }
 
 void HistoryWindow::show_visits() {
+    // The visit chosen before, chosen again where it still is: the rows are
+    // filled anew, and a row left marked from before would stand for
+    // whatever visit now fills it.
+    const std::int64_t was_chosen = chosen_visit() != nullptr ? chosen_visit()->id : -1;
+    const QSignalBlocker quiet(visits_table_);
     visits_.clear();
     const records::ChildSummary* child = chosen_child();
     records::Status status;
@@ -209,9 +214,11 @@ void HistoryWindow::show_visits() {
     }
     note_->setText(fell ? QStringLiteral("有指标在两次测量之间下降了两个等级以上（已标出），建议带孩子请医生看一看。")
                         : QString());
-    open_->setEnabled(false);
-    mend_->setEnabled(false);
-    delete_visit_->setEnabled(false);
+    visits_table_->clearSelection();
+    visits_table_->setCurrentIndex({});
+    for (int r = 0; r < static_cast<int>(visits_.size()); ++r)
+        if (visits_[static_cast<std::size_t>(r)].id == was_chosen) visits_table_->selectRow(r);
+    enable_visit_buttons();
     add_past_->setEnabled(child != nullptr);
     delete_child_->setEnabled(child != nullptr);
     export_->setEnabled(child != nullptr && !visits_.empty());

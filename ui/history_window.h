@@ -47,6 +47,8 @@ public:
 
 private:
     void show_visits();
+    // The buttons that act on a visit, usable exactly when one is chosen.
+    void enable_visit_buttons();
     [[nodiscard]] const records::ChildSummary* chosen_child() const;
     [[nodiscard]] const records::Visit* chosen_visit() const;
     void report(const records::Status& status);

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tovrenal::chart {
 namespace {
@@ -321,6 +323,60 @@ TEST_F(GrowthChartTest, VisitsAreAddedOldestFirstAndAFallIsMarked) {
     add_visits(steady, {visit(0.5, 8.0, grades::mean, "2023-09-10")});
     EXPECT_FALSE(steady.advice);
 }
+
+// The curves' names at the chart's right edge: wherever the curves end,
+// together, apart or on the plot's edge, no name touches another and each
+// stays as near its curve as the others let it. One row per case; the
+// plot runs from 0 to 100 along the edge, names are 10 high, 1 apart.
+struct Spread {
+    const char* name;
+    std::vector<double> wanted;
+    std::vector<double> expected;  // empty: only the rules are checked
+    double low = 0, high = 100;
+};
+void PrintTo(const Spread& s, std::ostream* os) { *os << s.name; }
+class SpreadLabels : public testing::TestWithParam<Spread> {};
+TEST_P(SpreadLabels, NoneTouchesAnotherAndEachStaysNearItsCurve) {
+    const Spread& c = GetParam();
+    constexpr double kHeight = 10, kGap = 1;
+    std::vector<EdgeLabel> labels;
+    for (const double w : c.wanted) labels.push_back({w, kHeight});
+    const std::vector<double> at = spread_labels(labels, c.low, c.high, kGap);
+    ASSERT_EQ(at.size(), labels.size());
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        if (!c.expected.empty()) EXPECT_NEAR(at[i], c.expected[i], 1e-9) << i;
+        const bool fits = static_cast<double>(at.size()) * (kHeight + kGap) - kGap <= c.high - c.low;
+        if (fits) {
+            EXPECT_GE(at[i] - kHeight / 2, c.low - 1e-9) << i;
+            EXPECT_LE(at[i] + kHeight / 2, c.high + 1e-9) << i;
+        }
+        for (std::size_t k = 0; k < at.size(); ++k) {
+            if (k == i) continue;
+            EXPECT_GE(std::fabs(at[i] - at[k]), kHeight + kGap - 1e-9) << i << " and " << k << " touch";
+            // The order of the curves is the order of their names.
+            if (c.wanted[i] < c.wanted[k]) EXPECT_LT(at[i], at[k]) << i << " and " << k;
+        }
+    }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpreadLabels,
+    testing::Values(
+        Spread{"apart_stay_on_their_curves", {90, 70, 50, 30, 10}, {90, 70, 50, 30, 10}},
+        Spread{"two_meeting_part_evenly", {50, 54}, {46.5, 57.5}},
+        Spread{"given_in_any_order", {54, 50, 20}, {57.5, 46.5, 20}},
+        Spread{"one_on_the_other", {40, 40}, {34.5, 45.5}},
+        // Pinned to the top edge, the one below is pushed down rather than overlapped.
+        Spread{"two_at_the_top_edge", {0, 3}, {5, 16}},
+        Spread{"at_the_bottom_edge", {97, 100, 60}, {84, 95, 60}},
+        // A run pushed into a neighbour takes it along.
+        Spread{"runs_join", {10, 12, 24, 26}, {}},
+        Spread{"five_converging", {60, 61, 62, 63, 64}, {40, 51, 62, 73, 84}},
+        Spread{"seven_converging_at_the_top", {1, 1, 2, 2, 3, 3, 4}, {5, 16, 27, 38, 49, 60, 71}},
+        Spread{"seven_at_the_bottom", {99, 99, 99, 99, 99, 99, 99}, {29, 40, 51, 62, 73, 84, 95}},
+        // More than fit: stacked from the top, still apart.
+        Spread{"more_than_fit", std::vector<double>(12, 50), {}, 0, 100},
+        Spread{"none", {}, {}}),
+    [](const testing::TestParamInfo<Spread>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tovrenal::chart

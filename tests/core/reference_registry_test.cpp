@@ -19,7 +19,7 @@ TEST(ReferenceRegistry, TheBuiltInComesFirstAndEverySetIsFoundByItsKey) {
     ASSERT_GE(sets.size(), 2U);
     EXPECT_TRUE(sets[0].built_in);
     EXPECT_EQ(sets[0].form, ReferenceForm::five_sd);
-    EXPECT_EQ(reference_set_info(ReferenceSet::builtin_1995).name, "1995 九市（内置）");
+    EXPECT_EQ(reference_set_info(ReferenceSet::builtin_1995).name, "内置参考值");
     for (std::size_t i = 0; i < sets.size(); ++i) {
         const auto found = reference_set_named(sets[i].key);
         ASSERT_TRUE(found) << sets[i].key;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "case_name.h"
+#include "chart/growth_chart.h"
 #include "core/number_text.h"
 #include "tests/who_reference.h"
 
@@ -58,7 +59,10 @@ TEST(Lms, PercentilesFromTheNormalDistribution) {
         const char* text;
     };
     for (const Case& c : {Case{0, "P50"}, Case{-0.7, "P24"}, Case{-2.4, "P0.8"}, Case{2.4, "P99.2"},
-                          Case{-3.2, "P<0.1"}, Case{3.2, "P>99.9"}, Case{-2.32, "P1"}, Case{-8, "P<0.1"}})
+                          Case{-3.2, "P<0.1"}, Case{3.2, "P>99.9"}, Case{-2.32, "P1"}, Case{-8, "P<0.1"},
+                          // From the z itself, not the z as shown: 0.0376 is P51.5 less a
+                          // hair, while 0.04 would give P52.
+                          Case{0.0376, "P51"}, Case{-0.0376, "P49"}})
         EXPECT_EQ(percentile_text(c.z), c.text) << c.z;
 }
 
@@ -254,6 +258,73 @@ TEST_F(StandingTest, ImplausibleValuesAreMarkedForChecking) {
     EXPECT_NE(row(Measure::weight).note.find("请核对"), std::string::npos);
     run(kBoy, {10, 3, 2023}, {10, 3, 2024}, 9.6F, 76.0F, who_set());
     EXPECT_FALSE(row(Measure::weight).implausible);
+}
+
+// The limit is judged on the z as the row shows it: a row reading 5.00 or
+// -6.00 is on WHO's limit, not beyond it; 5.01 is beyond.
+TEST_F(StandingTest, ImplausibleIsDecidedOnTheZAsShown) {
+    struct Case {
+        CivilDate on;  // a boy born 1 January 2024
+        float weight, height;
+        Measure measure;
+        const char* shown;
+        bool implausible;
+    };
+    for (const Case& c : {Case{{7, 1, 2024}, 6.5F, 50.0F, Measure::weight, "5.00", false},   // day 6: z 5.0025
+                          Case{{7, 1, 2024}, 6.6F, 50.0F, Measure::weight, "5.16", true},
+                          Case{{14, 1, 2024}, 3.5F, 40.7F, Measure::height, "-6.00", false},  // day 13: z -6.0039
+                          Case{{14, 1, 2024}, 3.5F, 40.6F, Measure::height, "-6.06", true}}) {
+        run(kBoy, {1, 1, 2024}, c.on, c.weight, c.height, who_set());
+        EXPECT_EQ(z_text(row(c.measure)), c.shown);
+        EXPECT_EQ(row(c.measure).implausible, c.implausible) << c.shown;
+    }
+}
+
+// WHO's arithmetic on the decimal typed: 57.4 cm at 102 days is z -2.4050003
+// (WHO: -2.41); the Single 57.4000015 would give -2.4049996, shown -2.40.
+// The BMI likewise from the decimals.
+TEST_F(StandingTest, WhoWorksOnTheDecimalAsTyped) {
+    run(kBoy, {1, 1, 2024}, {12, 4, 2024}, 5.3F, 57.4F, who_set());  // 102 days
+    EXPECT_EQ(z_text(row(Measure::height)), "-2.41");
+    ASSERT_TRUE(standing_.bmi);
+    EXPECT_DOUBLE_EQ(*standing_.bmi, 5.3 / (0.574 * 0.574));
+}
+
+// The ends of WHO's spans: the day of birth is the standards' first row,
+// and weight-for-length serves to day 730, weight-for-height from day 731.
+TEST_F(StandingTest, WhoOnTheDayOfBirthAndAtTheSwitchToStandingHeight) {
+    run(kBoy, {1, 1, 2024}, {1, 1, 2024}, 4.0F, 49.9F, who_set());
+    ASSERT_TRUE(row(Measure::weight).z);
+    EXPECT_NEAR(*row(Measure::weight).z, lms_z(4.0, kBirthWeight), 1e-9);
+    EXPECT_NEAR(*row(Measure::height).z, lms_z(49.9, *lms_table(who_set(), "length_height_for_age_days", true)->at(0)),
+                1e-9);
+    const Lms wfl = *lms_table(who_set(), "weight_for_length", true)->at(85.0);
+    const Lms wfh = *lms_table(who_set(), "weight_for_height", true)->at(85.0);
+    ASSERT_GT(std::fabs(restricted_z(12.0, wfl) - restricted_z(12.0, wfh)), 0.05);
+    run(kBoy, {1, 1, 2022}, {1, 1, 2024}, 12.0F, 85.0F, who_set());  // 730 days
+    EXPECT_NEAR(*row(Measure::weight_for_height).z, restricted_z(12.0, wfl), 1e-9);
+    run(kBoy, {1, 1, 2022}, {2, 1, 2024}, 12.0F, 85.0F, who_set());  // 731 days
+    EXPECT_NEAR(*row(Measure::weight_for_height).z, restricted_z(12.0, wfh), 1e-9);
+}
+
+// Weight-for-height ends with WHO's standards at five (day 1826); after,
+// the row is blank and its note points to BMI-for-age, which goes on.
+TEST_F(StandingTest, NoWeightForHeightAfterFive) {
+    const GridRow& wfh = kGridRows[row_index(Measure::weight_for_height)];
+    run(kGirl, {1, 1, 2019}, {1, 1, 2024}, 18.0F, 109.0F, who_set());  // 1826 days
+    EXPECT_TRUE(row(Measure::weight_for_height).z);
+    EXPECT_NE(cell(wfh.grade), "");
+    const RunOutcome outcome = run(kGirl, {1, 1, 2019}, {2, 1, 2024}, 18.0F, 109.0F, who_set());  // 1827 days
+    EXPECT_FALSE(row(Measure::weight_for_height).z);
+    // The chart says the same in its place.
+    const chart::GrowthChart none =
+        chart::added_set_chart_for_run(*state_, outcome, Measure::weight_for_height, {2, 1, 2024}, standing_);
+    ASSERT_TRUE(none.note);
+    EXPECT_EQ(*none.note, row(Measure::weight_for_height).note);
+    EXPECT_EQ(cell(wfh.first_band), "");
+    EXPECT_EQ(cell(wfh.grade), "");
+    EXPECT_NE(row(Measure::weight_for_height).note.find("BMI"), std::string::npos);
+    EXPECT_TRUE(standing_.bmi_for_age.z);
 }
 
 TEST_F(StandingTest, NoBirthDateNoAgeRowsUnderWho) {

@@ -436,7 +436,7 @@ TEST_F(RecordsTest, AVisitIsShownAsTheSetInForceGradesIt) {
 
     const std::string csv = visits_csv({{red, {who}}}, ReferenceSet::builtin_1995);
     EXPECT_NE(csv.find(",参考标准,身高z值,身高百分位,体重z值"), std::string::npos);
-    EXPECT_NE(csv.find("1995 九市（内置）"), std::string::npos);
+    EXPECT_NE(csv.find("内置参考值"), std::string::npos);
     // The grades of the built-in tables, not the WHO ones the visit was saved with.
     for (const RowTexts& row : builtin.rows) EXPECT_NE(csv.find(row.grade), std::string::npos) << row.grade;
 }

@@ -265,6 +265,52 @@ TEST(ClassSummary, CountsByTheStandardsOwnDefinitions) {
     EXPECT_EQ(summary_definitions(ReferenceSet::builtin_1995)[4], "超重：身高别体重高于 +2 s.d.（含肥胖）。");
 }
 
+// Under WHO, weight-for-height ends at five: the older children's wasting,
+// overweight and obesity come from BMI-for-age by WHO's 2007 cut-offs, the
+// younger ones' still from weight-for-height, and the lines under the table
+// say which rule served which ages.
+TEST(ClassSummary, AfterFiveUnderWhoFromBmiForAge) {
+    // Six-year-old girls, 115 cm, weighed to stand at a BMI-for-age z.
+    const CivilDate birth{1, 3, 2018};
+    const long days = days_between(birth, kDay);
+    const Lms bmi = *lms_table(who_set(), "bmi_for_age_months", false)->at(static_cast<double>(days) / 30.4375);
+    const auto weight_at = [&](double z) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.1f", *lms_value(z, bmi) * 1.15 * 1.15);
+        return std::string(text);
+    };
+    struct Child {
+        double z;
+        bool wasted, overweight, obese;
+    };
+    const Child children[] = {{-2.5, true, false, false},  {0, false, false, false},   {0.8, false, false, false},
+                              {1.5, false, true, false},   {2.5, false, true, true}};
+    std::string csv = kHeader;
+    for (const Child& c : children) csv += "女孩,女,2018-03-01,2024-09-01," + weight_at(c.z) + ",115,,,\n";
+    // A four-year-old boy far above +3 s.d. of weight-for-height: still read from it.
+    csv += "男孩,男,2020-06-01,2024-09-01,21,100,,,\n";
+    const ClassRoll roll = read_class(csv, kDay, who_set());
+    ASSERT_EQ(roll.children.size(), 6u);
+    EXPECT_FALSE(roll.children[0].cells[row_index(Measure::weight_for_height)].grade);  // no grade after five
+    const ClassSummary summary = summarise(roll);
+    const auto rate = [&](Indicator i) { return summary.groups[0].rates[static_cast<std::size_t>(i)]; };
+    int wasted = 0, overweight = 0, obese = 0;
+    for (const Child& c : children) wasted += c.wasted, overweight += c.overweight, obese += c.obese;
+    EXPECT_EQ(rate(Indicator::wasted).count, wasted);
+    EXPECT_EQ(rate(Indicator::overweight).count, overweight + 1);
+    EXPECT_EQ(rate(Indicator::obese).count, obese + 1);
+    for (const Indicator i : {Indicator::wasted, Indicator::overweight, Indicator::obese}) EXPECT_EQ(rate(i).of, 6);
+    EXPECT_EQ(bmi_rule_from_day(who_set()), 1827);
+    EXPECT_FALSE(bmi_rule_from_day(ReferenceSet::builtin_1995));
+    const std::vector<std::string> lines = summary_definitions(who_set());
+    EXPECT_EQ(lines[3], "消瘦：5 岁及以下身高别体重低于 -2 s.d.；5 岁以上年龄别 BMI 低于 -2 s.d.。");
+    EXPECT_EQ(lines[4], "超重：5 岁及以下身高别体重高于 +2 s.d.（含肥胖）；5 岁以上年龄别 BMI 高于 +1 s.d.（含肥胖）。");
+    EXPECT_EQ(lines[5], "肥胖：5 岁及以下身高别体重高于 +3 s.d.；5 岁以上年龄别 BMI 高于 +2 s.d.。");
+    EXPECT_EQ(lines[1], "低体重：年龄别体重低于 -2 s.d.。");  // one rule for every age
+    EXPECT_NE(lines[6].find("WHO 2007"), std::string::npos);
+    EXPECT_EQ(summary_definitions(ReferenceSet::builtin_1995)[3], "消瘦：身高别体重低于 -2 s.d.。");
+}
+
 struct Wilson {
     int count, of;
     double low, high;

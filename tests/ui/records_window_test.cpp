@@ -374,6 +374,52 @@ private slots:
         QCOMPARE(visits->rowCount(), 3);
     }
 
+    // After a past measurement is added, the row that shows as chosen is the
+    // visit the buttons act on, and a click on any row makes it the chosen
+    // one at once.
+    void the_row_shown_chosen_is_the_one_the_buttons_act_on() {
+        run_on(10, 10.2F);
+        window()->save_run();
+        h->session->open_history_window();
+        HistoryWindow* history = h->session->history_window();
+        history->show();
+        QVERIFY(QTest::qWaitForWindowExposed(history));
+        history->children_table()->selectRow(0);
+        QTableWidget* visits = history->visits_table();
+        QPushButton* mend = history->findChild<QPushButton*>("mend");
+        const auto click_row = [&](int row) {
+            QTest::mouseClick(visits->viewport(), Qt::LeftButton, {}, visits->visualItemRect(visits->item(row, 0)).center());
+        };
+        click_row(0);
+        QVERIFY(mend->isEnabled());
+        QTest::mouseClick(history->findChild<QPushButton*>("add_past"), Qt::LeftButton);
+        QPointer<VisitForm> form = history->visit_form();
+        QVERIFY(form);
+        form->date_box()->setText(QStringLiteral("2023-09-10"));
+        form->measure_boxes()[0]->setText(QStringLiteral("7.5"));
+        form->measure_boxes()[1]->setText(QStringLiteral("67.5"));
+        QVERIFY(form->save());
+        form->close();
+        QCOMPARE(visits->rowCount(), 2);
+        QCOMPARE(visits->item(0, 0)->text(), QStringLiteral("2023-09-10"));
+        // The visit chosen before is still the chosen one, in its new row.
+        const QList<QTableWidgetItem*> marked = visits->selectedItems();
+        QVERIFY(!marked.isEmpty());
+        QCOMPARE(marked.front()->row(), 1);
+        QCOMPARE(visits->currentRow(), 1);
+        QVERIFY(mend->isEnabled());
+        // A click on the new first row: chosen, its buttons at work.
+        for (const int row : {0, 1, 0}) {
+            click_row(row);
+            QVERIFY(mend->isEnabled());
+            QTest::mouseClick(mend, Qt::LeftButton);
+            QPointer<VisitForm> mending = history->visit_form();
+            QVERIFY(mending && mending->mending());
+            QCOMPARE(mending->date_box()->text(), visits->item(row, 0)->text());
+            mending->close();
+        }
+    }
+
     void a_saved_visit_is_mended_and_only_it_changes() {
         run_on(1, 12.5F);
         window()->save_run();

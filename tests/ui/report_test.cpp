@@ -38,15 +38,17 @@ class ReportTest : public WindowTest {
 
     // A report of a girl with `count` saved visits a month apart (the last on
     // the report's day), falling two grades at visit `fall_at` when set.
+    // Of a child of `sex` born in October of `birth_year`, when given.
     ReportContent content_with(int count, int fall_at = -1, const std::string& name = "小红",
-                               ReferenceSet set = ReferenceSet::builtin_1995) {
+                               ReferenceSet set = ReferenceSet::builtin_1995, const char* sex = kGirl,
+                               int birth_year = 2022) {
         ProgramState& state = h->session->state();
         ReportContent c;
         c.made_on = c.measured_on = {10, 12, 2024};
         ChildRecord& r = state.record;
         r.child_name = name;
-        r.child_sex = kGirl;
-        r.birth_day = 31, r.birth_month = 10, r.birth_year = 2022;
+        r.child_sex = sex;
+        r.birth_day = 31, r.birth_month = 10, r.birth_year = static_cast<Single>(birth_year);
         for (int i = 0; i < count; ++i) {
             const int months_back = count - 1 - i;
             CivilDate on{10, 12 - months_back % 12, 2024 - months_back / 12};
@@ -61,7 +63,7 @@ class ReportTest : public WindowTest {
         c.child = r;
         c.grid = state.grid;
         for (std::size_t i = 0; i < kGridRows.size(); ++i) {
-            c.charts[i] = set == who_set()
+            c.charts[i] = !reference_set_info(set).built_in
                               ? chart::added_set_chart_for_run(state, outcome, kGridRows[i].measure, c.measured_on, c.standing)
                               : chart::chart_for_run(state, outcome, kGridRows[i].measure);
             chart::narrow_age_axis(c.charts[i]);
@@ -194,7 +196,7 @@ private slots:
         const QString page = run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY(page.contains(name));
         // The set that graded the run is named, and every graded row has its z and percentile.
-        QVERIFY(page.contains(who ? QStringLiteral("参考：WHO") : QStringLiteral("参考：NCHS")));
+        QVERIFY(page.contains(who ? QStringLiteral("参考：WHO") : QStringLiteral("参考：内置参考值")));
         QVERIFY(page.contains(QStringLiteral("BMI ")));
         for (const RowStanding& row : content.standing.rows)
             if (row.z) QVERIFY2(page.contains(QString::fromStdString(z_text(row))), qPrintable(QString::fromStdString(z_text(row))));
@@ -231,6 +233,49 @@ private slots:
                 at = found;
             }
         }
+    }
+
+    // The curves' names at the charts' right edges, where curves come
+    // together near the end of a narrowed age axis (a boy's chest at two
+    // printed "+2s.d." onto "+1s.d."): none touches another, for both sexes
+    // under every set, at a few ages.
+    void the_curves_names_never_touch_data() {
+        QTest::addColumn<int>("set");
+        QTest::addColumn<QString>("sex");
+        QTest::addColumn<int>("birth_year");
+        for (std::size_t set = 0; set < reference_sets().size(); ++set)
+            for (const char* sex : {kBoy, kGirl})
+                for (const int birth_year : {2023, 2022, 2020})
+                    QTest::addRow("%s, %s, born %d", std::string(reference_sets()[set].key).c_str(), sex, birth_year)
+                        << static_cast<int>(set) << QString::fromUtf8(sex) << birth_year;
+    }
+    void the_curves_names_never_touch() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("poppler-utils is not installed");
+        QFETCH(int, set);
+        QFETCH(QString, sex);
+        QFETCH(int, birth_year);
+        const std::string sex_text = sex.toStdString();
+        const ReportContent content = content_with(0, -1, "小明", ReferenceSet{static_cast<std::uint8_t>(set)},
+                                                   sex_text.c_str(), birth_year);
+        const QString pdf = h->records_folder.filePath(QStringLiteral("names.pdf"));
+        QString error;
+        QVERIFY2(export_report_pdf(pdf, content, error), qPrintable(error));
+        std::vector<Word> names;
+        for (const Word& w : words_of(pdf))
+            for (const char* name : visual::kBandNames)
+                if (w.text == QString::fromUtf8(name)) names.push_back(w);
+        QVERIFY(names.size() >= 5);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            for (std::size_t k = i + 1; k < names.size(); ++k) {
+                const QRectF& a = names[i].box;
+                const QRectF& b = names[k].box;
+                const bool side_by_side = a.right() <= b.left() || b.right() <= a.left();
+                const bool one_above = a.bottom() < b.top() || b.bottom() < a.top();
+                QVERIFY2(side_by_side || one_above,
+                         qPrintable(QStringLiteral("\"%1\" touches \"%2\" at %3 pt").arg(names[i].text, names[k].text)
+                                        .arg(a.top())));
+            }
     }
 
     void every_colour_of_the_page_reads_at_least_four_and_a_half_to_one() {

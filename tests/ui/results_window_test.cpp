@@ -297,7 +297,7 @@ private slots:
         };
         const QStringList builtin = grid_texts();
         const auto label = [&](const char* name) { return window()->findChild<QLabel*>(QLatin1String(name))->text(); };
-        QCOMPARE(label("reference_name"), QStringLiteral("参考：1995 九市（内置）"));
+        QCOMPARE(label("reference_name"), QStringLiteral("参考：内置参考值"));
         QCOMPARE(label("standing_weight"), QStringLiteral("约 0.00  P50"));
 
         window()->findChild<QAction*>("m_reference_who")->trigger();
