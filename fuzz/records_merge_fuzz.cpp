@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -21,8 +22,11 @@ namespace fs = std::filesystem;
 
 const fs::path& folder() {
     static const fs::path path = [] {
-        fs::path p = fs::temp_directory_path() / ("tovrenal-merge-fuzz-" + std::to_string(::getpid()));
+        // In memory where there is such a folder: every merge syncs its copy and its records.
+        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        fs::path p = base / ("tovrenal-merge-fuzz-" + std::to_string(::getpid()));
         fs::create_directories(p);
+        std::atexit([] { fs::remove_all(folder()); });
         return p;
     }();
     return path;
