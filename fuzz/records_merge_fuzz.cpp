@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -20,16 +19,12 @@ namespace {
 using namespace tovrenal;
 namespace fs = std::filesystem;
 
-const fs::path& folder() {
-    static const fs::path path = [] {
-        // In memory where there is such a folder: every merge syncs its copy and its records.
-        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        fs::path p = base / ("tovrenal-merge-fuzz-" + std::to_string(::getpid()));
-        fs::create_directories(p);
-        std::atexit([] { fs::remove_all(folder()); });
-        return p;
-    }();
-    return path;
+// A folder of its own for each input, in memory where there is such a
+// folder (every merge syncs its copy and its records), removed after it:
+// nothing is left behind however the run ends between inputs.
+fs::path folder() {
+    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    return base / ("tovrenal-merge-fuzz-" + std::to_string(::getpid()));
 }
 
 bool sound(const records::Visit& v) {
@@ -47,14 +42,14 @@ bool sound(const records::ChildKey& c) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fs::path source = folder() / "source.sqlite";
-    const fs::path records_path = folder() / "records.sqlite";
+    const fs::path dir = folder();
+    fs::create_directories(dir);
+    const fs::path source = dir / "source.sqlite";
+    const fs::path records_path = dir / "records.sqlite";
     {
         std::ofstream out(source, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(records_path.string() + suffix);
-    fs::remove_all(folder() / "backups");
 
     records::Status status;
     auto store = records::RecordsStore::open(records_path.string(), records::RecordsStore::Mode::create, status);
@@ -74,5 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const records::Visit& v : store->visits(c.id, status))
             if (!sound(v)) __builtin_trap();
     }
+    store.reset();
+    fs::remove_all(dir);
     return 0;
 }
