@@ -50,7 +50,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   -DTOVRENAL_FUZZ=ON -DTOVRENAL_BUILD_UI=OFF -DTOVRENAL_BUILD_TESTS=OFF
 cmake --build build-fuzz
 fuzz_seconds=${TOVRENAL_FUZZ_SECONDS:-60}
-for target in leading_number number_text assessment csv_batch standing xlsx; do
+for target in leading_number number_text assessment csv_batch standing xlsx records_merge; do
   work=$(mktemp -d)
   mkdir -p "$work/corpus"
   echo "-- ${target}_fuzz for ${fuzz_seconds} s"
@@ -63,4 +63,4 @@ for target in leading_number number_text assessment csv_batch standing xlsx; do
   grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units)' "$work/log"
   rm -rf "$work"
 done
-echo "fuzz: 6 passed, 0 failed"
+echo "fuzz: 7 passed, 0 failed"

@@ -24,7 +24,6 @@
 namespace tovrenal::cli {
 using roster::parse_child;
 using roster::RecordView;
-using roster::valid_utf8;
 }  // namespace tovrenal::cli
 
 namespace tovrenal::cli {

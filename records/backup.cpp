@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <map>
 #include <memory>
+#include <new>
+#include <optional>
+#include <unordered_map>
 
 #include "core/iso_date.h"
 #include "core/system_error_text.h"
@@ -31,35 +33,6 @@ Status copy_failure(const std::string& path, int code, const char* doing) {
     s.fault = (code & 0xFF) == SQLITE_FULL ? Fault::disk_full : (code & 0xFF) == SQLITE_READONLY ? Fault::read_only : Fault::io;
     s.message = "无法写入备份 " + path + "（" + doing + "，错误代码 " + std::to_string(code) + "）";
     return s;
-}
-
-struct Database {
-    sqlite3* db = nullptr;
-    Database() = default;
-    Database(const Database&) = delete;
-    Database& operator=(const Database&) = delete;
-    ~Database() { close(); }
-    void close() {
-        sqlite3_close_v2(db);
-        db = nullptr;
-    }
-};
-
-std::string uri_of(const std::string& path) {
-    // A file: URI, so the file can be opened immutable: nothing is written
-    // beside it, not even a log.
-    std::string uri = "file:";
-    for (const char c : path) {
-        if (c == '%' || c == '?' || c == '#') {
-            constexpr char kHex[] = "0123456789ABCDEF";
-            uri += '%';
-            uri += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
-            uri += kHex[static_cast<unsigned char>(c) & 0xF];
-        } else {
-            uri += c;
-        }
-    }
-    return uri + "?immutable=1";
 }
 
 std::vector<std::string> files_in(const std::string& folder) {
@@ -187,138 +160,83 @@ AutoBackup auto_backup(RecordsStore& store, const CivilDate& today, Status& stat
 
 namespace {
 
-struct SourceVisit {
-    ChildKey child;
-    Visit visit;  // measures and date only
-};
-
-// Reads every child and visit of the records file at `source`, opened
-// immutable; false with `status` saying why when it is no records file of a
-// version this program reads.
-bool read_source(const std::string& source, std::vector<ChildKey>& children, std::vector<SourceVisit>& visits,
-                 Status& status) {
-    const auto not_records = [&](const std::string& why) {
-        status.fault = Fault::not_records;
-        status.message = "文件 " + source + " " + why + "当前档案没有被改动。";
-        return false;
-    };
-    struct stat info {};
-    if (::stat(source.c_str(), &info) != 0) return not_records("无法打开（" + system_error_text(errno) + "）。");
-    if (!S_ISREG(info.st_mode) || info.st_size == 0) return not_records("不是档案文件。");
-    Database db;
-    if (sqlite3_open_v2(uri_of(source).c_str(), &db.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
-        return not_records("无法打开。");
-    int version = -1;
-    {
-        Statement read(db.db, "PRAGMA user_version");
-        if (read.step() != SQLITE_ROW) return not_records("不是档案文件，或已损坏。");
-        version = static_cast<int>(read.integer(0));
-    }
-    {
-        Statement check(db.db, "PRAGMA quick_check");
-        if (check.step() != SQLITE_ROW || check.text(0) != "ok") return not_records("已损坏。");
-    }
-    if (version > kSchemaVersion) {
-        status.fault = Fault::newer_schema;
-        status.message = "文件 " + source + " 由更新版本的程序写成（版本 " + std::to_string(version) +
-                         "），本程序不能读取它。当前档案没有被改动。";
-        return false;
-    }
-    if (version < 1) return not_records("不是本程序的档案文件。");
-    // Versions 1 and 2 share these columns.
-    {
-        Statement list(db.db, "SELECT name, sex, birth_year, birth_month, birth_day FROM children ORDER BY id");
-        while (list.step() == SQLITE_ROW)
-            children.push_back({list.text(0), list.text(1), list.real(2), list.real(3), list.real(4)});
-        if (list.code() != SQLITE_DONE) return not_records("不是本程序的档案文件，或已损坏。");
-    }
-    Statement list(db.db, R"(SELECT c.name, c.sex, c.birth_year, c.birth_month, c.birth_day, v.visit_date,
-                                    v.weight_kg, v.height_cm, v.sitting_height_cm, v.head_cm, v.chest_cm
-                             FROM visits v JOIN children c ON c.id = v.child_id ORDER BY c.id, v.visit_date)");
-    while (list.step() == SQLITE_ROW) {
-        SourceVisit s;
-        s.child = {list.text(0), list.text(1), list.real(2), list.real(3), list.real(4)};
-        s.visit.date = list.text(5);
-        s.visit.weight_kg = to_single(list.real(6)), s.visit.height_cm = to_single(list.real(7));
-        s.visit.sitting_height_cm = to_single(list.real(8)), s.visit.head_cm = to_single(list.real(9));
-        s.visit.chest_cm = to_single(list.real(10));
-        visits.push_back(std::move(s));
-    }
-    if (list.code() != SQLITE_DONE) return not_records("不是本程序的档案文件，或已损坏。");
-    return true;
-}
+// How far the progress bar is when the file is read and when the questions
+// are asked; the writing takes the rest.
+constexpr int kReadDone = 400;
+constexpr int kAskedDone = 500;
+constexpr int kDone = 1000;
+constexpr std::size_t kVisitsBetweenReports = 1024;
 
 bool same_measures(const Visit& a, const Visit& b) {
     return a.weight_kg == b.weight_kg && a.height_cm == b.height_cm && a.sitting_height_cm == b.sitting_height_cm &&
            a.head_cm == b.head_cm && a.chest_cm == b.chest_cm;
 }
 
-std::string key_of(const ChildKey& c, const std::string& date) {
-    return c.name + '\x1F' + c.sex + '\x1F' + std::to_string(c.birth_year) + '\x1F' + std::to_string(c.birth_month) +
-           '\x1F' + std::to_string(c.birth_day) + '\x1F' + date;
+Status cancelled() {
+    Status s;
+    s.fault = Fault::cancelled;
+    s.message = "合并已取消。当前档案没有被改动。";
+    return s;
 }
 
-}  // namespace
+// merge_records without the guard against running out of memory.
+bool merge_unguarded(RecordsStore& store, const std::string& source,
+                     const std::function<Choice(const MergeConflict&)>& choose, const CivilDate& today,
+                     MergeReport& report, Status& status, const MergeControl& control, const MergeLimits& limits) {
+    MergeSource from;
+    if (!read_merge_source(source, today, limits, control, kReadDone, from, status)) return false;
+    report.refused = from.refused;
+    // A file with nothing usable changes nothing, and needs no copy first.
+    if (from.children.empty()) return true;
 
-bool merge_records(RecordsStore& store, const std::string& source,
-                   const std::function<Choice(const MergeConflict&)>& choose, const CivilDate& today,
-                   MergeReport& report, Status& status) {
-    status = {};
-    report = {};
-    std::vector<ChildKey> children;
-    std::vector<SourceVisit> visits;
-    if (!read_source(source, children, visits, status)) return false;
-
-    // Each visit graded again from its measures, as a run on its date.
-    auto state = std::make_unique<ProgramState>();
-    fill_all_tables(state->tables);
-    std::erase_if(visits, [&](SourceVisit& s) {
-        ChildRecord record;
-        CivilDate on;
-        if (!restore(s.child, s.visit, record, on)) return true;  // no date: nothing to keep
-        state->record = record;
-        evaluate_run(*state, on);
-        s.visit = visit_of(*state, on);
-        return false;
-    });
-
-    // The questions first, with no lock held while the parent thinks.
-    std::map<std::string, bool> take_theirs;
+    // The questions first, with no lock held while the parent thinks. A
+    // conflict's "theirs" holds the file's date and measures.
+    std::unordered_map<std::size_t, bool> take_theirs;  // by the visit's place in from.visits
     {
+        std::vector<std::optional<std::int64_t>> known(from.children.size());
+        std::vector<bool> looked(from.children.size());
         std::optional<bool> for_all;
-        for (const SourceVisit& s : visits) {
-            int code = SQLITE_OK;
-            std::int64_t id = 0;
-            Statement find(store.database(), R"(SELECT id FROM children WHERE name = ?1 AND sex = ?2 AND birth_year = ?3
-                                                AND birth_month = ?4 AND birth_day = ?5)");
-            find.bind(1, s.child.name).bind(2, s.child.sex).bind(3, s.child.birth_year);
-            find.bind(4, s.child.birth_month).bind(5, s.child.birth_day);
-            code = find.step();
-            if (code == SQLITE_DONE) continue;
-            if (code != SQLITE_ROW) {
-                status = store.failure(code, "读取");
-                return false;
+        for (std::size_t i = 0; i < from.visits.size(); ++i) {
+            if (i % kVisitsBetweenReports == 0) {
+                if (control.cancelled()) {
+                    status = cancelled();
+                    return false;
+                }
+                control.report(kReadDone + int(i * (kAskedDone - kReadDone) / from.visits.size()));
             }
-            id = find.integer(0);
-            const auto mine = store.visit_on(id, s.visit.date, code);
+            const SourceVisit& s = from.visits[i];
+            const ChildKey& child = from.children[s.child];
+            if (!looked[s.child]) {
+                known[s.child] = store.find_child(child, status);
+                looked[s.child] = true;
+                if (!status) return false;
+            }
+            if (!known[s.child]) continue;
+            const Visit theirs = measured_visit(s);
+            int code = SQLITE_OK;
+            const auto mine = store.visit_on(*known[s.child], theirs.date, code);
             if (code != SQLITE_OK) {
                 status = store.failure(code, "读取");
                 return false;
             }
-            if (!mine || same_measures(*mine, s.visit)) continue;
-            bool theirs = false;
+            if (!mine || same_measures(*mine, theirs)) continue;
+            bool taken = false;
             if (for_all) {
-                theirs = *for_all;
+                taken = *for_all;
             } else {
-                switch (choose({s.child, *mine, s.visit})) {
-                    case Choice::keep_mine: theirs = false; break;
-                    case Choice::take_theirs: theirs = true; break;
-                    case Choice::keep_mine_for_all: theirs = false, for_all = false; break;
-                    case Choice::take_theirs_for_all: theirs = true, for_all = true; break;
+                switch (choose({child, *mine, theirs})) {
+                    case Choice::keep_mine: taken = false; break;
+                    case Choice::take_theirs: taken = true; break;
+                    case Choice::keep_mine_for_all: taken = false, for_all = false; break;
+                    case Choice::take_theirs_for_all: taken = true, for_all = true; break;
                 }
             }
-            take_theirs[key_of(s.child, s.visit.date)] = theirs;
+            take_theirs[i] = taken;
         }
+    }
+    if (control.cancelled()) {
+        status = cancelled();
+        return false;
     }
 
     // A copy of the current records before anything changes.
@@ -334,53 +252,48 @@ bool merge_records(RecordsStore& store, const std::string& source,
     status = backup_to_file(store, report.backup);
     if (!status) return false;
 
-    // Then the whole merge in one transaction: a kill leaves the records as
-    // they were or fully merged.
+    // Then the whole merge in one transaction: a kill, a failure or a
+    // cancel leaves the records as they were, or they are fully merged.
     sqlite3* db = store.database();
     if (const int code = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); code != SQLITE_OK) {
         status = store.failure(code, "合并");
         return false;
     }
-    const auto rollback = [&](int code) {
+    const auto rollback = [&](const Status& why) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        status = store.failure(code, "合并");
+        status = why;
         const std::string backup = report.backup;
         report = {};
         report.backup = backup;
         return false;
     };
-    std::map<std::string, std::int64_t> ids;
-    const auto id_of = [&](const ChildKey& c, std::int64_t& id) {
-        const std::string k = key_of(c, "");
-        if (const auto it = ids.find(k); it != ids.end()) {
-            id = it->second;
-            return SQLITE_OK;
-        }
+    std::vector<std::int64_t> ids(from.children.size());
+    for (std::size_t c = 0; c < from.children.size(); ++c) {
+        if (control.cancelled()) return rollback(cancelled());
         bool added = false;
-        const int code = store.add_child(c, id, added);
-        if (code == SQLITE_OK) {
-            ids[k] = id;
-            if (added) ++report.children_added;
-        }
-        return code;
-    };
-    for (const ChildKey& c : children) {
-        std::int64_t id = 0;
-        if (const int code = id_of(c, id); code != SQLITE_OK) return rollback(code);
+        if (const int code = store.add_child(from.children[c], ids[c], added); code != SQLITE_OK)
+            return rollback(store.failure(code, "合并"));
+        if (added) ++report.children_added;
     }
-    for (const SourceVisit& s : visits) {
-        std::int64_t id = 0;
-        if (const int code = id_of(s.child, id); code != SQLITE_OK) return rollback(code);
+    auto state = std::make_unique<ProgramState>();
+    fill_all_tables(state->tables);
+    for (std::size_t i = 0; i < from.visits.size(); ++i) {
+        if (control.cancelled()) return rollback(cancelled());
+        if (i % kVisitsBetweenReports == 0)
+            control.report(kAskedDone + int(i * (kDone - kAskedDone) / from.visits.size()));
+        const SourceVisit& s = from.visits[i];
+        const std::int64_t id = ids[s.child];
+        Visit theirs = measured_visit(s);
         int code = SQLITE_OK;
-        const auto mine = store.visit_on(id, s.visit.date, code);
-        if (code != SQLITE_OK) return rollback(code);
-        if (mine && same_measures(*mine, s.visit)) {
+        const auto mine = store.visit_on(id, theirs.date, code);
+        if (code != SQLITE_OK) return rollback(store.failure(code, "合并"));
+        if (mine && same_measures(*mine, theirs)) {
             ++report.visits_same;
             continue;
         }
         if (mine) {
             // Asked above; a visit saved since by another copy of the program is kept.
-            const auto it = take_theirs.find(key_of(s.child, s.visit.date));
+            const auto it = take_theirs.find(i);
             if (it == take_theirs.end() || !it->second) {
                 ++report.conflicts_kept;
                 continue;
@@ -389,10 +302,40 @@ bool merge_records(RecordsStore& store, const std::string& source,
         } else {
             ++report.visits_added;
         }
-        if (const int put = store.put_visit(id, s.visit); put != SQLITE_OK) return rollback(put);
+        // Graded again from its measures, as a run on its date.
+        CivilDate on;
+        restore(from.children[s.child], theirs, state->record, on);
+        evaluate_run(*state, on);
+        theirs = visit_of(*state, on);
+        if (const int put = store.put_visit(id, theirs); put != SQLITE_OK) return rollback(store.failure(put, "合并"));
     }
-    if (const int code = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); code != SQLITE_OK) return rollback(code);
+    if (control.cancelled()) return rollback(cancelled());
+    if (const int code = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); code != SQLITE_OK)
+        return rollback(store.failure(code, "合并"));
+    control.report(kDone);
     return true;
+}
+
+}  // namespace
+
+bool merge_records(RecordsStore& store, const std::string& source,
+                   const std::function<Choice(const MergeConflict&)>& choose, const CivilDate& today,
+                   MergeReport& report, Status& status, const MergeControl& control, const MergeLimits& limits) {
+    status = {};
+    report = {};
+    try {
+        return merge_unguarded(store, source, choose, today, report, status, control, limits);
+    } catch (const std::bad_alloc&) {
+        // Whatever the file held, running out of memory is a message, never an abort.
+        if (sqlite3_get_autocommit(store.database()) == 0)
+            sqlite3_exec(store.database(), "ROLLBACK", nullptr, nullptr, nullptr);
+        const std::string backup = report.backup;
+        report = {};
+        report.backup = backup;
+        status.fault = Fault::io;
+        status.message = "内存不足，无法合并文件 " + source + "。当前档案没有被改动。";
+        return false;
+    }
 }
 
 }  // namespace tovrenal::records

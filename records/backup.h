@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "records/merge_source.h"
 #include "records/records_store.h"
 
 namespace tovrenal::records {
@@ -44,14 +45,15 @@ struct MergeReport {
     int visits_same = 0;         // on a date both have, with the same measures
     int conflicts_kept = 0;      // this computer's visit kept
     int conflicts_replaced = 0;  // the file's visit taken
-    std::string backup;          // the copy of the current records taken first
+    std::string backup;          // the copy of the current records taken first; empty when none was needed
+    std::vector<RefusedRows> refused;  // rows of the file left out, and why
 };
 
 // A visit on a date both files have, with other measures.
 struct MergeConflict {
     ChildKey child;
     Visit mine;    // in the current records
-    Visit theirs;  // in the chosen file
+    Visit theirs;  // in the chosen file: its date and measures
 };
 enum class Choice {
     keep_mine,
@@ -60,15 +62,21 @@ enum class Choice {
     take_theirs_for_all,
 };
 
-// Reads the records file at `source` (never written, not even a log beside
-// it) and merges it into `store` in one transaction: a child is known by
-// name, sex and birth date; a visit on a date the current records lack is
-// added, graded again from its measures as a run on its date; a visit on a
-// date both have with other measures is settled by `choose`. The current
-// records are copied to `backups/` first. A file that is not a records
-// file, is damaged or is newer than this program changes nothing.
+// Reads the records file at `source` as untrusted input (see
+// read_merge_source: never written, not even a log beside it; every row
+// checked, the rows that fail counted in `report.refused` and left out) and
+// merges it into `store` in one transaction: a child is known by name, sex
+// and birth date; a visit on a date the current records lack is added,
+// graded again from its measures as a run on its date; a visit on a date
+// both have with other measures is settled by `choose`. The current records
+// are copied to `backups/` first. A file that is not a records file, is
+// damaged, newer than this program or past `limits`, holds no usable child,
+// or a merge that fails, runs out of memory or is cancelled through
+// `control` (Fault::cancelled) changes nothing. Safe to run on a thread of
+// its own while nothing else uses `store`; `choose` is called on it.
 bool merge_records(RecordsStore& store, const std::string& source,
                    const std::function<Choice(const MergeConflict&)>& choose, const CivilDate& today,
-                   MergeReport& report, Status& status);
+                   MergeReport& report, Status& status, const MergeControl& control = {},
+                   const MergeLimits& limits = {});
 
 }  // namespace tovrenal::records

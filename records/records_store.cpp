@@ -114,10 +114,16 @@ std::string birth_date_text(const ChildKey& child) {
     // The year as typed (a whole year has four digits); month and day two.
     std::string year = number_text(to_single(child.birth_year));
     if (!year.empty() && year.front() == ' ') year.erase(0, 1);
+    // Month and day are whole numbers below 100 in any sound record; a field
+    // saved otherwise is written as its number, never cast to an int it
+    // may not fit.
     const auto two = [](double v) {
-        const int n = static_cast<int>(v);
-        std::string text = std::to_string(n);
-        if (n >= 0 && n < 10) text.insert(text.begin(), '0');
+        if (v >= 0 && v < 100 && std::trunc(v) == v) {
+            const int n = static_cast<int>(v);
+            return (n < 10 ? "0" : "") + std::to_string(n);
+        }
+        std::string text = number_text(to_single(v));
+        if (!text.empty() && text.front() == ' ') text.erase(0, 1);
         return text;
     };
     return year + "-" + two(child.birth_month) + "-" + two(child.birth_day);

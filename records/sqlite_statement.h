@@ -1,6 +1,6 @@
 #pragma once
-// A prepared SQLite statement, bound and stepped, finalised when it goes:
-// for the records' own modules only.
+// A prepared SQLite statement, bound and stepped, finalised when it goes,
+// and a connection closed when it goes: for the records' own modules only.
 
 #include <sqlite3.h>
 
@@ -8,6 +8,19 @@
 #include <string>
 
 namespace tovrenal::records {
+
+// A connection of one module's own, closed when it goes.
+struct Database {
+    sqlite3* db = nullptr;
+    Database() = default;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    ~Database() { close(); }
+    void close() {
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+};
 
 // Statements, bound and stepped; finalised when they go.
 class Statement {
@@ -44,6 +57,8 @@ public:
     }
     [[nodiscard]] double real(int i) const { return sqlite3_column_double(stmt_, i); }
     [[nodiscard]] std::int64_t integer(int i) const { return sqlite3_column_int64(stmt_, i); }
+    // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL: what the cell holds.
+    [[nodiscard]] int type(int i) const { return sqlite3_column_type(stmt_, i); }
 
 private:
     sqlite3_stmt* stmt_ = nullptr;

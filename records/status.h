@@ -14,6 +14,7 @@ enum class Fault {
     disk_full,
     busy,           // another copy held the file past the busy timeout
     io,             // any other failure of the disk or the library
+    cancelled,      // stopped by the user; nothing was changed
 };
 
 struct Status {

@@ -38,12 +38,16 @@ VisitEntryCheck check_visit_entry(const ChildKey& child, const VisitEntryTexts& 
     birth.birth_month = to_single(child.birth_month);
     birth.birth_day = to_single(child.birth_day);
     if (!day) {
+        check.date_fault = date_text.find_first_not_of(" \t") == std::string::npos ? DateFault::missing
+                                                                                     : DateFault::not_a_day;
         check.date_problem = date_text.find_first_not_of(" \t") == std::string::npos
                                  ? "请填写测量日期，例如 2024-03-10。"
                                  : "测量日期应是真实的一天，写成 YYYY-MM-DD，例如 2024-03-10。";
     } else if (born_after(birth, *day)) {
+        check.date_fault = DateFault::before_birth;
         check.date_problem = "测量日期早于出生日期（" + birth_date_text(child) + "）。";
     } else if (today < *day) {
+        check.date_fault = DateFault::after_today;
         check.date_problem = "测量日期在今天（" + iso_date(today) + "）之后。";
     } else {
         check.date = day;

@@ -22,8 +22,12 @@ struct VisitEntryTexts {
     std::array<std::string, 5> measures;
 };
 
+// Why a measurement date is not kept, as a kind a list can count by.
+enum class DateFault { none, missing, not_a_day, before_birth, after_today };
+
 struct VisitEntryCheck {
     std::optional<CivilDate> date;  // the day, when it is a real day from birth to today
+    DateFault date_fault = DateFault::none;
     std::string date_problem;       // why not, in a short sentence; empty when it is
     // The entry form's range warnings ("体重输入可能有错！") of the measures
     // outside their plausible range; they ask, they do not refuse.

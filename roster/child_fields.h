@@ -9,6 +9,7 @@
 
 #include "core/age.h"
 #include "core/child_record.h"
+#include "core/utf8_text.h"
 #include "roster/csv_reader.h"
 #include "roster/roster_columns.h"
 
@@ -37,8 +38,5 @@ ParsedChild parse_child(const CsvRecord& record, const ColumnMap& columns, const
 // The same for a record seen where it lies.
 ParsedChild parse_child(const RecordView& record, const ColumnMap& columns, const CivilDate& today,
                         bool raw_text = false);
-
-// Whether `s` is well-formed UTF-8 (no overlong forms, no surrogates).
-bool valid_utf8(std::string_view s);
 
 }  // namespace tovrenal::roster

@@ -17,6 +17,7 @@
 #include "ui/history_window.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/message_boxes.h"
+#include "ui/records/merge_progress.h"
 #include "ui/report.h"
 #include "ui/results_window.h"
 #include "ui/session.h"
@@ -315,10 +316,23 @@ void ResultsWindow::merge_records_file() {
         }
     };
     records::MergeReport report;
-    if (!records::merge_records(*store, QFile::encodeName(path).toStdString(), choose,
-                                session_.platform().clock.today(), report, status)) {
+    if (!merge_with_progress(this, title, *store, QFile::encodeName(path).toStdString(), choose,
+                             session_.platform().clock.today(), report, status)) {
+        if (status.fault == records::Fault::cancelled) {
+            boxes.plain(this, title, text(status.message));
+            say(QStringLiteral("已取消合并"));
+            return;
+        }
         boxes.stop(this, title, text(status.message));
         say(QStringLiteral("未合并：") + text(status.message));
+        return;
+    }
+    const QString refused = refused_rows_text(report.refused);
+    if (report.backup.empty()) {
+        // Nothing in the file could be kept: nothing was changed.
+        boxes.plain(this, title, QStringLiteral("文件中没有可以合并的记录，当前档案没有被改动。") +
+                                     (refused.isEmpty() ? QString() : QStringLiteral("\n") + refused));
+        say(QStringLiteral("未合并：文件中没有可以合并的记录"));
         return;
     }
     QString done = QStringLiteral("合并完成：新增儿童 %1 名，新增测量 %2 次，两边相同的 %3 次。")
@@ -330,6 +344,7 @@ void ResultsWindow::merge_records_file() {
                     .arg(report.conflicts_kept + report.conflicts_replaced)
                     .arg(report.conflicts_kept)
                     .arg(report.conflicts_replaced);
+    if (!refused.isEmpty()) done += QStringLiteral("\n") + refused;
     done += QStringLiteral("\n合并前的档案已备份为 %1").arg(text(report.backup));
     boxes.plain(this, title, done);
     say(QStringLiteral("已合并 %1").arg(path));

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "records_fixtures.h"
 #include <signal.h>
 #include <sqlite3.h>
@@ -466,6 +468,26 @@ TEST_F(RecordsTest, VisitsComeBackOldestFirstWhateverTheOrderOfSaving) {
     day_zero.date = "2024-12-31";
     ASSERT_TRUE(restore({"小红", kGirl, 2022, 10, 31}, day_zero, record, on));
     EXPECT_EQ(on, (CivilDate{31, 12, 2024}));
+}
+
+// A birth date as the history shows it, for the fields a sound record
+// holds and for fields saved before they were checked (no int they may not
+// fit is ever made of them).
+TEST(BirthDateText, WholeFieldsArePaddedAndAnyOtherIsWrittenAsItsNumber) {
+    constexpr double kHuge = 1e308, kInfinite = std::numeric_limits<double>::infinity();
+    const struct {
+        double year, month, day;
+        const char* shown;
+    } cases[] = {
+        {2023, 3, 10, "2023-03-10"},
+        {2022, 10, 31, "2022-10-31"},
+        {2023, 0, 0, "2023-00-00"},
+        {kInfinite, -2147483648.0, 2, "∞--2.147484E+09-02"},
+        {2020, kHuge, 1.5, "2020-∞-1.5"},
+        {2020, 13, -1, "2020-13--1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(birth_date_text({"小明", kBoy, c.year, c.month, c.day}), c.shown) << c.shown;
 }
 
 TEST(VisitsCsv, OpensInASpreadsheet) {

@@ -7,9 +7,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -19,6 +21,7 @@
 #include "ui/entry_form.h"
 #include "ui/growth_chart_view.h"
 #include "ui/history_window.h"
+#include "ui/records/merge_progress.h"
 #include "ui/records/visit_form.h"
 #include "ui/results_window.h"
 #include "records_fixtures.h"
@@ -503,6 +506,7 @@ private slots:
         }
         h->doubles.boxes.chosen_open_path = other;
         h->doubles.boxes.choice_answers = {1};  // take the file's
+        h->doubles.clock.date = {10, 3, 2024};  // merged later: no visit of the file's is after today
         action("m_restore")->trigger();
         QCOMPARE(h->doubles.boxes.choices_asked.size(), 1);
         QVERIFY(h->doubles.boxes.choices_asked[0].contains(QStringLiteral("2024-03-01")));
@@ -531,6 +535,61 @@ private slots:
         window()->show_chart_of(Measure::height);
         window()->show_chart_of(Measure::weight);
         QCOMPARE(window()->growth_chart()->model().visits.size(), std::size_t{2});
+    }
+
+    // A merge runs off the window's thread behind a progress box with 取消:
+    // cancelled while it asks about a conflict, it changes nothing and says so
+    // calmly; let run, its report lists the file's rows left out, and why.
+    void a_merge_can_be_cancelled_and_lists_the_rows_left_out() {
+        run_on(1, 10.2F);
+        window()->save_run();
+        const QString other = h->records_folder.filePath(QStringLiteral("other.sqlite"));
+        write_records(other, (std::string(testing_support::kVersionOneSchema) + R"(
+            INSERT INTO children VALUES (1, '小明', '男', 2023, 3, 10), (2, '', '男', 2023, 1, 1),
+                                        (3, '小刚', '未知', 2023, 1, 1), (4, '小红', '女', 2023, 3, 10);
+            INSERT INTO visits VALUES (1, 1, '2024-03-01', 9.5, 76, 47, 46, 46), (2, 4, '9999-12-31', 9, 76, 47, 46, 46),
+                                      (3, 4, '2024-03-01', 9, 76, 47, 46, 46);
+            PRAGMA user_version = 1;)")
+                                     .c_str());
+        const QString records = h->session->records_path;
+        const QByteArray before = bytes(records) + '|' + bytes(records + QStringLiteral("-wal"));
+        h->doubles.boxes.chosen_open_path = other;
+        h->doubles.boxes.choice_answers = {1};  // take the file's
+        bool cancelled = false;
+        h->doubles.boxes.while_choosing = [&] {
+            // Asked on the window's thread, the progress box up behind the question.
+            QCOMPARE(QThread::currentThread(), qApp->thread());
+            auto* progress = window()->findChild<QProgressDialog*>(QLatin1String(kMergeProgressName));
+            QVERIFY(progress != nullptr);
+            QVERIFY(progress->isModal());
+            progress->show();
+            QPushButton* cancel = nullptr;
+            for (QPushButton* b : progress->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("取消")) cancel = b;
+            QVERIFY(cancel != nullptr);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            cancelled = true;
+        };
+        action("m_restore")->trigger();
+        QVERIFY(cancelled);
+        QCOMPARE(h->doubles.boxes.choices_asked.size(), 1);
+        QVERIFY(!h->doubles.boxes.shown.empty());
+        QVERIFY(!h->doubles.boxes.shown.back().stop_icon);
+        QCOMPARE(h->doubles.boxes.shown.back().text, QStringLiteral("合并已取消。当前档案没有被改动。"));
+        QCOMPARE(bytes(records) + '|' + bytes(records + QStringLiteral("-wal")), before);
+        QVERIFY(window()->findChild<QProgressDialog*>() == nullptr);
+
+        h->doubles.boxes.while_choosing = {};
+        h->doubles.boxes.choice_answers = {1};
+        action("m_restore")->trigger();
+        const QString report = h->doubles.boxes.shown.back().text;
+        QVERIFY2(report.contains(QStringLiteral("新增儿童 1 名，新增测量 1 次")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("文件中有 3 行有误，没有合并：\n  儿童的姓名是空的：1 行\n"
+                                                "  儿童的性别不是“男”或“女”：1 行\n  测量日期在今天之后：1 行")),
+                 qPrintable(report));
+        run_on(1, 10.2F);
+        window()->show_chart_of(Measure::weight);
+        QCOMPARE(window()->growth_chart()->model().visits[0].value_text, std::string("9.5"));
     }
 
     // Saved under the built-in tables, shown under WHO: the history grades

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "ui/platform/program_launcher.h"
 #include "ui/platform/registry.h"
 #include "ui/platform/shell.h"
+#include "ui/records/merge_progress.h"
 #include "ui/results_window.h"
 #include "ui/session.h"
 #include "ui/visual_constants.h"
@@ -89,8 +91,11 @@ public:
     // Questions with several answers, and the answers given in turn (then: the first).
     QStringList choices_asked;
     std::vector<int> choice_answers;
+    // Run as each such question is asked, before it is answered.
+    std::function<void()> while_choosing;
     int choose(QWidget*, const QString&, const QString& text, const QStringList&) override {
         choices_asked << text;
+        if (while_choosing) while_choosing();
         if (choice_answers.empty()) return 0;
         const int answer = choice_answers.front();
         choice_answers.erase(choice_answers.begin());
@@ -207,14 +212,17 @@ struct Harness {
 };
 
 // Fails the running test when a real modal box is up, and closes it so the
-// test goes on to its end instead of waiting for a user.
+// test goes on to its end instead of waiting for a user. The merge's
+// progress box waits for no user (it closes when the merge ends), however
+// slowly a loaded machine runs it.
 class ModalGuard : public QObject {
 public:
     ModalGuard() {
         timer_.setInterval(20);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (modal != nullptr && modal->objectName() != QLatin1String(RecordingBoxes::kExpectedBox)) {
+            if (modal != nullptr && modal->objectName() != QLatin1String(RecordingBoxes::kExpectedBox) &&
+                modal->objectName() != QLatin1String(kMergeProgressName)) {
                 seen_ = modal->objectName() + QLatin1Char(' ') + modal->windowTitle();
                 modal->close();
             }

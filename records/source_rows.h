@@ -1,0 +1,59 @@
+#pragma once
+// The rows of a records file from elsewhere, checked one by one before any
+// is kept: a child's name, sex and birth date, a visit's date and measures,
+// by the rules the entry form and 补录 apply to what a parent types. A row
+// that fails is never kept and never mended into a made-up value; it is
+// counted under the reason it failed for.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/age.h"
+#include "core/numeric_types.h"
+#include "records/records_store.h"
+
+namespace tovrenal::records {
+
+// Names longer than this are no child's name (the entry form takes 8
+// characters; a class list may hold a longer one).
+inline constexpr std::size_t kLongestName = 64;
+// No child weighs more kilograms or measures more centimetres than this.
+inline constexpr double kLargestMeasure = 300;
+// The first year a birth date may name.
+inline constexpr int kEarliestBirthYear = 1900;
+
+// A child's cells as the file holds them: empty where the cell holds no
+// text (a name, a sex) or no number (a birth field).
+struct SourceChildCells {
+    std::optional<std::string> name, sex;
+    std::optional<double> birth_year, birth_month, birth_day;
+};
+
+// A visit's cells as the file holds them.
+struct SourceVisitCells {
+    std::optional<std::string> date;
+    std::array<std::optional<double>, 5> measures;  // weight, height, sitting height, head, chest
+};
+
+// A visit read and checked: its child (an index into the children read),
+// its day and its five measures; small, so a large file fits in memory.
+struct SourceVisit {
+    std::uint32_t child = 0;
+    CivilDate date;
+    std::array<Single, 5> measures{};
+};
+
+// The child the cells name, with the birth date as whole numbers; or empty
+// with `reason` saying why not (a short sentence a list can count by).
+std::optional<ChildKey> checked_child(const SourceChildCells& cells, const CivilDate& today, std::string& reason);
+
+// The visit of `child` the cells hold; or empty with `reason`.
+std::optional<SourceVisit> checked_visit(const ChildKey& child, std::uint32_t child_index, const SourceVisitCells& cells,
+                                         const CivilDate& today, std::string& reason);
+
+// The Visit a checked one is, with its date and measures only (not graded).
+Visit measured_visit(const SourceVisit& visit);
+
+}  // namespace tovrenal::records

@@ -1,0 +1,370 @@
+// A records file from someone else merged as untrusted input: files made to
+// freeze, fill the disk, exhaust memory or slip junk in are refused or have
+// their bad rows left out (counted by reason), the records staying byte for
+// byte as they were or changed only by the valid rows; a cancel or a
+// failure in the middle changes nothing.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <set>
+
+#include "records/backup.h"
+
+namespace tovrenal::records {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr CivilDate kToday{13, 12, 2026};
+
+// The columns of a records file with none of its constraints, so a test
+// can put in it what a program of ours never would.
+constexpr const char* kLooseTables = R"(
+    CREATE TABLE children (id INTEGER PRIMARY KEY, name TEXT, sex TEXT, birth_year REAL, birth_month REAL,
+                           birth_day REAL);
+    CREATE TABLE visits (id INTEGER PRIMARY KEY, child_id INTEGER, visit_date TEXT, weight_kg REAL, height_cm REAL,
+                         sitting_height_cm REAL, head_cm REAL, chest_cm REAL);
+    PRAGMA user_version = 3;
+)";
+
+class MergeUntrusted : public testing::Test {
+protected:
+    MergeUntrusted() {
+        dir_ = fs::temp_directory_path() / ("tovrenal-merge-" + std::to_string(::getpid()) + "-" +
+                                            testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        Status status;
+        store_ = RecordsStore::open((dir_ / "records.sqlite").string(), RecordsStore::Mode::create, status);
+        EXPECT_TRUE(store_) << status.message;
+        // One child with one visit already kept.
+        auto state = std::make_unique<ProgramState>();
+        fill_all_tables(state->tables);
+        Visit v;
+        v.date = "2024-03-10";
+        v.weight_kg = 10.2F, v.height_cm = 76, v.sitting_height_cm = 47, v.head_cm = 46, v.chest_cm = 46;
+        ChildRecord record;
+        CivilDate on;
+        EXPECT_TRUE(restore(ming_, v, record, on));
+        state->record = record;
+        evaluate_run(*state, on);
+        EXPECT_EQ(store_->save(ming_, visit_of(*state, on), false, status), SaveResult::saved) << status.message;
+    }
+    ~MergeUntrusted() override {
+        store_.reset();
+        fs::remove_all(dir_);
+    }
+
+    // A file made with sqlite3 from `sql`.
+    std::string crafted(const std::string& name, const std::string& sql) {
+        const std::string path = (dir_ / name).string();
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        char* error = nullptr;
+        const int code = sqlite3_exec(db, ("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;" + sql).c_str(),
+                                      nullptr, nullptr, &error);
+        EXPECT_EQ(code, SQLITE_OK) << name << ": " << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+        return path;
+    }
+
+    // The records file and its log, byte for byte.
+    std::string records_bytes() const {
+        std::string all;
+        for (const char* suffix : {"", "-wal"}) {
+            std::ifstream in(dir_ / (std::string("records.sqlite") + suffix), std::ios::binary);
+            all.append(std::istreambuf_iterator<char>(in), {});
+            all += '|';
+        }
+        return all;
+    }
+
+    // Every child and visit kept, as text.
+    std::set<std::string> dump() {
+        std::set<std::string> out;
+        Status status;
+        for (const ChildSummary& c : store_->children(status)) {
+            const std::string who = c.key.name + "|" + c.key.sex + "|" + birth_date_text(c.key);
+            out.insert(who);
+            for (const Visit& v : store_->visits(c.id, status))
+                out.insert(who + "|" + v.date + "|" + std::to_string(v.weight_kg));
+        }
+        return out;
+    }
+
+    static std::int64_t refused(const MergeReport& report, const std::string& reason) {
+        for (const RefusedRows& r : report.refused)
+            if (r.reason == reason) return r.rows;
+        return 0;
+    }
+
+    const ChildKey ming_{"小明", kBoy, 2023, 3, 10};
+    fs::path dir_;
+    std::unique_ptr<RecordsStore> store_;
+};
+
+Choice never_asked(const MergeConflict&) {
+    ADD_FAILURE() << "asked about a conflict";
+    return Choice::keep_mine;
+}
+
+// Files made to freeze the window, fill the disk or run out of memory are
+// refused whole, quickly, with the reason, and nothing is changed.
+TEST_F(MergeUntrusted, AFileMadeToRunForeverOrGrowWithoutBoundIsRefusedWhole) {
+    const std::string endless = R"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n))";
+    const struct {
+        const char* name;
+        std::string sql;
+        const char* says;
+    } cases[] = {
+        {"endless-view", std::string(R"(CREATE TABLE children (id INTEGER PRIMARY KEY, name, sex, birth_year, birth_month, birth_day);
+            CREATE VIEW visits AS )") + endless + R"( SELECT 1 AS child_id, '2024-01-01' AS visit_date, 1 AS weight_kg,
+            1 AS height_cm, 1 AS sitting_height_cm, 1 AS head_cm, 1 AS chest_cm FROM n; PRAGMA user_version = 3;)",
+         "含有视图、触发器或虚拟表"},
+        {"counting-view", R"(CREATE TABLE visits (child_id, visit_date, weight_kg, height_cm, sitting_height_cm, head_cm, chest_cm);
+            CREATE VIEW children AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000000)
+            SELECT i AS id, 'x' || i AS name, '男' AS sex, 2023 AS birth_year, 1 AS birth_month, 1 AS birth_day FROM n;
+            PRAGMA user_version = 3;)",
+         "含有视图、触发器或虚拟表"},
+        {"trigger", std::string(kLooseTables) + R"(CREATE TABLE log (x);
+            CREATE TRIGGER spread AFTER INSERT ON children BEGIN INSERT INTO log VALUES (1); END;)",
+         "含有视图、触发器或虚拟表"},
+        {"virtual-table", R"(CREATE TABLE children (id INTEGER PRIMARY KEY, name, sex, birth_year, birth_month, birth_day);
+            CREATE VIRTUAL TABLE visits USING fts5(child_id, visit_date, weight_kg, height_cm, sitting_height_cm,
+            head_cm, chest_cm); PRAGMA user_version = 3;)",
+         "含有视图、触发器或虚拟表"},
+        {"computed-column", R"(CREATE TABLE children (id INTEGER PRIMARY KEY, name, sex, birth_year, birth_month, birth_day);
+            CREATE TABLE visits (child_id, visit_date, height_cm, sitting_height_cm, head_cm, chest_cm,
+            weight_kg AS (height_cm / 5));
+            INSERT INTO children VALUES (1, '小刚', '男', 2021, 12, 1);
+            INSERT INTO visits (child_id, visit_date, height_cm, sitting_height_cm, head_cm, chest_cm)
+            VALUES (1, '2024-01-01', 80, 50, 46, 48); PRAGMA user_version = 3;)",
+         "缺少所需的表格或列"},
+        {"missing-column", R"(CREATE TABLE children (id INTEGER PRIMARY KEY, name, sex, birth_year, birth_month);
+            CREATE TABLE visits (child_id, visit_date, weight_kg, height_cm, sitting_height_cm, head_cm, chest_cm);
+            PRAGMA user_version = 3;)",
+         "缺少所需的表格或列"},
+        {"100MB-texts", std::string(kLooseTables) + R"(INSERT INTO children VALUES (1, '小刚', '男', 2021, 12, 1);
+            INSERT INTO visits VALUES (1, 1, printf('%.*c', 100000000, 'x'), 14, 95, 55, 48, 50);)",
+         "含有过长的内容"},
+        {"50MB-name", std::string(kLooseTables) + R"(INSERT INTO children VALUES (1, '小刚', '男', 2021, 12, 1);
+            INSERT INTO children VALUES (2, printf('%.*c', 50000000, 'x'), '男', 2021, 12, 1);)",
+         "含有过长的内容"},
+        {"5-million-visits", std::string(kLooseTables) + R"(INSERT INTO children VALUES (1, '小刚', '男', 2021, 12, 1);
+            WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000000)
+            INSERT INTO visits (child_id) SELECT 1 FROM n;)",
+         "有 5000000 次测量，超过一份档案可能有的 1000000 次"},
+    };
+    const std::string before = records_bytes();
+    for (const auto& c : cases) {
+        const std::string path = crafted(std::string(c.name) + ".sqlite", c.sql);
+        MergeReport report;
+        Status status;
+        EXPECT_FALSE(merge_records(*store_, path, never_asked, kToday, report, status)) << c.name;
+        EXPECT_EQ(status.fault, Fault::not_records) << c.name;
+        EXPECT_NE(status.message.find(c.says), std::string::npos) << c.name << ": " << status.message;
+        EXPECT_NE(status.message.find("当前档案没有被改动。"), std::string::npos) << c.name << ": " << status.message;
+        EXPECT_TRUE(report.backup.empty()) << c.name;
+        EXPECT_TRUE(records_bytes() == before) << c.name << ": the records changed";
+        fs::remove(path);
+    }
+    EXPECT_FALSE(fs::exists(backups_folder(store_->path())));
+}
+
+// Rows of junk beside good ones: only the good rows are kept, each bad one
+// counted under why it was left out, none turned into 0.
+TEST_F(MergeUntrusted, OnlyValidRowsAreKeptAndTheRestCountedByReason) {
+    const std::string path = crafted("junk.sqlite", std::string(kLooseTables) + R"(
+        INSERT INTO children VALUES (1, '小明', '男', 2023, 3, 10);       -- kept already: matched, not added
+        INSERT INTO children VALUES (2, '小红', '女', 2022, 10, 31);      -- new and sound
+        INSERT INTO children VALUES (3, '', '男', 2021, 1, 1);
+        INSERT INTO children VALUES (4, '   ', '男', 2021, 1, 1);
+        INSERT INTO children VALUES (5, CAST(X'FFFE' AS TEXT), '男', 2021, 1, 1);
+        INSERT INTO children VALUES (6, printf('%.*c', 65, 'x'), '男', 2021, 1, 1);
+        INSERT INTO children VALUES (7, '小刚', '', 2021, 1, 1);
+        INSERT INTO children VALUES (8, '小刚', '未知', 2021, 1, 1);
+        INSERT INTO children VALUES (9, '小刚', NULL, 2021, 1, 1);
+        INSERT INTO children VALUES (10, '小刚', '男', 1e308, 1, 1);
+        INSERT INTO children VALUES (11, '小刚', '男', '-2020', 13, 0);
+        INSERT INTO children VALUES (12, '小刚', '男', 2021.0000001, 1, 1);
+        INSERT INTO children VALUES (13, '小刚', '男', 2021.0000002, 1, 1);
+        INSERT INTO children VALUES (14, '小刚', '男', 2021, 1, 32);
+        INSERT INTO children VALUES (15, '小刚', '男', 2030, 1, 1);
+        INSERT INTO children VALUES (16, '小刚', '男', NULL, 1, 1);
+        INSERT INTO children VALUES (17, '小红', '女', 2022, 10, 31);     -- the same child again: one child
+        INSERT INTO visits VALUES (1, 1, '2024-03-10', 10.2, 76, 47, 46, 46);   -- the same visit: not added
+        INSERT INTO visits VALUES (2, 1, '2024-06-10', 11.0, 80, 49, 47, 47);   -- new and sound
+        INSERT INTO visits VALUES (3, 1, '2024-07-10', 'abc', 80, 49, 47, 47);
+        INSERT INTO visits VALUES (4, 1, '2024-07-11', NULL, 80, 49, 47, 47);
+        INSERT INTO visits VALUES (5, 1, '2024-07-12', 11, 9e999, 49, 47, 47);
+        INSERT INTO visits VALUES (6, 1, '2024-07-13', 11, 80, -49, 47, 47);
+        INSERT INTO visits VALUES (7, 1, '2024-07-14', 11, 80, 49, 1e30, 47);
+        INSERT INTO visits VALUES (8, 1, '2024-07-15', 11, 80, 49, 47, X'00');
+        INSERT INTO visits VALUES (9, 1, '0001-01-01', 11, 80, 49, 47, 47);
+        INSERT INTO visits VALUES (10, 1, '9999-12-31', 11, 80, 49, 47, 47);
+        INSERT INTO visits VALUES (11, 1, '2024-02-30', 11, 80, 49, 47, 47);
+        INSERT INTO visits VALUES (12, 1, 20240801, 11, 80, 49, 47, 47);
+        INSERT INTO visits VALUES (13, 1, '2024-06-10', 12.0, 80, 49, 47, 47);  -- that day again
+        INSERT INTO visits VALUES (14, 99, '2024-06-10', 11, 80, 49, 47, 47);
+        INSERT INTO visits VALUES (15, 'one', '2024-06-10', 11, 80, 49, 47, 47);
+        INSERT INTO visits VALUES (16, 8, '2024-06-10', 11, 80, 49, 47, 47);
+        INSERT INTO visits VALUES (17, 2, '2024-11-30', 0, 86, 0, 0, 0);        -- unmeasured boxes are 0
+        INSERT INTO visits VALUES (18, 17, '2024-12-30', 12.6, 87, 52, 47, 49);  -- the same child's other row
+    )");
+    MergeReport report;
+    Status status;
+    ASSERT_TRUE(merge_records(*store_, path, never_asked, kToday, report, status)) << status.message;
+    EXPECT_EQ(report.children_added, 1);
+    EXPECT_EQ(report.visits_added, 3);
+    EXPECT_EQ(report.visits_same, 1);
+    const struct {
+        const char* reason;
+        std::int64_t rows;
+    } expected[] = {
+        {"儿童的姓名是空的", 2},
+        {"儿童的姓名不是文字", 1},
+        {"儿童的姓名超过 64 个字", 1},
+        {"儿童的性别不是“男”或“女”", 3},
+        {"儿童的出生日期不是合理的年、月、日", 6},
+        {"儿童的出生日期在今天之后", 1},
+        {"体重不是数字", 2},
+        {"身高不是数字", 1},
+        {"坐高小于 0 或大得不合理", 1},
+        {"头围小于 0 或大得不合理", 1},
+        {"胸围不是数字", 1},
+        {"测量日期早于出生日期", 1},
+        {"测量日期在今天之后", 1},
+        {"测量日期不是真实的一天", 2},
+        {"同一儿童同一天的测量重复（只取第一次）", 1},
+        {"测量所属的儿童不在文件中", 2},
+        {"测量所属儿童的资料有误", 1},
+    };
+    std::int64_t total = 0;
+    for (const auto& e : expected) {
+        EXPECT_EQ(refused(report, e.reason), e.rows) << e.reason;
+        total += e.rows;
+    }
+    for (const RefusedRows& r : report.refused) total -= r.rows;
+    EXPECT_EQ(total, 0) << "a reason not in the table";
+    EXPECT_EQ(dump(), (std::set<std::string>{
+                          "小明|男|2023-03-10",
+                          "小明|男|2023-03-10|2024-03-10|10.200000",
+                          "小明|男|2023-03-10|2024-06-10|11.000000",
+                          "小红|女|2022-10-31",
+                          "小红|女|2022-10-31|2024-11-30|0.000000",
+                          "小红|女|2022-10-31|2024-12-30|12.600000",
+                      }));
+}
+
+// A sound file whose every row fails: nothing is changed, no copy taken,
+// and every row is counted.
+TEST_F(MergeUntrusted, AFileWithNothingUsableChangesNothing) {
+    const std::string path = crafted("nothing.sqlite", std::string(kLooseTables) + R"(
+        INSERT INTO children VALUES (1, '', '男', 2021, 1, 1);
+        INSERT INTO children VALUES (2, '小刚', '男', 'abc', 1, 1);
+        INSERT INTO visits VALUES (1, 2, '2024-06-10', 11, 80, 49, 47, 47);
+    )");
+    const std::string before = records_bytes();
+    MergeReport report;
+    Status status;
+    ASSERT_TRUE(merge_records(*store_, path, never_asked, kToday, report, status)) << status.message;
+    EXPECT_EQ(report.children_added + report.visits_added + report.visits_same, 0);
+    EXPECT_TRUE(report.backup.empty());
+    EXPECT_EQ(refused(report, "儿童的姓名是空的"), 1);
+    EXPECT_EQ(refused(report, "儿童的出生日期不是合理的年、月、日"), 1);
+    EXPECT_EQ(refused(report, "测量所属儿童的资料有误"), 1);
+    EXPECT_TRUE(records_bytes() == before);
+    EXPECT_FALSE(fs::exists(backups_folder(store_->path())));
+}
+
+// Past the bounds (lowered here so the files stay small), the file is
+// refused before a row is read, saying which bound.
+TEST_F(MergeUntrusted, AFilePastABoundIsRefusedSayingWhich) {
+    const std::string path = crafted("three.sqlite", std::string(kLooseTables) + R"(
+        INSERT INTO children VALUES (1, '小刚', '男', 2021, 12, 1), (2, '小丽', '女', 2021, 12, 1), (3, '小强', '男', 2021, 1, 1);
+        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000)
+        INSERT INTO visits (child_id, visit_date, weight_kg, height_cm, sitting_height_cm, head_cm, chest_cm)
+        SELECT 1 + i % 3, date('2022-01-01', '+' || (i / 3) || ' days'), 12, 85, 50, 47, 48 FROM n;
+    )");
+    const struct {
+        const char* bound;
+        MergeLimits limits;
+        const char* says;
+    } cases[] = {
+        {"children", {.children = 2}, "有 3 名儿童，超过一份档案可能有的 2 名"},
+        {"visits", {.visits = 29999}, "有 30000 次测量，超过一份档案可能有的 29999 次"},
+        {"size", {.file_bytes = 4096}, "超过档案文件可能的大小"},
+        {"time", {.read_time = std::chrono::seconds(0)}, "读取超过 0 秒还没有读完，已停止"},
+    };
+    const std::string before = records_bytes();
+    for (const auto& c : cases) {
+        MergeReport report;
+        Status status;
+        EXPECT_FALSE(merge_records(*store_, path, never_asked, kToday, report, status, {}, c.limits)) << c.bound;
+        EXPECT_EQ(status.fault, Fault::not_records) << c.bound;
+        EXPECT_NE(status.message.find(c.says), std::string::npos) << c.bound << ": " << status.message;
+        EXPECT_TRUE(records_bytes() == before) << c.bound;
+    }
+}
+
+// A cancel at any stage, or running out of memory, leaves the records byte
+// for byte as they were.
+TEST_F(MergeUntrusted, ACancelOrRunningOutOfMemoryChangesNothing) {
+    // 10,000 new visits of a new child, and one conflict with the kept one.
+    const std::string path = crafted("many.sqlite", std::string(kLooseTables) + R"(
+        INSERT INTO children VALUES (1, '小明', '男', 2023, 3, 10), (2, '小丽', '女', 1997, 12, 1);
+        INSERT INTO visits VALUES (1, 1, '2024-03-10', 10.9, 76, 47, 46, 46);
+        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)
+        INSERT INTO visits (child_id, visit_date, weight_kg, height_cm, sitting_height_cm, head_cm, chest_cm)
+        SELECT 2, date('1998-01-01', '+' || i || ' days'), 12, 85, 50, 47, 48 FROM n;
+    )");
+    const std::string before = records_bytes();
+    const std::set<std::string> kept = dump();
+    const struct {
+        const char* when;
+        int at_permille;  // the cancel comes with the first report past this
+        bool out_of_memory;
+    } cases[] = {
+        {"while reading", 0, false},
+        {"after reading", 400, false},
+        {"while writing", 700, false},
+        {"out of memory at the question", -1, true},
+    };
+    for (const auto& c : cases) {
+        std::atomic<bool> cancel{false};
+        MergeControl control{&cancel, [&](int permille) {
+                                 if (c.at_permille >= 0 && permille >= c.at_permille) cancel = true;
+                             }};
+        MergeReport report;
+        Status status;
+        const auto ask = [&](const MergeConflict&) -> Choice {
+            if (c.out_of_memory) throw std::bad_alloc();
+            return Choice::take_theirs;
+        };
+        EXPECT_FALSE(merge_records(*store_, path, ask, kToday, report, status, control)) << c.when;
+        EXPECT_EQ(status.fault, c.out_of_memory ? Fault::io : Fault::cancelled) << c.when;
+        EXPECT_NE(status.message.find("当前档案没有被改动。"), std::string::npos) << c.when << ": " << status.message;
+        EXPECT_TRUE(records_bytes() == before) << c.when;
+        EXPECT_EQ(dump(), kept) << c.when;
+    }
+    // Let run, the same file merges whole.
+    MergeReport report;
+    Status status;
+    ASSERT_TRUE(merge_records(*store_, path, [](const MergeConflict&) { return Choice::take_theirs; }, kToday, report,
+                              status))
+        << status.message;
+    EXPECT_EQ(report.children_added, 1);
+    EXPECT_EQ(report.visits_added, 10000);
+    EXPECT_EQ(report.conflicts_replaced, 1);
+}
+
+}  // namespace
+}  // namespace tovrenal::records

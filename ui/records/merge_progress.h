@@ -1,0 +1,30 @@
+#pragma once
+// 恢复/合并档案 run off the window's thread: a progress box with 取消 while
+// another records file is read, checked and merged; the questions about
+// visits that differ are asked on the window's thread, the merge waiting
+// for each answer. A cancel or a failure leaves the records as they were.
+
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "records/backup.h"
+
+class QWidget;
+
+namespace tovrenal::ui {
+
+// The progress box's object name, for the tests that find it.
+inline constexpr const char* kMergeProgressName = "merge_progress";
+
+// Merges `source` into `store` as records::merge_records does, on a thread
+// of its own; `choose` is called on this thread. Returns when the merge has
+// ended, the box closed. The box shows only when the merge takes a while.
+bool merge_with_progress(QWidget* owner, const QString& title, records::RecordsStore& store, const std::string& source,
+                         const std::function<records::Choice(const records::MergeConflict&)>& choose,
+                         const CivilDate& today, records::MergeReport& report, records::Status& status);
+
+// The rows of the file left out, one line for each reason; empty when none were.
+QString refused_rows_text(const std::vector<records::RefusedRows>& refused);
+
+}  // namespace tovrenal::ui
