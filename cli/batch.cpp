@@ -115,6 +115,9 @@ std::optional<Integer> age_part(const RunFigures& figures, Integer part) {
 
 std::string_view grade_word(const RowFigures& row) { return row.grade ? row.grade->word : std::string_view(); }
 
+// Whether texts are written as they stand, with no guard.
+bool writes_raw(const BatchOptions& options) { return options.raw_text || options.unguarded_output; }
+
 void append_text(std::string& out, std::string_view text, bool raw) {
     if (raw) {
         append_csv_field(out, text);
@@ -136,10 +139,10 @@ void write_bad(long line, std::string_view name, const std::string& message, con
     }
     out += std::to_string(line);
     out += ',';
-    append_text(out, name, options.raw_text);
+    append_text(out, name, writes_raw(options));
     out.append(5 + kRowKeys.size() * kCellKeys.size(), ',');
     out += ",error,";
-    append_text(out, message, options.raw_text);
+    append_text(out, message, writes_raw(options));
     out.append(kStandingColumns, ',');
     out += '\n';
 }
@@ -148,10 +151,17 @@ void write_bad(long line, std::string_view name, const std::string& message, con
 
 namespace {
 
+// A figure with fixed decimals as a JSON number, or null where there is
+// none to give (a BMI of heights in micrometres is past any figure).
 template <int Decimals>
-void append_fixed(std::string& out, double v) {
+void append_json_fixed(std::string& out, std::optional<double> v) {
     char text[32];
-    out.append(text, put_fixed<Decimals>(text, v));
+    char* const end = v ? put_fixed<Decimals>(text, *v) : text;
+    if (end == text) {
+        out += "null";
+    } else {
+        out.append(text, end);
+    }
 }
 
 char* put(char* at, std::string_view s) {
@@ -230,17 +240,9 @@ std::size_t csv_line_room(const ParsedChild& child, const RunFigures& figures, c
 
 void append_standing_json(std::string& out, const RowStanding& s) {
     out += ",\"z\":";
-    if (s.z) {
-        append_fixed<2>(out, *s.z);
-    } else {
-        out += "null";
-    }
+    append_json_fixed<2>(out, s.z);
     out += ",\"percentile\":";
-    if (s.z) {
-        append_fixed<1>(out, percentile_of(*s.z));
-    } else {
-        out += "null";
-    }
+    append_json_fixed<1>(out, s.z ? std::optional<double>(percentile_of(*s.z)) : std::nullopt);
     out += ",\"note\":";
     if (s.note.empty()) {
         out += "null";
@@ -342,11 +344,7 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
             out += '}';
         }
         out += ",\"bmi\":{\"value\":";
-        if (standing.bmi) {
-            append_fixed<1>(out, *standing.bmi);
-        } else {
-            out += "null";
-        }
+        append_json_fixed<1>(out, standing.bmi);
         append_standing_json(out, standing.bmi_for_age);
         out += "},\"reference\":\"";
         out += set.key;
@@ -371,7 +369,7 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
     char* const begin = room <= sizeof on_stack ? on_stack : (on_heap.resize(room), on_heap.data());
     char* at = std::to_chars(begin, begin + 24, line).ptr;
     *at++ = ',';
-    at = put_text(at, child.record.child_name, options.raw_text);
+    at = put_text(at, child.record.child_name, writes_raw(options));
     for (const std::string_view field : {std::string_view(child.record.child_sex), std::string_view(child.birth_date),
                                          std::string_view(child.measured_date)}) {
         *at++ = ',';
@@ -394,10 +392,10 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
         at = put(at, field);
     }
     at = put(at, set.estimates_z() ? ",estimate" : ",lms");
-    for (const RowStanding& s : standing.rows) at = put_standing_csv(at, s, fields.percentiles, options.raw_text);
+    for (const RowStanding& s : standing.rows) at = put_standing_csv(at, s, fields.percentiles, writes_raw(options));
     *at++ = ',';
     if (standing.bmi) at = put_fixed<1>(at, *standing.bmi);
-    at = put_standing_csv(at, standing.bmi_for_age, fields.percentiles, options.raw_text);
+    at = put_standing_csv(at, standing.bmi_for_age, fields.percentiles, writes_raw(options));
     *at++ = '\n';
     out.append(begin, at);
 }
@@ -409,8 +407,8 @@ BatchCounts assess_all(roster::RecordSource& reader, const BatchOptions& options
                        const std::function<void(std::string_view)>& report) {
     BatchCounts counts;
     CsvRecord record;
-    if (!reader.next(record)) {  // no header, no children: an empty result
-        if (options.format == Format::csv) write(output_header());
+    if (!reader.next(record)) {  // no header, no children: nothing to grade, as the class window says
+        counts.header_error = roster::kEmptyRoster;
         return counts;
     }
     const auto columns = ColumnMap::from_header(record.fields, counts.header_error);
@@ -420,7 +418,7 @@ BatchCounts assess_all(roster::RecordSource& reader, const BatchOptions& options
     }
     auto state = std::make_unique<ProgramState>();
     fill_all_tables(state->tables);
-    LineFields fields{GradeFields(options.raw_text), {}, {}};
+    LineFields fields{GradeFields(writes_raw(options)), {}, {}};
     std::string out;
     out.reserve(1 << 17);
     if (options.format == Format::csv) out += output_header();

@@ -30,6 +30,9 @@ struct BatchOptions {
     // run as a formula gets a guarding apostrophe in CSV output, and such an
     // apostrophe is dropped when a roster is read (see core/csv_text.h).
     bool raw_text = false;
+    // Texts written with no guard, though read as `raw_text` says: the lines
+    // become a workbook's cells, which are never formulas.
+    bool unguarded_output = false;
 };
 
 // A message fit for one line of standard error: line breaks, tabs and other
@@ -39,8 +42,9 @@ std::string one_line(std::string_view message);
 // Runs a whole input: the header, then every record. Writes the output
 // (with its own header for CSV) through `write`, a message per bad record
 // through `report` ("line N: what is wrong", one line), and returns how many
-// records were bad. A first line that is no usable header stops the run
-// before anything is written, with `header_error` saying why.
+// records were bad. An input with no line at all, or a first line that is
+// no usable header, stops the run before anything is written, with
+// `header_error` saying why.
 struct BatchCounts {
     long assessed = 0;
     long bad = 0;
