@@ -80,11 +80,20 @@ bool json_number(std::string_view s) {
     return i == s.size();
 }
 
-void json_value(std::string& out, std::string_view text) {
+// A figure as the grid writes it, as a JSON number: null where the grid is
+// blank, or shows what is no number (a measure past any figure shows "∞").
+void json_figure(std::string& out, std::string_view text) {
+    if (json_number(text)) {
+        out += text;
+    } else {
+        out += "null";
+    }
+}
+
+// A text, or null where there is none.
+void json_text(std::string& out, std::string_view text) {
     if (text.empty()) {
         out += "null";
-    } else if (json_number(text)) {
-        out += text;
     } else {
         json_string(out, text);
     }
@@ -244,11 +253,7 @@ void append_standing_json(std::string& out, const RowStanding& s) {
     out += ",\"percentile\":";
     append_json_fixed<1>(out, s.z ? std::optional<double>(percentile_of(*s.z)) : std::nullopt);
     out += ",\"note\":";
-    if (s.note.empty()) {
-        out += "null";
-    } else {
-        json_string(out, s.note);
-    }
+    json_text(out, s.note);
 }
 
 }  // namespace
@@ -320,9 +325,9 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
         out += ",\"age\":";
         if (figures.age_reckoned) {
             out += "{\"years\":";
-            json_value(out, FigureText(age_part(figures, figures.age_years)).view());
+            json_figure(out, FigureText(age_part(figures, figures.age_years)).view());
             out += ",\"months\":";
-            json_value(out, FigureText(age_part(figures, figures.age_months)).view());
+            json_figure(out, FigureText(age_part(figures, figures.age_months)).view());
             out += '}';
         } else {
             out += "null";
@@ -334,12 +339,12 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
             out += "\":{\"bands\":[";
             for (std::size_t column = 0; column < 5; ++column) {
                 if (column > 0) out += ',';
-                json_value(out, FigureText(row.bands[column]).view());
+                json_figure(out, FigureText(row.bands[column]).view());
             }
             out += "],\"value\":";
-            json_value(out, FigureText(std::optional<Single>(row.value)).view());
+            json_figure(out, FigureText(std::optional<Single>(row.value)).view());
             out += ",\"grade\":";
-            json_value(out, grade_word(row));
+            json_text(out, grade_word(row));
             append_standing_json(out, standing.rows[r]);
             out += '}';
         }
