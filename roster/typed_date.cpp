@@ -8,12 +8,6 @@
 namespace tovrenal::roster {
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
-
 // Reads a run of `fewest` to `most` ASCII digits at the front of `s`.
 bool take_number(std::string_view& s, std::size_t fewest, std::size_t most, int& value) {
     std::size_t n = 0;
@@ -56,8 +50,12 @@ TypedDate read_typed_date(std::string_view text) {
             text = folded;
             break;
         }
+    // Blanks around it passed over, as parse_iso_date passes them over.
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    text = text.substr(first, text.find_last_not_of(" \t\r") + 1 - first);
     int year = 0, month = 0, day = 0;
-    if (!read_parts(trimmed(text), year, month, day)) return {};
+    if (!read_parts(text, year, month, day)) return {};
     // The same calendar check a YYYY-MM-DD text gets (every part has at
     // most the digits that form writes).
     return {parse_iso_date(iso_date(CivilDate{day, month, year})), true};

@@ -396,38 +396,27 @@ TEST(Headers, AFirstLineThatIsNoHeaderStopsTheRunSayingWhy) {
     }
 }
 
+// A stray quote costs its own line only, whether no quote follows it or a
+// quoted name lines later would close it.
 TEST(AssessAll, AStrayQuoteMidFileCostsOneLineOnly) {
-    const ToolRun run = run_tool(
-        "name,sex,birth_date,measurement_date,weight_kg,height_cm,sitting_height_cm,head_cm,chest_cm\n"
-        "小明,男,2023-03-10,2024-03-10,10.2,76.0,47.0,46.0,46.0\n"
-        "\"小刚,男,2023-03-10,2024-03-10,10.2,76.0,47.0,46.0,46.0\n"
-        "小红,女,2020-01-01,2024-03-10,16.2,102.0,,,\n"
-        "小芳,女,2020-01-01,2024-03-10,16.2,102.0,,,\n");
-    EXPECT_EQ(run.counts.assessed, 3);
-    EXPECT_EQ(run.counts.bad, 1);
-    ASSERT_EQ(run.reports.size(), 1U);
-    EXPECT_EQ(run.reports[0].rfind("第 3 行：引号没有闭合", 0), 0U) << run.reports[0];
-    const auto lines = lines_of(run.out);
-    ASSERT_EQ(lines.size(), 5U);
-    EXPECT_EQ(lines[3].rfind("4,小红,", 0), 0U) << lines[3];
-    EXPECT_EQ(lines[4].rfind("5,小芳,", 0), 0U) << lines[4];
-}
-
-TEST(AssessAll, AStrayQuoteBeforeAQuotedNameCostsOneLineOnly) {
-    const ToolRun run = run_tool(
-        "name,sex,birth_date,measurement_date,weight_kg,height_cm,sitting_height_cm,head_cm,chest_cm\n"
-        "小明,男,2023-03-10,2024-03-10,10.2,76.0,47.0,46.0,46.0\n"
-        "\"小刚,男,2023-03-10,2024-03-10,10.2,76.0,47.0,46.0,46.0\n"
-        "小红,女,2020-01-01,2024-03-10,16.2,102.0,,,\n"
-        "\"小,芳\",女,2020-01-01,2024-03-10,16.2,102.0,,,\n");
-    EXPECT_EQ(run.counts.assessed, 3);
-    EXPECT_EQ(run.counts.bad, 1);
-    ASSERT_EQ(run.reports.size(), 1U);
-    EXPECT_EQ(run.reports[0], "第 3 行：引号没有闭合（这一行的引号在行内没有配对的引号）");
-    const auto lines = lines_of(run.out);
-    ASSERT_EQ(lines.size(), 5U);
-    EXPECT_EQ(lines[3].rfind("4,小红,", 0), 0U) << lines[3];
-    EXPECT_EQ(lines[4].rfind("5,\"小,芳\",女,", 0), 0U) << lines[4];
+    for (const auto& [last, starts] : std::vector<std::pair<std::string, std::string>>{
+             {"小芳,女,2020-01-01,2024-03-10,16.2,102.0,,,\n", "5,小芳,女,"},
+             {"\"小,芳\",女,2020-01-01,2024-03-10,16.2,102.0,,,\n", "5,\"小,芳\",女,"}}) {
+        const ToolRun run = run_tool(
+            "name,sex,birth_date,measurement_date,weight_kg,height_cm,sitting_height_cm,head_cm,chest_cm\n"
+            "小明,男,2023-03-10,2024-03-10,10.2,76.0,47.0,46.0,46.0\n"
+            "\"小刚,男,2023-03-10,2024-03-10,10.2,76.0,47.0,46.0,46.0\n"
+            "小红,女,2020-01-01,2024-03-10,16.2,102.0,,,\n" +
+            last);
+        EXPECT_EQ(run.counts.assessed, 3) << last;
+        EXPECT_EQ(run.counts.bad, 1) << last;
+        ASSERT_EQ(run.reports.size(), 1U) << last;
+        EXPECT_EQ(run.reports[0], "第 3 行：引号没有闭合（这一行的引号在行内没有配对的引号）");
+        const auto lines = lines_of(run.out);
+        ASSERT_EQ(lines.size(), 5U) << last;
+        EXPECT_EQ(lines[3].rfind("4,小红,", 0), 0U) << lines[3];
+        EXPECT_EQ(lines[4].rfind(starts, 0), 0U) << lines[4];
+    }
 }
 
 // No line at all is no roster: the run stops before writing anything, with
