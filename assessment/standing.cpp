@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "assessment/printed_standing.h"
 #include "core/iso_date.h"
 #include "core/number_text.h"
 
@@ -57,7 +58,8 @@ PlanRow plan_row(const MeasurePlan& plan, const ReferenceSetInfo& set, bool boys
     double index = 0;
     switch (step->index) {
         case LookupIndex::age_days: index = static_cast<double>(*days); break;
-        case LookupIndex::age_months: index = static_cast<double>(*days) / set.days_per_month; break;
+        case LookupIndex::age_months:
+        case LookupIndex::completed_months: index = static_cast<double>(*days) / set.days_per_month; break;
         case LookupIndex::length_or_height_cm: index = height_cm; break;
     }
     const bool indexed = step->index != LookupIndex::length_or_height_cm || height_cm > 0;
@@ -224,14 +226,24 @@ std::string percentile_text(double z) {
     return text;
 }
 
-RunOutcome evaluate_run_with(ProgramState& state, const CivilDate& date, ReferenceSet set, Standing& standing) {
-    const RunOutcome outcome = evaluate_run_with(state, date, reference_set_info(set), standing);
+std::string percentile_words(const RowStanding& row) {
+    if (row.percentiles_reached >= 0) {
+        std::string words(printed_percentile_span(row.percentiles_reached));
+        if (row.z) words += "（约 " + percentile_text(*row.z) + "）";
+        return words;
+    }
+    return row.z ? percentile_text(*row.z) : std::string();
+}
+
+RunOutcome evaluate_run_with(ProgramState& state, const CivilDate& date, ReferenceSet set, Standing& standing,
+                             GradingMethod method) {
+    const RunOutcome outcome = evaluate_run_with(state, date, reference_set_info(set), standing, method);
     standing.set = set;
     return outcome;
 }
 
 RunOutcome assess_figures(ProgramState& state, const CivilDate& date, const ReferenceSetInfo& info,
-                          RunFigures& figures, Standing& standing) {
+                          RunFigures& figures, Standing& standing, GradingMethod method) {
     standing = {};
     figures = {};
     const RunOutcome outcome = reckon_header(state, date);
@@ -251,6 +263,8 @@ RunOutcome assess_figures(ProgramState& state, const CivilDate& date, const Refe
     }
     if (info.built_in) {
         builtin_figures(state, figures, standing);
+    } else if (info.printed()) {
+        printed_set_figures(info, method, state, date, figures, standing);
     } else {
         added_set_figures(info, state, date, figures, standing);
     }
@@ -281,9 +295,9 @@ void write_figures(const ChildRecord& record, RunOutcome outcome, const RunFigur
 }
 
 RunOutcome evaluate_run_with(ProgramState& state, const CivilDate& date, const ReferenceSetInfo& info,
-                             Standing& standing) {
+                             Standing& standing, GradingMethod method) {
     RunFigures figures;
-    const RunOutcome outcome = assess_figures(state, date, info, figures, standing);
+    const RunOutcome outcome = assess_figures(state, date, info, figures, standing, method);
     write_figures(state.record, outcome, figures, state.grid);
     return outcome;
 }

@@ -15,10 +15,13 @@
 //   is reported beside the grid. The program has no field for how the
 //   height was taken: the plan's table for the child's age says (WHO: lying
 //   below two years, standing from two, so no 0.7 cm shift applies).
+// - A set of printed values ("WS/T 423—2022"): graded as its standard grades,
+//   growth levels and nutritional status (assessment/printed_standing.h).
 
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +32,10 @@
 namespace tovrenal {
 
 
+// How a set of printed values is graded: by its SD values (标准差法) or by
+// its percentiles (百分位数法). Other sets have one way only.
+enum class GradingMethod { sd, percentiles };
+
 struct RowStanding {
     std::optional<double> z;
     bool estimate = false;     // from the five s.d. values ("约")
@@ -36,6 +43,11 @@ struct RowStanding {
     // Why there is no z, or that the value needs checking: one of the run's
     // own fixed texts, so a run allocates nothing for it.
     std::string_view note;
+    // Under a set of printed values: how many of the row's seven SD values
+    // (-3 .. +3 SD) and of its seven percentiles (P3 .. P97) the value
+    // reaches (value >= it), 0..7; -1 when the row was not graded so.
+    std::int8_t sd_reached = -1;
+    std::int8_t percentiles_reached = -1;
 };
 
 struct Standing {
@@ -43,6 +55,8 @@ struct Standing {
     std::array<RowStanding, 6> rows;  // in the grid's order
     std::optional<double> bmi;        // kg/m2, when weight and height are measured
     RowStanding bmi_for_age;          // under a set that has BMI-for-age
+    bool printed = false;             // graded from printed values: levels and nutritional status
+    GradingMethod method = GradingMethod::sd;  // how those levels were found
 };
 
 // A run's results as numbers, before any text is made: what the grid's
@@ -65,8 +79,9 @@ struct RunFigures {
 // One run under `set` on `date` as figures and standing; no cell of the
 // grid is written (the record's age, the height key and state.facts are, as
 // by any run). Rows of a run that is not graded hold no bands or grades.
+// `method` matters only under a set of printed values.
 RunOutcome assess_figures(ProgramState& state, const CivilDate& date, const ReferenceSetInfo& set,
-                          RunFigures& figures, Standing& standing);
+                          RunFigures& figures, Standing& standing, GradingMethod method = GradingMethod::sd);
 
 // A run's figures into the grid, as evaluate_run writes them: name, sex, age
 // and values always; bands and grades written for a graded run, blanked for
@@ -76,12 +91,13 @@ void write_figures(const ChildRecord& record, RunOutcome outcome, const RunFigur
 // One run under `set` on `date`: evaluate_run for the built-in set; for a
 // set of L, M and S the band and grade cells written from its tables
 // instead. The outcome is evaluate_run's.
-RunOutcome evaluate_run_with(ProgramState& state, const CivilDate& date, ReferenceSet set, Standing& standing);
+RunOutcome evaluate_run_with(ProgramState& state, const CivilDate& date, ReferenceSet set, Standing& standing,
+                             GradingMethod method = GradingMethod::sd);
 // The same under a set given as it stands rather than by its place in the
 // registry (`standing.set` then keeps the built-in's): the run is the same
 // for every set of a form.
 RunOutcome evaluate_run_with(ProgramState& state, const CivilDate& date, const ReferenceSetInfo& set,
-                             Standing& standing);
+                             Standing& standing, GradingMethod method = GradingMethod::sd);
 
 // A z from five s.d. values, in two questions asked apart and inline: one
 // optional double returned from a call would be put together in memory and
@@ -119,6 +135,10 @@ std::string z_text(const RowStanding& row);
 // The percentile of z: "P23" between P1 and P99, one decimal near the ends
 // ("P0.4", "P99.6"), "P<0.1" and "P>99.9" beyond.
 std::string percentile_text(double z);
+// The percentile a row is shown with: percentile_text of its z, or under a
+// set of printed values the span of printed percentiles the value lies in
+// with the estimate beside it ("P25–P50（约 P37）"); "" for no z and no span.
+std::string percentile_words(const RowStanding& row);
 
 // The child's age in whole days on `date`, when the record's birth date is a
 // real day and not after `date`.

@@ -98,41 +98,51 @@ std::vector<ChildRecord> varied_children() {
     return children;
 }
 
+// The set a benchmark's argument names: 0 the built-in tables, 1 WHO, 2
+// WS/T 423—2022 by SD values, 3 the same by percentiles.
+ReferenceSet set_of(std::int64_t arg) {
+    if (arg == 0) return ReferenceSet::builtin_1995;
+    return arg == 1 ? who_set() : *reference_set_named("wst423");
+}
+GradingMethod method_of(std::int64_t arg) { return arg == 3 ? GradingMethod::percentiles : GradingMethod::sd; }
+
 // A whole run with z-scores and percentiles, grid written, on varied
-// children, under each reference set. Arg 0: the built-in tables; 1: WHO.
+// children, under each reference set.
 void BM_RunWithStanding(benchmark::State& state) {
     auto program = std::make_unique<ProgramState>();
     fill_all_tables(program->tables);
-    const ReferenceSet set = state.range(0) == 0 ? ReferenceSet::builtin_1995 : who_set();
+    const ReferenceSet set = set_of(state.range(0));
+    const GradingMethod method = method_of(state.range(0));
     const std::vector<ChildRecord> children = varied_children();
     std::size_t i = 0;
     Standing standing;
     for (auto _ : state) {
         program->record = children[i++ & 1023];
-        benchmark::DoNotOptimize(evaluate_run_with(*program, kToday, set, standing));
+        benchmark::DoNotOptimize(evaluate_run_with(*program, kToday, set, standing, method));
         benchmark::DoNotOptimize(standing);
     }
 }
-BENCHMARK(BM_RunWithStanding)->Arg(0)->Arg(1);
+BENCHMARK(BM_RunWithStanding)->Arg(0)->Arg(1)->Arg(2)->Arg(3);
 
 // The same run as figures only, no text made: what the command-line tool
 // pays before it writes a line.
 void BM_RunFigures(benchmark::State& state) {
     auto program = std::make_unique<ProgramState>();
     fill_all_tables(program->tables);
-    const ReferenceSetInfo& set = reference_set_info(state.range(0) == 0 ? ReferenceSet::builtin_1995 : who_set());
+    const ReferenceSetInfo& set = reference_set_info(set_of(state.range(0)));
+    const GradingMethod method = method_of(state.range(0));
     const std::vector<ChildRecord> children = varied_children();
     std::size_t i = 0;
     RunFigures figures;
     Standing standing;
     for (auto _ : state) {
         program->record = children[i++ & 1023];
-        benchmark::DoNotOptimize(assess_figures(*program, kToday, set, figures, standing));
+        benchmark::DoNotOptimize(assess_figures(*program, kToday, set, figures, standing, method));
         benchmark::DoNotOptimize(figures);
         benchmark::DoNotOptimize(standing);
     }
 }
-BENCHMARK(BM_RunFigures)->Arg(0)->Arg(1);
+BENCHMARK(BM_RunFigures)->Arg(0)->Arg(1)->Arg(2)->Arg(3);
 
 }  // namespace
 }  // namespace tovrenal

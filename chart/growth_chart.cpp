@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/iso_date.h"
+#include "assessment/printed_standing.h"
 #include "core/number_text.h"
 #include "reference/reference_sets.h"
 
@@ -203,6 +204,85 @@ GrowthChart chart_for_run(const ProgramState& state, RunOutcome outcome, Measure
     return chart;
 }
 
+namespace {
+
+// Which of a row's printed values each curve draws, and its label: the
+// levels' bounds as the five curves, the rest as the outer two.
+struct PrintedCurve {
+    bool percentile;
+    std::size_t at;  // in SevenTenths
+    const char* label;
+};
+constexpr std::array<PrintedCurve, 7> kSdCurves{{{false, 1, "-2SD"}, {false, 2, "-1SD"}, {false, 3, "中位数"},
+                                                 {false, 4, "+1SD"}, {false, 5, "+2SD"}, {false, 0, "-3SD"},
+                                                 {false, 6, "+3SD"}}};
+constexpr std::array<PrintedCurve, 7> kPercentileCurves{{{true, 0, "P3"}, {true, 2, "P25"}, {true, 3, "P50"},
+                                                         {true, 4, "P75"}, {true, 6, "P97"}, {true, 1, "P10"},
+                                                         {true, 5, "P90"}}};
+
+GrowthChart printed_set_chart(const ProgramState& state, Measure measure, const ReferenceSetInfo& set,
+                              const Standing& standing) {
+    const RowStanding& row = standing.rows[row_index(measure)];
+    const MeasurePlan& plan = set.plan(measure);
+    const ChildRecord& r = state.record;
+    const bool boys = r.child_sex == kBoy;
+    if (row.sd_reached < 0) {
+        GrowthChart none = no_chart(measure, kNoReference);
+        if (!row.note.empty()) none.note = std::string(row.note);
+        return none;
+    }
+    GrowthChart chart = no_chart(measure, "");
+    chart.note.reset();
+    chart.levels = true;
+    const auto& which = standing.method == GradingMethod::percentiles ? kPercentileCurves : kSdCurves;
+    chart.outer_curves = {Curve{-3, {}, which[5].label}, Curve{+3, {}, which[6].label}};
+    for (std::size_t c = 0; c < 5; ++c) {
+        chart.curves[c].column = static_cast<int>(c) + 1;
+        chart.curves[c].label = which[c].label;
+    }
+    const auto add = [&](double x, const std::optional<PrintedValues>& values) {
+        if (!values) return;
+        const auto y = [&](const PrintedCurve& curve) {
+            return static_cast<double>((curve.percentile ? values->percentiles : values->sd)[curve.at]) / 10;
+        };
+        for (std::size_t c = 0; c < 5; ++c) chart.curves[c].points.push_back({x, y(which[c])});
+        chart.outer_curves[0].points.push_back({x, y(which[5])});
+        chart.outer_curves[1].points.push_back({x, y(which[6])});
+    };
+    const long months = long{r.age_years} * 12 + long{r.age_months};
+    if (measure == Measure::weight_for_height) {
+        // The table the child's age calls for, every 0.5 cm.
+        const TableLookup* step = plan.step_for(months);
+        if (step == nullptr || step->index != LookupIndex::length_or_height_cm) return no_chart(measure, kNoReference);
+        const PrintedTable& table = step->printed(boys);
+        for (std::int32_t hundredths = table.first(); hundredths <= table.last(); hundredths += 50)
+            add(static_cast<double>(hundredths) / 100, table.at(hundredths));
+        chart.x = height_axis(table.first() / 100.0, table.last() / 100.0);
+        chart.x.title = std::string(step->axis);
+    } else {
+        for (long m = 0; m < kLastChartYear * 12; ++m) {
+            const TableLookup* step = plan.step_for(m);
+            if (step == nullptr || step->index == LookupIndex::length_or_height_cm) continue;
+            add(static_cast<double>(m) / 12, step->printed(boys).at(m));
+        }
+        chart.x = age_axis();
+    }
+    fit_axes(chart);
+    const Single value = measured_value(r, measure);
+    if (chart.curves[0].points.empty() || !plottable(chart, value)) return no_chart(measure, kOffTheChart);
+    const double x = measure == Measure::weight_for_height ? shown_value(r.height_cm) : static_cast<double>(months) / 12;
+    const Grade grade = grade_named(state.grid.cell(row_of(measure).grade).caption)
+                            .value_or(growth_level(standing.method == GradingMethod::sd ? row.sd_reached
+                                                                                       : row.percentiles_reached,
+                                                   standing.method));
+    chart.child = ChildPoint{{x, value}, plain_number(value) + "（" + std::string(printed_percentile_span(row.percentiles_reached)) + "）",
+                             grade, {}, false};
+    fit_axes(chart);
+    return chart;
+}
+
+}  // namespace
+
 GrowthChart added_set_chart_for_run(const ProgramState& state, RunOutcome outcome, Measure measure, const CivilDate& date,
                               const Standing& standing) {
     if (outcome != RunOutcome::graded) return no_chart(measure, kNoReference);
@@ -214,6 +294,7 @@ GrowthChart added_set_chart_for_run(const ProgramState& state, RunOutcome outcom
         chart.note = row.note;
         return chart;
     }
+    if (set.printed()) return printed_set_chart(state, measure, set, standing);
     const ChildRecord& r = state.record;
     const bool boys = r.child_sex == kBoy;
     GrowthChart chart = no_chart(measure, "");
@@ -221,7 +302,7 @@ GrowthChart added_set_chart_for_run(const ProgramState& state, RunOutcome outcom
     for (int column = 0; column < 5; ++column) chart.curves[column].column = column + 1;
     const bool lms = set.form == ReferenceForm::lms;
     // L, M, S give the curves at -3 and +3 too; five s.d. values end at +-2.
-    if (lms) chart.outer_curves = {Curve{-3, {}}, Curve{+3, {}}};
+    if (lms) chart.outer_curves = {Curve{-3, {}, {}}, Curve{+3, {}, {}}};
     const auto add = [&](double x, const TableLookup& step, double index) {
         if (!lms) {
             if (const auto bands = step.bands(boys).at(index))
@@ -278,6 +359,10 @@ GrowthChart added_set_chart_for_run(const ProgramState& state, RunOutcome outcom
 }
 
 bool fell_two_grades(const Grade& earlier, const Grade& later) {
+    // Levels are spans side by side: two levels down is a fall of two.
+    const auto level_before = level_rank(earlier);
+    const auto level_now = level_rank(later);
+    if (level_before || level_now) return level_before && level_now && *level_before - *level_now >= 2;
     int fall = grade_rank(earlier) - grade_rank(later);
     // +1s.d. and -1s.d. touch at the mean: crossing it is one band.
     if (grade_rank(earlier) > 3 && grade_rank(later) < 3) --fall;

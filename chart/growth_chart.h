@@ -41,6 +41,8 @@ struct Axis {
 struct Curve {
     int column = 0;
     std::vector<Point> points;
+    // The words at the curve's end; empty: the band's own name ("+2s.d.").
+    std::string label;
 };
 
 // The region between two curves (or a curve and the plot's edge) that a
@@ -60,6 +62,17 @@ inline constexpr std::array<GradeRegion, 6> kGradeRegions{{
     {3, 4, grades::plus1},
     {4, 5, grades::plus2},
     {5, 6, grades::above_plus2},
+}};
+
+// The same regions under a set graded in growth levels: the middle two
+// bands are one level, 中.
+inline constexpr std::array<GradeRegion, 6> kLevelRegions{{
+    {0, 1, grades::level_bottom},
+    {1, 2, grades::level_lower},
+    {2, 3, grades::level_middle},
+    {3, 4, grades::level_middle},
+    {4, 5, grades::level_upper},
+    {5, 6, grades::level_top},
 }};
 
 // A measured point of the child, with the grade it got.
@@ -88,6 +101,10 @@ struct GrowthChart {
     // Under a set of L, M, S, the -3 and +3 s.d. curves too (column -3 and +3), drawn
     // thin beyond the graded bands; empty under the built-in tables.
     std::vector<Curve> outer_curves;
+    // Graded in growth levels (上 .. 下): the regions are kLevelRegions, the
+    // curves those levels' bounds (-2, -1, median, +1, +2 SD, or P3, P25,
+    // P50, P75, P97 with P10 and P90 as the outer curves), each labelled.
+    bool levels = false;
     std::optional<ChildPoint> child;   // the run on screen
     std::vector<ChildPoint> visits;    // saved visits, oldest first, drawn as a line
     // A calm word for the parent when a fall of two grades was seen.
@@ -118,7 +135,9 @@ GrowthChart chart_for_run(const ProgramState& state, RunOutcome outcome, Measure
 // lying length below two years, standing height from two), -3 .. +3 s.d.
 // from L, M and S, -2 .. +2 from five s.d. values; the child's point with
 // the grid's grade and its percentile. Measures the set does not cover
-// have the note that says so.
+// have the note that says so. A set of printed values gives its curves
+// at every completed month (or every 0.5 cm), read as the run reads them:
+// the seven SD values, or the seven percentiles under 百分位数法.
 GrowthChart added_set_chart_for_run(const ProgramState& state, RunOutcome outcome, Measure measure, const CivilDate& date,
                               const Standing& standing);
 
@@ -154,7 +173,9 @@ void narrow_age_axis(GrowthChart& chart);
 // Whether `later` lies two or more grades below `earlier` on the ladder of
 // the seven grades (均值 -> -2s.d., -1s.d. -> 超-2s.d.). Going from +1s.d. to
 // -1s.d. crosses the mean without touching it: those two bands touch, so
-// that step counts as one grade, not two.
+// that step counts as one grade, not two. Growth levels (上 .. 下) fall by
+// two when they go two levels down (中上 -> 中下); a level beside a grade
+// of the ladder (visits graded under different sets) is no fall.
 bool fell_two_grades(const Grade& earlier, const Grade& later);
 
 }  // namespace tovrenal::chart

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "assessment/printed_standing.h"
 #include "cli/band_fields.h"
 #include "cli/fixed_text.h"
 #include "cli/percentile_text.h"
@@ -37,6 +38,38 @@ constexpr std::string_view kOverAgeMessage = "本软件只适用于七岁以下�
 // The columns after status and message: the reference set and the kind of
 // z, then z, percentile and note of every row, then BMI with its own.
 constexpr std::size_t kStandingColumns = 2 + 6 * 3 + 4;
+// Appended under a set of printed values, for each grid row and BMI; then
+// the child's nutritional status.
+constexpr std::array<std::string_view, 4> kPrintedCellKeys{"_level_sd", "_level_percentiles", "_percentile_span",
+                                                           "_status"};
+constexpr std::size_t kPrintedColumns = (6 + 1) * kPrintedCellKeys.size() + 1;
+
+// The indicator of nutritional status a grid row is read for, if any.
+std::optional<NutritionIndicator> indicator_of(Measure measure) {
+    switch (measure) {
+        case Measure::weight: return NutritionIndicator::weight_for_age;
+        case Measure::height: return NutritionIndicator::height_for_age;
+        case Measure::weight_for_height: return NutritionIndicator::weight_for_height;
+        default: return std::nullopt;
+    }
+}
+
+// A row's four appended fields' texts: both levels, the span, the status.
+std::array<std::string_view, 4> printed_fields(const RowStanding& s, std::optional<NutritionIndicator> indicator) {
+    if (s.sd_reached < 0) return {};
+    return {growth_level(s.sd_reached, GradingMethod::sd).word,
+            growth_level(s.percentiles_reached, GradingMethod::percentiles).word,
+            printed_percentile_span(s.percentiles_reached),
+            indicator ? nutrition_status(*indicator, s.sd_reached) : std::string_view()};
+}
+
+// The child's nutritional status without the line's "营养状况：".
+std::string nutrition_words(const Standing& standing) {
+    std::string line = nutrition_line(standing);
+    constexpr std::string_view kLead = "营养状况：";
+    if (line.starts_with(kLead)) line.erase(0, kLead.size());
+    return line;
+}
 
 void json_string(std::string& out, std::string_view s) {
     out += '"';
@@ -137,6 +170,7 @@ void append_text(std::string& out, std::string_view text, bool raw) {
 
 void write_bad(long line, std::string_view name, const std::string& message, const BatchOptions& options,
                std::string& out) {
+    const bool printed = reference_set_info(options.reference).printed();
     if (!valid_utf8(name)) name = {};
     if (options.format == Format::json) {
         out += "{\"line\":" + std::to_string(line) + ",\"name\":";
@@ -152,7 +186,7 @@ void write_bad(long line, std::string_view name, const std::string& message, con
     out.append(5 + kRowKeys.size() * kCellKeys.size(), ',');
     out += ",error,";
     append_text(out, message, writes_raw(options));
-    out.append(kStandingColumns, ',');
+    out.append(kStandingColumns + (printed ? kPrintedColumns : 0), ',');
     out += '\n';
 }
 
@@ -244,7 +278,20 @@ std::size_t csv_line_room(const ParsedChild& child, const RunFigures& figures, c
                        2 * (child.record.child_name.size() + message.size()) + 2 * kNumberTextRoom;
     for (const RowFigures& row : figures.rows) room += 6 * (kNumberTextRoom + 1) + 2 * grade_word(row).size() + 4;
     for (const RowStanding& s : standing.rows) room += 2 * s.note.size() + 56;
+    // The appended fields of a set of printed values: short words, a line of statuses.
+    if (standing.printed) room += kPrintedColumns * 40 + 400;
     return room + 2 * standing.bmi_for_age.note.size() + 80;
+}
+
+// A row's levels, span and status as JSON members, under a set of printed values.
+void append_printed_json(std::string& out, const RowStanding& s, std::optional<NutritionIndicator> indicator) {
+    const auto texts = printed_fields(s, indicator);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        out += ",\"";
+        out += kPrintedCellKeys[i].substr(1);
+        out += "\":";
+        json_text(out, texts[i]);
+    }
 }
 
 void append_standing_json(std::string& out, const RowStanding& s) {
@@ -258,7 +305,7 @@ void append_standing_json(std::string& out, const RowStanding& s) {
 
 }  // namespace
 
-std::string output_header() {
+std::string output_header(ReferenceSet set) {
     std::string header = "line,name,sex,birth_date,measurement_date,age_years,age_months";
     for (const std::string_view row : kRowKeys)
         for (const std::string_view cell : kCellKeys) {
@@ -274,7 +321,18 @@ std::string output_header() {
             header += row;
             header += cell;
         }
-    header += ",bmi,bmi_z,bmi_percentile,bmi_note\n";
+    header += ",bmi,bmi_z,bmi_percentile,bmi_note";
+    if (reference_set_info(set).printed()) {
+        for (const std::string_view row : {kRowKeys[0], kRowKeys[1], kRowKeys[2], kRowKeys[3], kRowKeys[4],
+                                           kRowKeys[5], std::string_view("bmi")})
+            for (const std::string_view cell : kPrintedCellKeys) {
+                header += ',';
+                header += row;
+                header += cell;
+            }
+        header += ",nutrition";
+    }
+    header += '\n';
     return header;
 }
 
@@ -312,7 +370,7 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
     RunFigures figures;
     Standing standing;
     const ReferenceSetInfo& set = reference_set_info(options.reference);
-    const RunOutcome outcome = assess_figures(state, child.measured_on, set, figures, standing);
+    const RunOutcome outcome = assess_figures(state, child.measured_on, set, figures, standing, options.method);
     const std::string_view status = outcome == RunOutcome::over_age ? "over_age" : "ok";
     const std::string_view message = outcome == RunOutcome::over_age ? kOverAgeMessage : std::string_view();
 
@@ -346,12 +404,19 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
             out += ",\"grade\":";
             json_text(out, grade_word(row));
             append_standing_json(out, standing.rows[r]);
+            if (set.printed()) append_printed_json(out, standing.rows[r], indicator_of(kGridRows[r].measure));
             out += '}';
         }
         out += ",\"bmi\":{\"value\":";
         append_json_fixed<1>(out, standing.bmi);
         append_standing_json(out, standing.bmi_for_age);
-        out += "},\"reference\":\"";
+        if (set.printed()) append_printed_json(out, standing.bmi_for_age, NutritionIndicator::bmi_for_age);
+        out += '}';
+        if (set.printed()) {
+            out += ",\"nutrition\":";
+            json_text(out, nutrition_words(standing));
+        }
+        out += ",\"reference\":\"";
         out += set.key;
         out += "\",\"z_estimate\":";
         out += set.estimates_z() ? "true" : "false";
@@ -401,6 +466,19 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
     *at++ = ',';
     if (standing.bmi) at = put_fixed<1>(at, *standing.bmi);
     at = put_standing_csv(at, standing.bmi_for_age, fields.percentiles, writes_raw(options));
+    if (set.printed()) {
+        for (std::size_t r = 0; r <= kGridRows.size(); ++r) {
+            const bool bmi = r == kGridRows.size();
+            const auto texts = bmi ? printed_fields(standing.bmi_for_age, NutritionIndicator::bmi_for_age)
+                                   : printed_fields(standing.rows[r], indicator_of(kGridRows[r].measure));
+            for (const std::string_view text : texts) {
+                *at++ = ',';
+                at = put_text(at, text, writes_raw(options));
+            }
+        }
+        *at++ = ',';
+        at = put_text(at, nutrition_words(standing), writes_raw(options));
+    }
     *at++ = '\n';
     out.append(begin, at);
 }
@@ -426,7 +504,7 @@ BatchCounts assess_all(roster::RecordSource& reader, const BatchOptions& options
     LineFields fields{GradeFields(writes_raw(options)), {}, {}};
     std::string out;
     out.reserve(1 << 17);
-    if (options.format == Format::csv) out += output_header();
+    if (options.format == Format::csv) out += output_header(options.reference);
     // Each line seen where it lies in the reader's buffer: read into
     // strings, its fields would cost more than reading them.
     RecordView line;

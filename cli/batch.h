@@ -30,6 +30,9 @@ struct BatchOptions {
     // run as a formula gets a guarding apostrophe in CSV output, and such an
     // apostrophe is dropped when a roster is read (see core/csv_text.h).
     bool raw_text = false;
+    // How a set of printed values grades the grade columns (both levels are
+    // written beside them in any case).
+    GradingMethod method = GradingMethod::sd;
     // Texts written with no guard, though read as `raw_text` says: the lines
     // become a workbook's cells, which are never formulas.
     bool unguarded_output = false;
@@ -54,7 +57,11 @@ BatchCounts assess_all(roster::RecordSource& reader, const BatchOptions& options
                        const std::function<void(std::string_view)>& write,
                        const std::function<void(std::string_view)>& report);
 
-// The CSV header line of the output.
-std::string output_header();
+// The CSV header line of the output under `set`: a set of printed values
+// (WS/T 423—2022) appends, for each grid row and BMI, the growth level by
+// SD values and by percentiles, the span of printed percentiles and the
+// nutritional status, then the child's nutritional status; every other
+// column keeps its place.
+std::string output_header(ReferenceSet set = ReferenceSet::builtin_1995);
 
 }  // namespace tovrenal::cli

@@ -71,9 +71,17 @@ int main(int argc, char** argv) {
     for (const ReferenceSetInfo& info : reference_sets()) {
         keys.emplace_back(info.key);
         sets_help += (keys.size() > 1 ? ", " : " ") + std::string(info.key) + " (" + std::string(info.name) +
-                     (info.built_in ? ", the default; z estimated from its five s.d. values)" : ", z by the LMS method)");
+                     (info.built_in  ? ", the default; z estimated from its five s.d. values)"
+                      : info.printed() ? "; growth level and nutritional status as the standard grades, z estimated)"
+                                       : ", z by the LMS method)");
     }
     app.add_option("-r,--reference", reference_name, sets_help)->check(CLI::IsMember(keys));
+    std::string method_name = "sd";
+    app.add_option("-m,--method", method_name,
+                   "under a set graded as its standard grades (wst423): the growth level in the grade columns by SD "
+                   "values (sd, 标准差法, the default) or by percentiles (percentiles, 百分位数法); both levels are "
+                   "written in the appended columns")
+        ->check(CLI::IsMember({"sd", "percentiles"}));
     app.add_flag("--raw-text", raw_text,
                  "write names and other texts exactly as read; by default a CSV text a spreadsheet would run as a "
                  "formula (starting with = + - @, a tab or a carriage return) gets a leading apostrophe, and such an "
@@ -151,7 +159,8 @@ int main(int argc, char** argv) {
     // A workbook's texts are never formulas: no guard needed there. A name
     // is read by the same rule whatever the output.
     const cli::BatchOptions options{format_name == "json" ? cli::Format::json : cli::Format::csv,
-                                    *reference_set_named(reference_name), raw_text, xlsx_out};
+                                    *reference_set_named(reference_name), raw_text,
+                                    method_name == "percentiles" ? GradingMethod::percentiles : GradingMethod::sd, xlsx_out};
     const auto counts = cli::assess_all(
         *reader, options, local_today(),
         [&](std::string_view text) {

@@ -5,12 +5,23 @@ namespace tovrenal {
 std::optional<Grade> grade_named(std::string_view word) {
     for (const Grade& g : grades::kLadder)
         if (g.word == word) return g;
+    for (const Grade& g : grades::kLevels)
+        if (g.word == word) return g;
+    return std::nullopt;
+}
+
+std::optional<int> level_rank(const Grade& grade) {
+    for (std::size_t i = 0; i < grades::kLevels.size(); ++i)
+        if (grades::kLevels[i].word == grade.word) return static_cast<int>(i);
     return std::nullopt;
 }
 
 int grade_rank(const Grade& grade) {
     for (std::size_t i = 0; i < grades::kLadder.size(); ++i)
         if (grades::kLadder[i].word == grade.word) return static_cast<int>(i);
+    // The ladder's rank of each level's span.
+    static constexpr int kLevelSpan[] = {0, 1, 3, 5, 6};
+    if (const auto level = level_rank(grade)) return kLevelSpan[*level];
     return 3;
 }
 

@@ -55,10 +55,27 @@ inline constexpr Grade above_plus2{"超+2s.d.", colours::red};
 
 // The seven from "超-2s.d." up: a grade's place here is its rank.
 inline constexpr std::array<Grade, 7> kLadder{below_minus2, minus2, minus1, mean, plus1, plus2, above_plus2};
+
+// The five growth levels of a standard graded by spans (上 at or above +2 SD
+// or P97 ... 下 below -2 SD or P3), each in the colour of the grade on the
+// ladder above for the same span: the outer spans red, the next light red,
+// the middle one, which holds the mean, green.
+inline constexpr Grade level_bottom{"下", colours::red};
+inline constexpr Grade level_lower{"中下", colours::light_red};
+inline constexpr Grade level_middle{"中", colours::green};
+inline constexpr Grade level_upper{"中上", colours::light_red};
+inline constexpr Grade level_top{"上", colours::red};
+
+// From "下" up: a level's place here is its level rank.
+inline constexpr std::array<Grade, 5> kLevels{level_bottom, level_lower, level_middle, level_upper, level_top};
 }  // namespace grades
 
-// The grade a word names ("均值", "-2s.d." ...); empty for any other text.
+// The grade a word names ("均值", "-2s.d." ..., or a level "上" .. "下");
+// empty for any other text.
 std::optional<Grade> grade_named(std::string_view word);
+
+// A level's place from "下" (0) to "上" (4); empty for a grade of the ladder.
+std::optional<int> level_rank(const Grade& grade);
 
 // The seven-test cascade. Every test is made, in order, and a later test
 // that holds overrides an earlier one; so with ascending bands c1 and c2
@@ -75,7 +92,8 @@ inline Grade grade_measure(Single v, const BandValues& c) {
 }
 
 // A grade's place on the ladder from "超-2s.d." (0) to "超+2s.d." (6); a
-// word off the ladder counts as "均值" (3).
+// level counts as the grade of its span ("下" 0, "中下" 1, "中" 3, "中上" 5,
+// "上" 6), so both sort alike; any other word counts as "均值" (3).
 int grade_rank(const Grade& grade);
 
 }  // namespace tovrenal

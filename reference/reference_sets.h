@@ -1,22 +1,27 @@
 #pragma once
 // The reference sets a child can be graded against, as data: each is a
 // folder of listings under reference/data/ with a manifest, turned into the
-// constant registry of reference/tables/reference_sets.cpp by
+// constant registry the build makes (reference_sets.cpp) with
 // tools/generate_reference_tables.py. Adding a set is a new folder and its
 // tests; the run, the windows and the tool find it here.
 //
-// Two forms:
+// Three forms:
 // - five_sd: five s.d. values (-2 .. +2). The built-in set ("1995 九市（内
 //   置）", always the first) is graded by the program's own run over the
 //   tables it fills at start; an added set by its plans, each row read at or
 //   below the child's index (reference/band_table.h), graded by the same
 //   edges, z estimated from the five values.
 // - lms: L, M and S parameters, the LMS method.
+// - seven_sd: a standard published as printed values only, seven SD values
+//   and seven percentiles a row (reference/printed_table.h), by completed
+//   months or by length/height, graded as the standard grades
+//   (assessment/printed_standing.h).
 // Each grid row (and BMI-for-age) of an added set has a plan: the tables
 // that serve it, each for a span of ages in days, indexed by age in days,
 // age in months (days / days_per_month, not rounded) or length/height in
 // cm; the note when no table serves the child; and the z beyond which a
-// measure is implausible.
+// measure is implausible. A set of printed values gives its spans and its
+// age index in completed months instead of days.
 
 #include <array>
 #include <cstdint>
@@ -27,28 +32,34 @@
 #include "core/result_grid.h"
 #include "reference/band_table.h"
 #include "reference/lms_table.h"
+#include "reference/printed_table.h"
 
 namespace tovrenal {
 
-enum class ReferenceForm { five_sd, lms };
-enum class LookupIndex { age_days, age_months, length_or_height_cm };
+enum class ReferenceForm { five_sd, lms, seven_sd };
+enum class LookupIndex { age_days, age_months, length_or_height_cm, completed_months };
 
-// One table of a plan, for one span of ages: L, M, S or five s.d. values,
-// as the set's form says (the other pair is null).
+// One table of a plan, for one span of ages: L, M, S, five s.d. values or
+// printed values, as the set's form says (the other pairs are null).
 struct TableLookup {
     const LmsTable* boys;
     const LmsTable* girls;
     const BandTable* band_boys;
     const BandTable* band_girls;
     LookupIndex index;
-    long from_day;     // the ages in whole days it serves, inclusive
+    long from_day;     // the ages in whole days it serves, inclusive (completed months for seven_sd)
     long to_day;       // -1: no upper end
     bool without_age;  // also serves a child whose age is unknown (indexed by height)
     std::string_view out_of_range;  // the note when the index lies outside the table
     std::string_view axis;          // the chart's x-axis title for a height-indexed table
+    const PrintedTable* printed_boys = nullptr;
+    const PrintedTable* printed_girls = nullptr;
 
     [[nodiscard]] const LmsTable& table(bool boys_table) const { return boys_table ? *boys : *girls; }
     [[nodiscard]] const BandTable& bands(bool boys_table) const { return boys_table ? *band_boys : *band_girls; }
+    [[nodiscard]] const PrintedTable& printed(bool boys_table) const {
+        return boys_table ? *printed_boys : *printed_girls;
+    }
     [[nodiscard]] bool serves(long days) const { return days >= from_day && (to_day < 0 || days <= to_day); }
 };
 
@@ -84,9 +95,12 @@ struct ReferenceSetInfo {
         return {&rows[0], &rows[1], &rows[2], &rows[3], &rows[4], &rows[5], &bmi_for_age};
     }
     // Whether z is estimated from five s.d. values rather than computed.
-    [[nodiscard]] bool estimates_z() const { return form == ReferenceForm::five_sd; }
+    [[nodiscard]] bool estimates_z() const { return form != ReferenceForm::lms; }
     // Whether a z beyond +3 s.d. means something (the five s.d. values end at +2).
     [[nodiscard]] bool gives_plus3() const { return form == ReferenceForm::lms; }
+    // Whether the set is graded as its standard grades: growth levels and
+    // nutritional status from printed values (assessment/printed_standing.h).
+    [[nodiscard]] bool printed() const { return form == ReferenceForm::seven_sd; }
 };
 
 // A set of the registry, by its place there.

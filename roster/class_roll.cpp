@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "assessment/printed_standing.h"
 #include "core/csv_text.h"
 #include "core/number_text.h"
 #include "roster/sheet_records.h"
@@ -62,10 +63,10 @@ void read_records(RecordSource& source, const CivilDate& today, ClassRoll& roll)
 
 }  // namespace
 
-void grade_child(ProgramState& state, ClassChild& child, ReferenceSet set) {
+void grade_child(ProgramState& state, ClassChild& child, ReferenceSet set, GradingMethod method) {
     state.record = child.record;
     Standing standing;
-    child.outcome = evaluate_run_with(state, child.measured_on, set, standing);
+    child.outcome = evaluate_run_with(state, child.measured_on, set, standing, method);
     const ResultGrid& grid = state.grid;
     child.age_years = shown(grid, kYearsCell);
     child.age_months = shown(grid, kMonthsCell);
@@ -80,13 +81,15 @@ void grade_child(ProgramState& state, ClassChild& child, ReferenceSet set) {
                         (row.measure != Measure::weight_for_height || child.record.height_cm > 0);
     }
     child.bmi = standing.bmi;
+    child.nutrition = nutrition_line(standing);
 }
 
-void grade_class(ClassRoll& roll, ReferenceSet set) {
+void grade_class(ClassRoll& roll, ReferenceSet set, GradingMethod method) {
     roll.set = set;
+    roll.method = method;
     auto state = std::make_unique<ProgramState>();
     fill_all_tables(state->tables);
-    for (ClassChild& child : roll.children) grade_child(*state, child, set);
+    for (ClassChild& child : roll.children) grade_child(*state, child, set, method);
 }
 
 ClassRoll read_class(std::string_view bytes, const CivilDate& today, ReferenceSet set, SheetReader read_sheet,

@@ -38,6 +38,8 @@ struct ClassChild {
     long age_days = -1;                 // for the summary's age groups
     std::array<ClassCell, 6> cells;     // in the grid's order
     std::optional<double> bmi;
+    // Under a set graded as its standard grades: "营养状况：…"; else empty.
+    std::string nutrition;
     // A grade two or more grades below the child's last saved visit before
     // this day: the measures that fell, in the grid's order ("体重、身高").
     std::string fell;
@@ -52,6 +54,7 @@ struct BadRow {
 
 struct ClassRoll {
     ReferenceSet set = ReferenceSet::builtin_1995;
+    GradingMethod method = GradingMethod::sd;  // under a set of printed values
     std::vector<ClassChild> children;
     std::vector<BadRow> bad;
     std::string error;  // the file as a whole could not be read: why
@@ -70,9 +73,10 @@ ClassRoll read_class(std::string_view bytes, const CivilDate& today, ReferenceSe
                      std::string_view no_reader = "读 Excel 工作簿的模块没有装好，请把名单另存为 CSV 文件再打开");
 
 // Grades one child again (after a measure was mended, or under another
-// set). `state` is scratch space with its tables filled.
-void grade_child(ProgramState& state, ClassChild& child, ReferenceSet set);
-void grade_class(ClassRoll& roll, ReferenceSet set);
+// set or method). `state` is scratch space with its tables filled.
+void grade_child(ProgramState& state, ClassChild& child, ReferenceSet set,
+                 GradingMethod method = GradingMethod::sd);
+void grade_class(ClassRoll& roll, ReferenceSet set, GradingMethod method = GradingMethod::sd);
 
 // Mends one of the five measures from what was typed: a number of 0 or more
 // (full-width digits as the entry form reads them, empty as 0). False, with

@@ -21,9 +21,25 @@ struct Verdict {
     bool in = false;
 };
 
+// By the SD values the measure reached (0..7 of -3 .. +3 SD), as the
+// standard's table of nutritional status counts.
+Verdict printed_verdict(const ClassCell& cell, Indicator indicator) {
+    const int reached = cell.standing.sd_reached;
+    if (reached < 0) return {};
+    switch (indicator) {
+        case Indicator::underweight:
+        case Indicator::stunted:
+        case Indicator::wasted: return {true, reached <= 1};
+        case Indicator::overweight: return {true, reached == 5};
+        case Indicator::obese: return {true, reached >= 6};
+    }
+    return {};
+}
+
 Verdict verdict(const ClassChild& child, const IndicatorInfo& info, ReferenceSet set) {
     const ClassCell& cell = child.cells[row_index(info.measure)];
     if (!cell.measured || !cell.grade || cell.standing.implausible) return {};
+    if (reference_set_info(set).printed()) return printed_verdict(cell, info.indicator);
     switch (info.indicator) {
         case Indicator::underweight:
         case Indicator::stunted:
@@ -34,6 +50,13 @@ Verdict verdict(const ClassChild& child, const IndicatorInfo& info, ReferenceSet
             return {true, *cell.standing.z > 3};
     }
     return {};
+}
+
+// Whether the set can tell obesity: L, M, S give +3 s.d.; a standard of
+// printed values defines it itself.
+bool gives_obesity(ReferenceSet set) {
+    const ReferenceSetInfo& info = reference_set_info(set);
+    return info.gives_plus3() || info.printed();
 }
 
 }  // namespace
@@ -60,7 +83,7 @@ ClassSummary summarise(const ClassRoll& roll) {
         summary.groups.push_back({std::to_string(year) + "–" + std::to_string(year + 1) + "岁", 0, {}});
     for (SummaryGroup& group : summary.groups)
         for (std::size_t i = 0; i < kIndicators.size(); ++i)
-            group.rates[i].given = kIndicators[i].indicator != Indicator::obese || reference_set_info(roll.set).gives_plus3();
+            group.rates[i].given = kIndicators[i].indicator != Indicator::obese || gives_obesity(roll.set);
 
     for (const ClassChild& child : roll.children) {
         if (child.outcome != RunOutcome::graded) continue;
@@ -93,6 +116,13 @@ std::string rate_text(const Rate& rate) {
 std::vector<std::string> summary_definitions(ReferenceSet set) {
     std::vector<std::string> lines;
     lines.push_back("参考标准：" + std::string(reference_set_info(set).name) + "。率后括号内为 95% 置信区间（Wilson 法）。");
+    if (reference_set_info(set).printed()) {
+        for (std::size_t i = 0; i < kIndicators.size(); ++i)
+            lines.push_back(std::string(kIndicators[i].name) + "：" + std::string(kPrintedDefinitions[i]) + "。");
+        lines.push_back("按该标准的营养状况评价表计：恰在 -2SD 上的不计入，恰在 +1SD、+2SD 上的计入；"
+                        "七岁及以上、读不出的行不计入测量人数。");
+        return lines;
+    }
     for (const IndicatorInfo& info : kIndicators) {
         std::string line = std::string(info.name) + "：" + std::string(info.definition);
         if (info.indicator == Indicator::obese && !reference_set_info(set).gives_plus3()) line += "（该参考标准没有 +3 s.d. 值，不统计）";

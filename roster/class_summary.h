@@ -7,7 +7,10 @@
 // "超-2s.d." the window shows (a value exactly on -2 s.d. is not below it;
 // likewise for +2 s.d.); above +3 s.d. needs a z from LMS, which only WHO
 // gives. A value WHO calls implausible, or a measure not taken (0), is left
-// out of its indicator.
+// out of its indicator. Under a set graded as its standard grades (WS/T
+// 423—2022) the standard's own definitions count instead: below -2 SD of its
+// tables (on -2 SD is not below), 超重 from +1 SD up to +2 SD, 肥胖 from +2 SD
+// (重度肥胖 included), each from weight-for-length/height.
 
 #include <array>
 #include <string>
@@ -33,6 +36,16 @@ inline constexpr std::array<IndicatorInfo, 5> kIndicators{{
     {Indicator::wasted, "消瘦", "身高别体重低于 -2 s.d.", Measure::weight_for_height},
     {Indicator::overweight, "超重", "身高别体重高于 +2 s.d.（含肥胖）", Measure::weight_for_height},
     {Indicator::obese, "肥胖", "身高别体重高于 +3 s.d.", Measure::weight_for_height},
+}};
+
+// The same indicators as a standard graded in SD values defines them: what
+// counts, in one line each, in kIndicators' order.
+inline constexpr std::array<std::string_view, 5> kPrintedDefinitions{{
+    "年龄别体重 < -2SD（含重度低体重）",
+    "年龄别身长/身高 < -2SD（含重度生长迟缓）",
+    "身长/身高别体重 < -2SD（含重度消瘦）",
+    "身长/身高别体重 ≥ +1SD 且 < +2SD",
+    "身长/身高别体重 ≥ +2SD（含重度肥胖）",
 }};
 
 struct Interval {

@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
-"""Writes reference/tables/<module>.cpp from the listings in reference/data/.
+"""Writes the reference tables' C++ modules from the listings in reference/data/.
 
 A reference set is a folder of listings with a manifest.json saying what it
 holds: reference/data/1995/ (five s.d. values, one module per listing, the
-built-in set) and every set of L, M, S parameters (reference/data/who/),
-which go with the plans their manifests give into one generated registry,
-reference/tables/reference_sets.cpp.
+built-in set) and every other set (L, M, S parameters as reference/data/who/,
+five s.d. values, or seven SD values and seven percentiles as printed, as
+reference/data/wst423/), which go with the plans their manifests give into
+one generated registry, reference_sets.cpp.
 
 Each module holds its listing as one constant row per line and a fill_table
-that stores it. Run from the project root after changing a data file:
+that stores it. The build runs it (reference/CMakeLists.txt) into its own
+folder; nothing it writes is kept in the source tree:
 
-    python3 tools/generate_reference_tables.py
+    python3 tools/generate_reference_tables.py --out DIR
 """
 import csv
 import pathlib
@@ -19,7 +21,7 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 # The sets' folders and where the modules go; the tests point both elsewhere.
 SETS = ROOT / "reference" / "data"
 DATA = SETS / "1995"
-OUT = ROOT / "reference" / "tables"
+OUT = ROOT / "build" / "reference" / "tables"
 
 AGE_MODULES = {
     "bweight": ("boys", "weight", "kg"),
@@ -54,9 +56,8 @@ HEIGHT_PROVENANCE = """\
 // The data file names the source of every cell."""
 
 HEADER = """\
-// GENERATED FILE, do not edit by hand.
-// Source: reference/data/1995/{module}.csv
-// Regenerate: python3 tools/generate_reference_tables.py
+// Made by the build from reference/data/1995/{module}.csv
+// (tools/generate_reference_tables.py); the listing is the source.
 """
 
 
@@ -72,7 +73,11 @@ def age(text):
 
 
 def write(module, body):
-    (OUT / f"{module}.cpp").write_text(body, encoding="utf-8")
+    # An unchanged module keeps its time stamp: the build need not compile it again.
+    path = OUT / f"{module}.cpp"
+    if path.exists() and path.read_text(encoding="utf-8") == body:
+        return
+    path.write_text(body, encoding="utf-8")
 
 
 def age_module(module, sex, measure, unit):
@@ -150,18 +155,74 @@ def cstr(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
+PRINTED_SD = ("sd_neg3", "sd_neg2", "sd_neg1", "median", "sd_pos1", "sd_pos2", "sd_pos3")
+PRINTED_PERCENTILES = ("p3", "p10", "p25", "p50", "p75", "p90", "p97")
+
+
+def tenths(text, where):
+    value = round(float(text) * 10)
+    if f"{value / 10:.1f}" != text:
+        raise SystemExit(f"{where}: {text} is not written with one decimal")
+    return str(value)
+
+
+def printed_tables(prefix, table, rows, folder, blocks):
+    """A table of seven SD values and seven percentiles by sex, as printed;
+    returns its name and its index kind."""
+    unit = table["unit"]
+    if unit not in ("months", "cm"):
+        raise SystemExit(f"{folder}: {table['file']}: printed tables are indexed by months or cm, not {unit}")
+    # Lengths and heights are kept in hundredths of a cm, so a child's
+    # length to 0.01 cm is read without rounding.
+    scale = 1 if unit == "months" else 100
+    kind = "completed_months" if unit == "months" else "length_or_height_cm"
+    name = prefix + camel(table["id"])
+    for sex, sex_name in (("1", "boys"), ("2", "girls")):
+        mine = [r for r in rows if r["sex"] == sex]
+        if not mine:
+            raise SystemExit(f"{folder}: {table['file']} has no rows for {sex_name}")
+        indices = [round(float(r[table["index"]]) * scale) for r in mine]
+        if any(b <= a for a, b in zip(indices, indices[1:])):
+            raise SystemExit(f"{folder}: {table['file']}: {sex_name}' rows do not ascend")
+        lines = []
+        for index, r in zip(indices, mine):
+            where = f"{folder}/{table['file']}, {sex_name}, {table['index']} {r[table['index']]}"
+            sd = [tenths(r[c], where) for c in PRINTED_SD]
+            percentiles = [tenths(r[c], where) for c in PRINTED_PERCENTILES]
+            if r["median"] != r["p50"]:
+                raise SystemExit(f"{where}: the median and P50 differ")
+            if any(int(b) <= int(a) for a, b in zip(sd, sd[1:])) or \
+                    any(int(b) <= int(a) for a, b in zip(percentiles, percentiles[1:])):
+                raise SystemExit(f"{where}: the seven values do not rise")
+            lines.append(f"    {{{index}, {{{{{', '.join(sd)}}}, {{{', '.join(percentiles)}}}}}}},")
+        read_to = round(table.get("read_to", float(mine[-1][table["index"]])) * scale)
+        if read_to < indices[-1]:
+            raise SystemExit(f"{folder}: {table['file']}: read_to lies before the last row")
+        heading = (f"// {table['file']}, {sex_name}: {table['index']} {mine[0][table['index']]} to "
+                   f"{mine[-1][table['index']]} as printed (-3 .. +3 SD, then P3 .. P97, in tenths)\n")
+        blocks.append(heading + f"constexpr PrintedRow {name}{sex_name.capitalize()}Rows[] = {{\n" +
+                      "\n".join(lines) + "\n};\n" +
+                      f"constexpr PrintedTable {name}{sex_name.capitalize()}{{{cstr(table['id'])}, "
+                      f"{name}{sex_name.capitalize()}Rows, {read_to}}};")
+    return name, kind
+
+
 def added_set(manifest, folder, blocks):
     """The tables (L, M, S or five s.d. values) and the plans of a set
     other than the built-in; returns its registry entry."""
     prefix = "k" + camel(manifest["id"])
-    lms = manifest["form"] == "lms"
-    if manifest["form"] not in ("lms", "five_sd"):
-        raise SystemExit(f"{folder}: form is lms or five_sd, not {manifest['form']}")
+    form = manifest["form"]
+    lms = form == "lms"
+    if form not in ("lms", "five_sd", "seven_sd"):
+        raise SystemExit(f"{folder}: form is lms, five_sd or seven_sd, not {form}")
     tables = {}
     for table in manifest["tables"]:
         with open(folder / table["file"], newline="", encoding="utf-8") as f:
             rows = list(csv.DictReader(f))
         unit = table["unit"]
+        if form == "seven_sd":
+            tables[table["id"]] = printed_tables(prefix, table, rows, folder, blocks)
+            continue
         kind = {"days": "age_days", "months": "age_months", "cm": "length_or_height_cm"}[unit]
         for sex, sex_name in (("1", "boys"), ("2", "girls")):
             mine = [r for r in rows if r["sex"] == sex]
@@ -200,12 +261,22 @@ def added_set(manifest, folder, blocks):
                 table, kind = tables[step["table"]]
                 if step.get("without_age") and kind != "length_or_height_cm":
                     raise SystemExit(f"{folder}: {key}: only a table by length or height can serve an unknown age")
-                first, last = step["days"]
-                pointers = f"&{table}Boys, &{table}Girls, nullptr, nullptr" if lms else \
-                    f"nullptr, nullptr, &{table}Boys, &{table}Girls"
+                # A set of printed values serves ages in completed months, any other in days.
+                span_unit = "months" if form == "seven_sd" else "days"
+                if span_unit not in step:
+                    raise SystemExit(f"{folder}: {key}: a step of a {form} set gives its ages in {span_unit}")
+                first, last = step[span_unit]
+                printed = "nullptr, nullptr"
+                if lms:
+                    pointers = f"&{table}Boys, &{table}Girls, nullptr, nullptr"
+                elif form == "five_sd":
+                    pointers = f"nullptr, nullptr, &{table}Boys, &{table}Girls"
+                else:
+                    pointers = "nullptr, nullptr, nullptr, nullptr"
+                    printed = f"&{table}Boys, &{table}Girls"
                 lines.append(f"    {{{pointers}, LookupIndex::{kind}, {first}, "
                              f"{-1 if last is None else last}, {'true' if step.get('without_age') else 'false'}, "
-                             f"{cstr(step.get('out_of_range', ''))}, {cstr(step.get('axis', ''))}}},")
+                             f"{cstr(step.get('out_of_range', ''))}, {cstr(step.get('axis', ''))}, {printed}}},")
             blocks.append(f"constexpr TableLookup {name}[] = {{\n" + "\n".join(lines) + "\n};")
             span = name
         else:
@@ -240,9 +311,8 @@ def registry_module():
         else:
             entries.append(added_set(manifest, folder, blocks))
     body = f"""\
-// GENERATED FILE, do not edit by hand.
-// Source: reference/data/*/manifest.json and the listings they name
-// Regenerate: python3 tools/generate_reference_tables.py
+// Made by the build from reference/data/*/manifest.json and the listings
+// they name (tools/generate_reference_tables.py); the data is the source.
 //
 // The reference sets:
 {chr(10).join(sources)}
@@ -280,6 +350,7 @@ def main():
     parser.add_argument("--out", type=pathlib.Path, default=OUT, help="where the modules are written")
     args = parser.parse_args()
     SETS, DATA, OUT = args.data, args.data / "1995", args.out
+    OUT.mkdir(parents=True, exist_ok=True)
     for module, (sex, measure, unit) in AGE_MODULES.items():
         age_module(module, sex, measure, unit)
     for module, sex in HEIGHT_MODULES.items():

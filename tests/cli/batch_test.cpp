@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <sstream>
 #include "tests/who_reference.h"
 
@@ -571,6 +572,77 @@ TEST(Standing, ZPercentileAndBmiUnderEitherReference) {
             << json.out;
         EXPECT_NE(json.out.find("\"reference\":\"who\",\"z_estimate\":false"), std::string::npos);
     }
+}
+
+// Under WS/T 423—2022 the levels, spans and statuses are appended; every
+// column the other sets write keeps its place. A boy of 12 months (printed
+// rows: weight -3 .. +3 SD 7.4 8.2 9.1 10.1 11.2 12.4 13.9, P75 10.8, P90
+// 11.5; weight-for-length at 76.7 cm +1 SD 10.94 -> 10.9, +2 SD 12.04 ->
+// 12.0; BMI 11.2 / 0.767^2 = 19.04 -> 19.0, above BMI's +1 SD 18.6).
+TEST(Standing, PrintedSetAppendsLevelsSpansAndStatuses) {
+    const std::string input =
+        "name,sex,birth_date,measurement_date,weight_kg,height_cm,head_cm\n"
+        "小明,男,2023-03-10,2024-03-10,11.2,76.7,46\n"
+        "小红,男,2023-03-10,2024-03-10,10.8,76.7,46\n"
+        "bad,?,2023-03-10,,1,1,1\n";
+    const ReferenceSet wst = *reference_set_named("wst423");
+    const std::string header = output_header(wst);
+    const std::string plain = output_header();
+    EXPECT_TRUE(header.starts_with(plain.substr(0, plain.size() - 1) + ",height_level_sd,")) << header;
+    EXPECT_TRUE(header.ends_with(",bmi_status,nutrition\n"));
+    const auto fields_of = [](const std::string& line) {
+        CsvReader reader = reader_of(line + "\n");
+        CsvRecord r;
+        reader.next(r);
+        return r.fields;
+    };
+    const auto table = [&](const ToolRun& run) {
+        const auto lines = lines_of(run.out);
+        std::vector<std::map<std::string, std::string>> rows;
+        const auto names = fields_of(lines.at(0));
+        for (std::size_t l = 1; l < lines.size(); ++l) {
+            const auto fields = fields_of(lines[l]);
+            EXPECT_EQ(fields.size(), names.size()) << lines[l];
+            std::map<std::string, std::string> row;
+            for (std::size_t i = 0; i < names.size() && i < fields.size(); ++i) row[names[i]] = fields[i];
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    const auto by_sd = table(run_tool(input, {.reference = wst}));
+    ASSERT_EQ(by_sd.size(), 3U);
+    const struct {
+        std::size_t child;
+        const char* column;
+        const char* text;
+    } cases[] = {
+        {0, "reference", "wst423"},           {0, "z_kind", "estimate"},
+        {0, "weight_grade", "中上"},           {0, "weight_level_sd", "中上"},
+        {0, "weight_level_percentiles", "中上"}, {0, "weight_percentile_span", "P75–P90"},
+        {0, "weight_z", "1.00"},               {0, "weight_status", ""},
+        {0, "weight_minus2sd", "8.2"},         {0, "weight_for_height_status", "超重"},
+        {0, "head_level_sd", "中"},            {0, "head_percentile_span", "P25–P50"},
+        {0, "head_status", ""},                {0, "sitting_height_note", "WS/T 423—2022 没有坐高的标准"},
+        {0, "sitting_height_level_sd", ""},    {0, "bmi", "19.0"},
+        {0, "bmi_status", "超重"},             {0, "nutrition", "超重"},
+        {1, "weight_grade", "中"},             {1, "weight_level_percentiles", "中上"},  // on P75
+        {2, "nutrition", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(by_sd[c.child].at(c.column), c.text) << c.child << " " << c.column;
+    const auto by_percentiles = table(run_tool(input, {.reference = wst, .method = GradingMethod::percentiles}));
+    EXPECT_EQ(by_percentiles[1].at("weight_grade"), "中上");
+    EXPECT_EQ(by_percentiles[1].at("weight_level_sd"), "中");
+
+    const ToolRun json = run_tool(input, {.format = Format::json, .reference = wst});
+    EXPECT_NE(json.out.find("\"level_sd\":\"中上\",\"level_percentiles\":\"中上\",\"percentile_span\":\"P75–P90\","
+                            "\"status\":null}"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"nutrition\":\"超重\",\"reference\":\"wst423\""), std::string::npos) << json.out;
+    // The other sets write no such columns.
+    EXPECT_EQ(lines_of(run_tool(input, {.reference = who_set()}).out).at(0) + "\n",
+              output_header(who_set()));
+    EXPECT_EQ(output_header(who_set()), plain);
 }
 
 }  // namespace

@@ -73,8 +73,12 @@ TEST_P(ClassGrades, EqualTheWindowsRunForEveryChild) {
     EXPECT_GT(graded, 300);  // the class spans every age, and a few over seven
     EXPECT_GT(over_age, 0);
 }
-INSTANTIATE_TEST_SUITE_P(BothSets, ClassGrades, ::testing::Values(ReferenceSet::builtin_1995, who_set()),
-                         [](const auto& info) { return std::string(reference_set_info(info.param).key == "1995" ? "builtin" : "who"); });
+INSTANTIATE_TEST_SUITE_P(EverySet, ClassGrades,
+                         ::testing::Values(ReferenceSet::builtin_1995, who_set(), *reference_set_named("wst423")),
+                         [](const auto& info) {
+                             const std::string_view key = reference_set_info(info.param).key;
+                             return std::string(key == "1995" ? "builtin" : key);
+                         });
 
 TEST(ClassRoll, ListsBadRowsWithTheCellToMend) {
     const ClassRoll roll = read_class(std::string(kHeader) + "甲,男,2021-03-05,2024-09-01,16,100,,,\n"
@@ -250,6 +254,52 @@ TEST(ClassSummary, CountsTheGradesBeyondTwoSdNotTheBandsBeside) {
         EXPECT_EQ(rate(Indicator::overweight).of, 7);
         EXPECT_EQ(rate(Indicator::overweight).count, 1) << "overweight: only 超+2s.d.";
     }
+
+// The same summary under WS/T 423—2022, by its own table of nutritional
+// status, on a class worked by hand from the printed rows, measured on
+// 2024-09-01. Boys of 36 months at 95 cm: weight-for-age -3 .. +3 SD 10.8
+// 11.9 13.2 14.6 16.3 18.3 20.5; weight-for-height at 95 cm 11.5 12.2 13.1
+// 14.1 15.2 16.6 18.3; height-for-age -2 SD 90.5. Girls of 48 months: height
+// -2 SD 96.0; at 95.9 cm weight-for-height -2 SD 12.18 -> 12.2, +1 SD 15.18 ->
+// 15.2. A boy of 6 months at 68.7 cm: weight-for-length -2 SD 7.14 -> 7.1, +1
+// SD 9.14 -> 9.1.
+TEST(ClassSummary, CountsByTheStandardsOwnDefinitions) {
+    std::string csv = kHeader;
+    csv += "在-2,男,2021-09-01,2024-09-01,12.2,95,,,\n";     // on -2 SD of weight-for-height: not wasted
+    csv += "低于-2,男,2021-09-01,2024-09-01,11.8,95,,,\n";   // underweight, and wasted
+    csv += "在+1,男,2021-09-01,2024-09-01,15.2,95,,,\n";     // on +1 SD: overweight
+    csv += "在+2,男,2021-09-01,2024-09-01,16.6,95,,,\n";     // on +2 SD: obese, not overweight
+    csv += "高于+3,男,2021-09-01,2024-09-01,18.4,95,,,\n";   // severely obese: counted as obese
+    csv += "矮,女,2020-09-01,2024-09-01,14,95.9,,,\n";       // stunted
+    csv += "婴儿,男,2024-03-01,2024-09-01,8.4,68.7,,,\n";
+    csv += "未称体重,男,2021-09-01,2024-09-01,,95,,,\n";     // in the height indicator only
+    csv += "七岁,女,2017-08-01,2024-09-01,22,120,,,\n";
+    csv += "坏行,女,2020-06-01,2024-09-01,x,103,,,\n";
+    const ReferenceSet wst = *reference_set_named("wst423");
+    const ClassRoll roll = read_class(csv, kDay, wst);
+    ASSERT_EQ(roll.children.size(), 9u);
+    const ClassSummary summary = summarise(roll);
+    const SummaryGroup& all = summary.groups[0];
+    EXPECT_EQ(all.measured, 8);
+    const auto rate = [&](const SummaryGroup& g, Indicator i) { return g.rates[static_cast<std::size_t>(i)]; };
+    const struct {
+        Indicator indicator;
+        int count, of;
+    } expected[] = {{Indicator::underweight, 1, 7}, {Indicator::stunted, 1, 8}, {Indicator::wasted, 1, 7},
+                    {Indicator::overweight, 1, 7}, {Indicator::obese, 2, 7}};
+    for (const auto& e : expected) {
+        EXPECT_TRUE(rate(all, e.indicator).given);
+        EXPECT_EQ(rate(all, e.indicator).count, e.count) << static_cast<int>(e.indicator);
+        EXPECT_EQ(rate(all, e.indicator).of, e.of) << static_cast<int>(e.indicator);
+    }
+    EXPECT_EQ(rate_text(rate(all, Indicator::obese)), "2/7 28.6%（8.2–64.1）");
+    EXPECT_EQ(rate(summary.groups[2], Indicator::stunted).count, 1);  // the girls
+    EXPECT_EQ(summary.groups[3].measured, 1);                           // under one
+    const auto lines = summary_definitions(wst);
+    EXPECT_EQ(lines[4], "超重：身长/身高别体重 ≥ +1SD 且 < +2SD。");
+    EXPECT_NE(lines[0].find("WS/T 423—2022"), std::string::npos);
+    // The built-in set on the same class counts by its own grades, as before.
+    EXPECT_EQ(summary_definitions(ReferenceSet::builtin_1995)[4], "超重：身高别体重高于 +2 s.d.（含肥胖）。");
 }
 
 struct Wilson {
