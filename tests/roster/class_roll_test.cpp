@@ -254,6 +254,7 @@ TEST(ClassSummary, CountsTheGradesBeyondTwoSdNotTheBandsBeside) {
         EXPECT_EQ(rate(Indicator::overweight).of, 7);
         EXPECT_EQ(rate(Indicator::overweight).count, 1) << "overweight: only 超+2s.d.";
     }
+}
 
 // The same summary under WS/T 423—2022, by its own table of nutritional
 // status, on a class worked by hand from the printed rows, measured on
