@@ -112,11 +112,20 @@ bool json_number(std::string_view s) {
     return i == s.size();
 }
 
-void json_value(std::string& out, std::string_view text) {
+// A figure as the grid writes it, as a JSON number: null where the grid is
+// blank, or shows what is no number (a measure past any figure shows "∞").
+void json_figure(std::string& out, std::string_view text) {
+    if (json_number(text)) {
+        out += text;
+    } else {
+        out += "null";
+    }
+}
+
+// A text, or null where there is none.
+void json_text(std::string& out, std::string_view text) {
     if (text.empty()) {
         out += "null";
-    } else if (json_number(text)) {
-        out += text;
     } else {
         json_string(out, text);
     }
@@ -147,6 +156,9 @@ std::optional<Integer> age_part(const RunFigures& figures, Integer part) {
 
 std::string_view grade_word(const RowFigures& row) { return row.grade ? row.grade->word : std::string_view(); }
 
+// Whether texts are written as they stand, with no guard.
+bool writes_raw(const BatchOptions& options) { return options.raw_text || options.unguarded_output; }
+
 void append_text(std::string& out, std::string_view text, bool raw) {
     if (raw) {
         append_csv_field(out, text);
@@ -169,10 +181,10 @@ void write_bad(long line, std::string_view name, const std::string& message, con
     }
     out += std::to_string(line);
     out += ',';
-    append_text(out, name, options.raw_text);
+    append_text(out, name, writes_raw(options));
     out.append(5 + kRowKeys.size() * kCellKeys.size(), ',');
     out += ",error,";
-    append_text(out, message, options.raw_text);
+    append_text(out, message, writes_raw(options));
     out.append(kStandingColumns + (printed ? kPrintedColumns : 0), ',');
     out += '\n';
 }
@@ -181,10 +193,17 @@ void write_bad(long line, std::string_view name, const std::string& message, con
 
 namespace {
 
+// A figure with fixed decimals as a JSON number, or null where there is
+// none to give (a BMI of heights in micrometres is past any figure).
 template <int Decimals>
-void append_fixed(std::string& out, double v) {
+void append_json_fixed(std::string& out, std::optional<double> v) {
     char text[32];
-    out.append(text, put_fixed<Decimals>(text, v));
+    char* const end = v ? put_fixed<Decimals>(text, *v) : text;
+    if (end == text) {
+        out += "null";
+    } else {
+        out.append(text, end);
+    }
 }
 
 char* put(char* at, std::string_view s) {
@@ -263,14 +282,6 @@ std::size_t csv_line_room(const ParsedChild& child, const RunFigures& figures, c
     return room + 2 * standing.bmi_for_age.note.size() + 80;
 }
 
-void json_value_or_null(std::string& out, std::string_view text) {
-    if (text.empty()) {
-        out += "null";
-    } else {
-        json_string(out, text);
-    }
-}
-
 // A row's levels, span and status as JSON members, under a set of printed values.
 void append_printed_json(std::string& out, const RowStanding& s, std::optional<NutritionIndicator> indicator) {
     const auto texts = printed_fields(s, indicator);
@@ -278,29 +289,17 @@ void append_printed_json(std::string& out, const RowStanding& s, std::optional<N
         out += ",\"";
         out += kPrintedCellKeys[i].substr(1);
         out += "\":";
-        json_value_or_null(out, texts[i]);
+        json_text(out, texts[i]);
     }
 }
 
 void append_standing_json(std::string& out, const RowStanding& s) {
     out += ",\"z\":";
-    if (s.z) {
-        append_fixed<2>(out, *s.z);
-    } else {
-        out += "null";
-    }
+    append_json_fixed<2>(out, s.z);
     out += ",\"percentile\":";
-    if (s.z) {
-        append_fixed<1>(out, percentile_of(*s.z));
-    } else {
-        out += "null";
-    }
+    append_json_fixed<1>(out, s.z ? std::optional<double>(percentile_of(*s.z)) : std::nullopt);
     out += ",\"note\":";
-    if (s.note.empty()) {
-        out += "null";
-    } else {
-        json_string(out, s.note);
-    }
+    json_text(out, s.note);
 }
 
 }  // namespace
@@ -383,9 +382,9 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
         out += ",\"age\":";
         if (figures.age_reckoned) {
             out += "{\"years\":";
-            json_value(out, FigureText(age_part(figures, figures.age_years)).view());
+            json_figure(out, FigureText(age_part(figures, figures.age_years)).view());
             out += ",\"months\":";
-            json_value(out, FigureText(age_part(figures, figures.age_months)).view());
+            json_figure(out, FigureText(age_part(figures, figures.age_months)).view());
             out += '}';
         } else {
             out += "null";
@@ -397,28 +396,24 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
             out += "\":{\"bands\":[";
             for (std::size_t column = 0; column < 5; ++column) {
                 if (column > 0) out += ',';
-                json_value(out, FigureText(row.bands[column]).view());
+                json_figure(out, FigureText(row.bands[column]).view());
             }
             out += "],\"value\":";
-            json_value(out, FigureText(std::optional<Single>(row.value)).view());
+            json_figure(out, FigureText(std::optional<Single>(row.value)).view());
             out += ",\"grade\":";
-            json_value(out, grade_word(row));
+            json_text(out, grade_word(row));
             append_standing_json(out, standing.rows[r]);
             if (set.printed()) append_printed_json(out, standing.rows[r], indicator_of(kGridRows[r].measure));
             out += '}';
         }
         out += ",\"bmi\":{\"value\":";
-        if (standing.bmi) {
-            append_fixed<1>(out, *standing.bmi);
-        } else {
-            out += "null";
-        }
+        append_json_fixed<1>(out, standing.bmi);
         append_standing_json(out, standing.bmi_for_age);
         if (set.printed()) append_printed_json(out, standing.bmi_for_age, NutritionIndicator::bmi_for_age);
         out += '}';
         if (set.printed()) {
             out += ",\"nutrition\":";
-            json_value_or_null(out, nutrition_words(standing));
+            json_text(out, nutrition_words(standing));
         }
         out += ",\"reference\":\"";
         out += set.key;
@@ -443,7 +438,7 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
     char* const begin = room <= sizeof on_stack ? on_stack : (on_heap.resize(room), on_heap.data());
     char* at = std::to_chars(begin, begin + 24, line).ptr;
     *at++ = ',';
-    at = put_text(at, child.record.child_name, options.raw_text);
+    at = put_text(at, child.record.child_name, writes_raw(options));
     for (const std::string_view field : {std::string_view(child.record.child_sex), std::string_view(child.birth_date),
                                          std::string_view(child.measured_date)}) {
         *at++ = ',';
@@ -466,10 +461,10 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
         at = put(at, field);
     }
     at = put(at, set.estimates_z() ? ",estimate" : ",lms");
-    for (const RowStanding& s : standing.rows) at = put_standing_csv(at, s, fields.percentiles, options.raw_text);
+    for (const RowStanding& s : standing.rows) at = put_standing_csv(at, s, fields.percentiles, writes_raw(options));
     *at++ = ',';
     if (standing.bmi) at = put_fixed<1>(at, *standing.bmi);
-    at = put_standing_csv(at, standing.bmi_for_age, fields.percentiles, options.raw_text);
+    at = put_standing_csv(at, standing.bmi_for_age, fields.percentiles, writes_raw(options));
     if (set.printed()) {
         for (std::size_t r = 0; r <= kGridRows.size(); ++r) {
             const bool bmi = r == kGridRows.size();
@@ -477,11 +472,11 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
                                    : printed_fields(standing.rows[r], indicator_of(kGridRows[r].measure));
             for (const std::string_view text : texts) {
                 *at++ = ',';
-                at = put_text(at, text, options.raw_text);
+                at = put_text(at, text, writes_raw(options));
             }
         }
         *at++ = ',';
-        at = put_text(at, nutrition_words(standing), options.raw_text);
+        at = put_text(at, nutrition_words(standing), writes_raw(options));
     }
     *at++ = '\n';
     out.append(begin, at);
@@ -494,8 +489,8 @@ BatchCounts assess_all(roster::RecordSource& reader, const BatchOptions& options
                        const std::function<void(std::string_view)>& report) {
     BatchCounts counts;
     CsvRecord record;
-    if (!reader.next(record)) {  // no header, no children: an empty result
-        if (options.format == Format::csv) write(output_header(options.reference));
+    if (!reader.next(record)) {  // no header, no children: nothing to grade, as the class window says
+        counts.header_error = roster::kEmptyRoster;
         return counts;
     }
     const auto columns = ColumnMap::from_header(record.fields, counts.header_error);
@@ -505,7 +500,7 @@ BatchCounts assess_all(roster::RecordSource& reader, const BatchOptions& options
     }
     auto state = std::make_unique<ProgramState>();
     fill_all_tables(state->tables);
-    LineFields fields{GradeFields(options.raw_text), {}, {}};
+    LineFields fields{GradeFields(writes_raw(options)), {}, {}};
     std::string out;
     out.reserve(1 << 17);
     if (options.format == Format::csv) out += output_header(options.reference);

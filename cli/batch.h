@@ -33,6 +33,9 @@ struct BatchOptions {
     // How a set of printed values grades the grade columns (both levels are
     // written beside them in any case).
     GradingMethod method = GradingMethod::sd;
+    // Texts written with no guard, though read as `raw_text` says: the lines
+    // become a workbook's cells, which are never formulas.
+    bool unguarded_output = false;
 };
 
 // A message fit for one line of standard error: line breaks, tabs and other
@@ -42,8 +45,9 @@ std::string one_line(std::string_view message);
 // Runs a whole input: the header, then every record. Writes the output
 // (with its own header for CSV) through `write`, a message per bad record
 // through `report` ("line N: what is wrong", one line), and returns how many
-// records were bad. A first line that is no usable header stops the run
-// before anything is written, with `header_error` saying why.
+// records were bad. An input with no line at all, or a first line that is
+// no usable header, stops the run before anything is written, with
+// `header_error` saying why.
 struct BatchCounts {
     long assessed = 0;
     long bad = 0;

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <iostream>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "cli/batch.h"
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
     CLI::App app{
         "Grades the physical development of many children under seven: reads one child a line (a header row "
         "naming the columns in any order, in English or Chinese: name/姓名, sex/性别 男/女, birth_date/出生日期 "
-        "YYYY-MM-DD, measurement_date/测量日期 YYYY-MM-DD or empty for today, weight_kg/体重, height_cm/身高, "
+        "YYYY-MM-DD (or 2021/3/5, 2021.3.5, 2021年3月5日), measurement_date/测量日期 the same or empty for today, "
+        "weight_kg/体重, height_cm/身高, "
         "sitting_height_cm/坐高, head_cm/头围, chest_cm/胸围; an Excel workbook's first sheet, or CSV: comma or tab separated, UTF-8) and writes the reference "
         "values, the measured value and the grade of every measure, as the Tovrenal window shows them.",
         "tovrenal-assess"};
@@ -82,7 +84,8 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"sd", "percentiles"}));
     app.add_flag("--raw-text", raw_text,
                  "write names and other texts exactly as read; by default a CSV text a spreadsheet would run as a "
-                 "formula (starting with = + - @) gets a leading apostrophe");
+                 "formula (starting with = + - @, a tab or a carriage return) gets a leading apostrophe, and such an "
+                 "apostrophe is dropped from a name read");
     app.set_version_flag("--version", std::string("tovrenal-assess ") + kVersion);
     try {
         app.parse(argc, argv);
@@ -98,6 +101,13 @@ int main(int argc, char** argv) {
             std::cerr << "tovrenal-assess: cannot open " << input << ": " << std::strerror(errno) << '\n';
             return 2;
         }
+    }
+    // A folder opens for reading, then fails at the first read: refused
+    // here, before anything is written.
+    if (struct stat status{}; fstat(fileno(in), &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::cerr << "tovrenal-assess: cannot open " << input << ": " << std::strerror(EISDIR) << '\n';
+        if (in != stdin) std::fclose(in);
+        return 2;
     }
     std::ios::sync_with_stdio(false);
     const bool xlsx_out = format_name == "xlsx";
@@ -146,10 +156,11 @@ int main(int argc, char** argv) {
         sheet = std::make_unique<cli::XlsxOutput>(*book);
     }
     bool write_failed = false;
-    // A workbook's texts are never formulas: no guard needed there.
+    // A workbook's texts are never formulas: no guard needed there. A name
+    // is read by the same rule whatever the output.
     const cli::BatchOptions options{format_name == "json" ? cli::Format::json : cli::Format::csv,
-                                    *reference_set_named(reference_name), raw_text || xlsx_out,
-                                    method_name == "percentiles" ? GradingMethod::percentiles : GradingMethod::sd};
+                                    *reference_set_named(reference_name), raw_text,
+                                    method_name == "percentiles" ? GradingMethod::percentiles : GradingMethod::sd, xlsx_out};
     const auto counts = cli::assess_all(
         *reader, options, local_today(),
         [&](std::string_view text) {
@@ -171,7 +182,8 @@ int main(int argc, char** argv) {
     }
     const bool read_failed = std::ferror(in) != 0;
     if (in != stdin) std::fclose(in);
-    if (!counts.header_error.empty()) {
+    // An input that fails at its first read looks empty: the failure is the reason.
+    if (!counts.header_error.empty() && !read_failed) {
         std::cerr << "tovrenal-assess: " << counts.header_error << '\n';
         return 2;
     }

@@ -11,6 +11,7 @@
 #include "core/entry_rules.h"
 #include "core/iso_date.h"
 #include "core/numeric_types.h"
+#include "roster/typed_date.h"
 
 namespace tovrenal::roster {
 namespace {
@@ -84,12 +85,11 @@ std::string_view folded(std::string_view s, std::string& scratch) {
 
 std::string quoted(std::string_view s) { return "“" + std::string(s) + "”"; }
 
-// A date field read as it stands, or else folded and read again; `text`
-// is left as what was read last, for the message or the output.
-std::optional<CivilDate> read_date(std::string_view& text, std::string& scratch) {
-    if (const auto date = parse_iso_date(text)) return date;
-    text = folded(text, scratch);
-    return parse_iso_date(text);
+// Why a date field reads as no day: typed in no form a date is, or a day
+// the calendar lacks.
+std::string date_error(std::string_view word, std::string_view text, const TypedDate& date) {
+    return std::string(word) + (valid_utf8(text) ? quoted(trimmed(text)) : std::string()) +
+           (date.date_form ? "不是真实的日期" : "不是 YYYY-MM-DD 格式的日期");
 }
 
 // Either form of a record: its fields are strings, or views of them.
@@ -98,13 +98,22 @@ ParsedChild parse_record(const Record& record, const ColumnMap& columns, const C
     ParsedChild child;
     const auto& f = record.fields;
     if (record.unterminated) {
-        child.error = "引号没有闭合（从这一行起的引号直到文件末尾或很远处都没有配对的引号）";
+        child.error = "引号没有闭合（这一行的引号在行内没有配对的引号）";
         return child;
     }
     if (f.size() < columns.width()) {
         child.error = "缺少列：表头有 " + std::to_string(columns.width()) + " 列，这一行只有 " + std::to_string(f.size()) + " 列";
         return child;
     }
+    // A formula without its result would read as an empty cell, a measure
+    // of 0: the cell is named instead, where the roster reads it.
+    for (const std::size_t at : record.unsaved_formulas)
+        for (const ColumnName& c : kColumnNames)
+            if (columns.index(c.column) == at) {
+                child.bad_column = c.column;
+                child.error = "公式没有保存的结果，请在表格程序里保存后再打开";
+                return child;
+            }
     const auto field = [&](Column c) { return columns.field(f, c); };
     const std::string_view name = raw_text ? field(Column::name) : without_formula_guard(field(Column::name));
     if (!valid_utf8(name)) {
@@ -124,30 +133,27 @@ ParsedChild parse_record(const Record& record, const ColumnMap& columns, const C
         return child;
     }
     child.record.child_sex = std::string(sex);  // before `scratch` is reused
-    std::string birth_scratch;
-    std::string_view birth_text = field(Column::birth_date);
-    const auto birth_day = read_date(birth_text, birth_scratch);
-    if (!birth_day) {
+    const std::string_view birth_text = field(Column::birth_date);
+    const TypedDate birth = read_typed_date(birth_text);
+    if (!birth.day) {
         child.bad_column = Column::birth_date;
-        child.error = "出生日期" + (valid_utf8(birth_text) ? quoted(trimmed(birth_text)) : std::string()) +
-                      "不是 YYYY-MM-DD 格式的日期";
+        child.error = date_error("出生日期", birth_text, birth);
         return child;
     }
+    const CivilDate birth_day = *birth.day;
     child.measured_on = today;
-    std::string measured_scratch;
-    std::string_view measured_text = field(Column::measurement_date);
-    const auto measured = read_date(measured_text, measured_scratch);
-    if (measured) {
-        child.measured_on = *measured;
+    const std::string_view measured_text = field(Column::measurement_date);
+    const TypedDate measured = trimmed(measured_text).empty() ? TypedDate{} : read_typed_date(measured_text);
+    if (measured.day) {
+        child.measured_on = *measured.day;
     } else if (!trimmed(measured_text).empty()) {
         child.bad_column = Column::measurement_date;
-        child.error = "测量日期" + (valid_utf8(measured_text) ? quoted(trimmed(measured_text)) : std::string()) +
-                      "不是 YYYY-MM-DD 格式的日期";
+        child.error = date_error("测量日期", measured_text, measured);
         return child;
     }
-    if (child.measured_on < *birth_day) {
+    if (child.measured_on < birth_day) {
         child.bad_column = Column::birth_date;
-        child.error = "出生日期 " + iso_date(*birth_day) + " 晚于测量日期 " + iso_date(child.measured_on);
+        child.error = "出生日期 " + iso_date(birth_day) + " 晚于测量日期 " + iso_date(child.measured_on);
         return child;
     }
     static constexpr std::array<std::tuple<Column, Single ChildRecord::*, const char*>, 5> kMeasures{{
@@ -174,12 +180,12 @@ ParsedChild parse_record(const Record& record, const ColumnMap& columns, const C
         }
     }
     child.record.child_name = std::string(name);
-    child.record.birth_year = static_cast<Single>(birth_day->year);
-    child.record.birth_month = static_cast<Single>(birth_day->month);
-    child.record.birth_day = static_cast<Single>(birth_day->day);
-    // A date read is ten digits and dashes as they stand, its own ISO form.
-    child.birth_date = trimmed(birth_text);
-    child.measured_date = measured ? std::string(trimmed(measured_text)) : iso_date(child.measured_on);
+    child.record.birth_year = static_cast<Single>(birth_day.year);
+    child.record.birth_month = static_cast<Single>(birth_day.month);
+    child.record.birth_day = static_cast<Single>(birth_day.day);
+    // Written back as this program writes a day, however it was typed.
+    child.birth_date = iso_date(birth_day);
+    child.measured_date = iso_date(child.measured_on);
     return child;
 }
 

@@ -19,8 +19,8 @@ namespace tovrenal::roster {
 struct ParsedChild {
     ChildRecord record;
     CivilDate measured_on;
-    std::string birth_date;     // as given, YYYY-MM-DD
-    std::string measured_date;  // as given, or today's
+    std::string birth_date;     // YYYY-MM-DD, however it was typed
+    std::string measured_date;  // the same, or today's
     std::string error;          // empty when the record is good
     // The column whose field is wrong, when one is (not for a short line
     // or an unclosed quote).
@@ -28,7 +28,8 @@ struct ParsedChild {
 };
 
 // Checks one record's fields, found by `columns`: the sex "男" or "女",
-// dates as real YYYY-MM-DD days (an empty measurement date is `today`), the
+// dates as real days in any form roster/typed_date.h reads (an empty
+// measurement date is `today`), the
 // birth no later than the measurement, every measure a decimal number of 0
 // or more (empty counts 0, as an empty box does; full-width digits read as
 // the entry form reads them), the name valid UTF-8. Extra columns are

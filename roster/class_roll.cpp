@@ -30,7 +30,7 @@ Single ChildRecord::*member_of(Column measure) {
 void read_records(RecordSource& source, const CivilDate& today, ClassRoll& roll) {
     CsvRecord record;
     if (!source.next(record)) {
-        roll.error = "名单是空的：没有表头，也没有儿童";
+        roll.error = kEmptyRoster;
         return;
     }
     std::string header_error;

@@ -27,6 +27,7 @@ bool RecordSource::next_view(CsvRecord& scratch, RecordView& view) {
     view.fields.assign(scratch.fields.begin(), scratch.fields.end());
     view.line = scratch.line;
     view.unterminated = scratch.unterminated;
+    view.unsaved_formulas = scratch.unsaved_formulas;
     return true;
 }
 
@@ -46,6 +47,7 @@ bool CsvReader::fill() {
         pos_ -= shift;
         mark_ -= shift;
         quote_at_ = quote_at_ >= shift ? quote_at_ - shift : 0;
+        if (break_quote_at_) *break_quote_at_ -= shift;  // in the current record, kept
     }
     if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
     const std::size_t got = source_(buffer_.data() + end_, buffer_.size() - end_);
@@ -117,6 +119,7 @@ bool CsvReader::next(CsvRecord& record) {
 
     record.line = line_;
     record.unterminated = false;
+    break_quote_at_.reset();
     std::string* current = &field();
     for (;;) {
         take_plain_run(*current);
@@ -142,7 +145,14 @@ bool CsvReader::next(CsvRecord& record) {
                     }
                     break;
                 }
-                if (c == '\n') ++line_;
+                if (c == '\n') {
+                    if (!break_quote_at_) {
+                        break_quote_at_ = quote_at_;
+                        break_quote_line_ = quote_line_;
+                        fields_before_break_ = count - 1;
+                    }
+                    ++line_;
+                }
                 current->push_back(static_cast<char>(c));
             }
             if (record.unterminated) break;
@@ -159,7 +169,19 @@ bool CsvReader::next(CsvRecord& record) {
         }
         current->push_back(static_cast<char>(c));
     }
+    // A quote that ran over a line break and left the record out of step
+    // with the header most likely never meant to: a stray quote that met the
+    // next quoted field lines later. It is unclosed at the break, and the
+    // lines it swallowed are read as their own records.
+    if (break_quote_at_ && header_fields_ && (record.unterminated || count != *header_fields_)) {
+        record.unterminated = true;
+        count = fields_before_break_;
+        quote_at_ = *break_quote_at_;
+        quote_line_ = break_quote_line_;
+        skip_unclosed_quote();
+    }
     record.fields.resize(count);
+    if (!header_fields_) header_fields_ = count;
     return true;
 }
 
@@ -195,6 +217,7 @@ bool CsvReader::next_view(CsvRecord& scratch, RecordView& view) {
             view.fields.emplace_back(data + from, line_end - from);
             view.line = line_++;
             view.unterminated = false;
+            view.unsaved_formulas.clear();
             pos_ = at + 1;
             return true;
         }

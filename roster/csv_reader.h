@@ -8,7 +8,10 @@
 // A quote that is never closed would swallow every later line. The reader
 // marks the record that opened it as unterminated and goes on with the line
 // after the one holding that quote, so no later child is lost; a quoted
-// field longer than a megabyte counts as unclosed too.
+// field longer than a megabyte counts as unclosed too. So does a stray
+// quote that pairs with a quote lines further on: a quoted field that runs
+// over a line break and leaves its record with a field count other than
+// the first record's (the header's) is taken as unclosed at that break.
 
 #include <array>
 #include <cstddef>
@@ -31,8 +34,12 @@ ByteSource bytes_of(std::string_view text);
 struct CsvRecord {
     std::vector<std::string> fields;
     long line = 0;             // the physical line the record starts on, from 1
-    bool unterminated = false;  // a quote opened here was never closed; the
-                                // fields before it are kept, the rest dropped
+    bool unterminated = false;  // a quote opened here was not closed on its
+                                // line; the fields before it are kept, the
+                                // rest dropped
+    // The fields (a sheet's only) whose cell holds a formula with no saved
+    // result: empty here, though the sheet would show something.
+    std::vector<std::size_t> unsaved_formulas;
 };
 
 // A record's fields seen where they lie rather than copied: valid until the
@@ -41,6 +48,7 @@ struct RecordView {
     std::vector<std::string_view> fields;
     long line = 0;
     bool unterminated = false;
+    std::vector<std::size_t> unsaved_formulas;
 };
 
 // Where a roster's records come from: a CSV text or a workbook's sheet.
@@ -100,6 +108,12 @@ private:
     std::size_t mark_ = 0;      // where the current record starts: kept through refills
     std::size_t quote_at_ = 0;  // the opening quote of the current quoted field
     long quote_line_ = 0;
+    // The first quoted field of the current record that ran over a line
+    // break: its opening quote, line, and the fields before it.
+    std::optional<std::size_t> break_quote_at_;
+    long break_quote_line_ = 0;
+    std::size_t fields_before_break_ = 0;
+    std::optional<std::size_t> header_fields_;  // the first record's field count
     bool eof_ = false;
     bool started_ = false;
     char separator_ = ',';

@@ -51,6 +51,10 @@ inline constexpr std::array<ColumnName, kColumnCount> kColumnNames{{
 // brackets or after "/" or "_", and a byte-order mark are passed over.
 std::optional<Column> column_named(std::string_view header_cell);
 
+// Why a roster with no line at all (no bytes, a byte-order mark only, blank
+// lines) cannot be read.
+inline constexpr std::string_view kEmptyRoster = "名单是空的：没有表头，也没有儿童";
+
 // Where each known column stands in a roster's records.
 class ColumnMap {
 public:

@@ -14,7 +14,8 @@
 namespace tovrenal::roster {
 
 struct SheetCell {
-    enum class Kind { text, number, boolean, error };
+    // An unsaved formula has no value to read: its text is empty.
+    enum class Kind { text, number, boolean, error, unsaved_formula };
     std::size_t column = 0;  // from 0 for column A
     Kind kind = Kind::text;
     std::string text;  // a text; "TRUE"/"FALSE"; the error ("#N/A"); a number as written

@@ -39,6 +39,7 @@ bool SheetRecords::next(CsvRecord& record) {
     const SheetRow& row = sheet_.rows[next_row_++];
     record.line = row.number;
     record.unterminated = false;
+    record.unsaved_formulas.clear();
     // A sheet leaves empty cells out, at the end of a row too: the row is as
     // wide as the header, whatever it holds.
     const std::size_t width = std::max(header_width_, row.cells.empty() ? 0 : row.cells.back().column + 1);
@@ -47,7 +48,9 @@ bool SheetRecords::next(CsvRecord& record) {
     for (const SheetCell& cell : row.cells) {
         if (cell.column >= width) continue;  // out of order: a damaged sheet; the later cell is dropped
         std::string& field = record.fields[cell.column];
-        if (cell.kind != SheetCell::Kind::number) {
+        if (cell.kind == SheetCell::Kind::unsaved_formula) {
+            record.unsaved_formulas.push_back(cell.column);
+        } else if (cell.kind != SheetCell::Kind::number) {
             field = cell.text;
         } else if (cell.column == birth_column_ || cell.column == measured_column_) {
             const auto day = date_of_serial(cell.number, sheet_.date1904);

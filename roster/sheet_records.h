@@ -1,7 +1,9 @@
 #pragma once
 // A workbook's first sheet read as a roster's records, the same records a
 // CSV roster gives: its first row with anything in it is the header; every
-// cell is the text a spreadsheet shows for it. A number in a date column is
+// cell is the text a spreadsheet shows for it (a formula with no saved
+// result shows nothing known: the record lists its field as unsaved, and
+// the field is empty). A number in a date column is
 // a date (1900 or 1904 system, as the workbook says) and becomes
 // YYYY-MM-DD; any other number is written as the shortest decimal that
 // reads back as it (12.3, not 12.300000000000001).

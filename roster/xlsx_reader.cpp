@@ -305,6 +305,13 @@ SheetReading read_first_sheet(std::string_view bytes) {
             cell.column = at;
             if (type == "inlineStr") {
                 cell.text = item_text(child_named(c, "is"));
+            } else if (child_named(c, "f") && (!v || (*v.text().get() == '\0' && type != "str"))) {
+                // A formula no spreadsheet has worked out and saved (a
+                // library wrote it): what it would show is unknown. A saved
+                // empty text is a "str" with an empty value.
+                cell.kind = SheetCell::Kind::unsaved_formula;
+                out.cells.push_back(std::move(cell));
+                continue;
             } else if (!v) {
                 continue;  // an empty cell, perhaps with a format only
             } else if (type == "s") {

@@ -75,6 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
                              {{"a\tb", "c"}, {"1", "2"}}, {1, 2}},
                     ReadCase{"an unclosed quote costs its own line only", "a,b\nx,\"open\n1,2\n3,4\n",
                              {{"a", "b"}, {"x"}, {"1", "2"}, {"3", "4"}}, {1, 2, 3, 4}},
+                    // A stray quote would pair with the next quoted field and
+                    // swallow the lines between: the record is out of step
+                    // with the header, so the quote is unclosed at the break.
+                    ReadCase{"a stray quote before a quoted field costs its own line only",
+                             "a,b,c\nx,\"open,1\n2,3,4\n\"q\",5,6\n",
+                             {{"a", "b", "c"}, {"x"}, {"2", "3", "4"}, {"q", "5", "6"}}, {1, 2, 3, 4}},
+                    ReadCase{"a line break in quotes that keeps the header's count",
+                             "a,b\n\"two\nlines\",b\nc,d\n", {{"a", "b"}, {"two\nlines", "b"}, {"c", "d"}}, {1, 2, 4}},
                     ReadCase{"a lone CR is part of its field", "a,b\n1\r2,3\r\n4,5\r\r\n",
                              {{"a", "b"}, {"1\r2", "3"}, {"4", "5\r"}}, {1, 2, 3}},
                     ReadCase{"a quote inside a field is a quote", "a,b\nO\"Brien,2\nc,d\n",
@@ -161,7 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BadCase{"unknown sex", {"a", "M", "2023-01-01", "", "1", "1", "1", "1", "1"}, "性别“M”无法识别"},
                     BadCase{"no 29 February", {"a", "男", "2023-02-29", "", "1", "1", "1", "1", "1"}, "出生日期"},
                     BadCase{"month 13", {"a", "男", "2023-13-01", "", "1", "1", "1", "1", "1"}, "出生日期"},
-                    BadCase{"slashes", {"a", "男", "2023/01/01", "", "1", "1", "1", "1", "1"}, "出生日期"},
+                    BadCase{"mixed separators", {"a", "男", "2023/01-01", "", "1", "1", "1", "1", "1"},
+                            "出生日期“2023/01-01”不是 YYYY-MM-DD 格式的日期"},
+                    BadCase{"a day no calendar has", {"a", "男", "2023-02-30", "", "1", "1", "1", "1", "1"},
+                            "出生日期“2023-02-30”不是真实的日期"},
                     BadCase{"bad measurement date", {"a", "男", "2023-01-01", "soon", "1", "1", "1", "1", "1"},
                             "测量日期“soon”"},
                     BadCase{"missing column", {"a", "男", "2023-01-01"}, "缺少列"},
@@ -386,21 +397,39 @@ TEST(Headers, AFirstLineThatIsNoHeaderStopsTheRunSayingWhy) {
     }
 }
 
+// A stray quote costs its own line only, whether no quote follows it or a
+// quoted name lines later would close it.
 TEST(AssessAll, AStrayQuoteMidFileCostsOneLineOnly) {
-    const ToolRun run = run_tool(
-        "name,sex,birth_date,measurement_date,weight_kg,height_cm,sitting_height_cm,head_cm,chest_cm\n"
-        "小明,男,2023-03-10,2024-03-10,10.2,76.0,47.0,46.0,46.0\n"
-        "\"小刚,男,2023-03-10,2024-03-10,10.2,76.0,47.0,46.0,46.0\n"
-        "小红,女,2020-01-01,2024-03-10,16.2,102.0,,,\n"
-        "小芳,女,2020-01-01,2024-03-10,16.2,102.0,,,\n");
-    EXPECT_EQ(run.counts.assessed, 3);
-    EXPECT_EQ(run.counts.bad, 1);
-    ASSERT_EQ(run.reports.size(), 1U);
-    EXPECT_EQ(run.reports[0].rfind("第 3 行：引号没有闭合", 0), 0U) << run.reports[0];
-    const auto lines = lines_of(run.out);
-    ASSERT_EQ(lines.size(), 5U);
-    EXPECT_EQ(lines[3].rfind("4,小红,", 0), 0U) << lines[3];
-    EXPECT_EQ(lines[4].rfind("5,小芳,", 0), 0U) << lines[4];
+    for (const auto& [last, starts] : std::vector<std::pair<std::string, std::string>>{
+             {"小芳,女,2020-01-01,2024-03-10,16.2,102.0,,,\n", "5,小芳,女,"},
+             {"\"小,芳\",女,2020-01-01,2024-03-10,16.2,102.0,,,\n", "5,\"小,芳\",女,"}}) {
+        const ToolRun run = run_tool(
+            "name,sex,birth_date,measurement_date,weight_kg,height_cm,sitting_height_cm,head_cm,chest_cm\n"
+            "小明,男,2023-03-10,2024-03-10,10.2,76.0,47.0,46.0,46.0\n"
+            "\"小刚,男,2023-03-10,2024-03-10,10.2,76.0,47.0,46.0,46.0\n"
+            "小红,女,2020-01-01,2024-03-10,16.2,102.0,,,\n" +
+            last);
+        EXPECT_EQ(run.counts.assessed, 3) << last;
+        EXPECT_EQ(run.counts.bad, 1) << last;
+        ASSERT_EQ(run.reports.size(), 1U) << last;
+        EXPECT_EQ(run.reports[0], "第 3 行：引号没有闭合（这一行的引号在行内没有配对的引号）");
+        const auto lines = lines_of(run.out);
+        ASSERT_EQ(lines.size(), 5U) << last;
+        EXPECT_EQ(lines[3].rfind("4,小红,", 0), 0U) << lines[3];
+        EXPECT_EQ(lines[4].rfind(starts, 0), 0U) << lines[4];
+    }
+}
+
+// No line at all is no roster: the run stops before writing anything, with
+// the class window's words.
+TEST(AssessAll, AnEmptyInputStopsTheRun) {
+    for (const std::string input : {"", "\xEF\xBB\xBF", "\n\r\n\n", "\xEF\xBB\xBF\r\n"}) {
+        for (const Format format : {Format::csv, Format::json}) {
+            const ToolRun run = run_tool(input, {format});
+            EXPECT_EQ(run.counts.header_error, "名单是空的：没有表头，也没有儿童");
+            EXPECT_EQ(run.out, "");
+        }
+    }
 }
 
 TEST(AssessAll, ABadFieldWithALineBreakIsReportedOnOneLine) {

@@ -14,6 +14,29 @@ function(expect code)
   set(last_err "${err}" PARENT_SCOPE)
 endfunction()
 
+# The same with `input` on standard input.
+function(expect_piped code input)
+  execute_process(COMMAND ${TOOL} ${ARGN} INPUT_FILE ${input} RESULT_VARIABLE result OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
+  if(NOT result EQUAL code)
+    message(FATAL_ERROR "tovrenal-assess ${ARGN} < ${input}: exit ${result}, expected ${code}\n${out}\n${err}")
+  endif()
+  set(last_out "${out}" PARENT_SCOPE)
+  set(last_err "${err}" PARENT_SCOPE)
+endfunction()
+
+# A usage error writes its reason to standard error and nothing at all to
+# standard output, where a script would take a header for a result.
+function(expect_usage_error_saying says)
+  if(NOT last_out STREQUAL "")
+    message(FATAL_ERROR "a usage error wrote to standard output:\n${last_out}")
+  endif()
+  string(FIND "${last_err}" "${says}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "the message does not say \"${says}\":\n${last_err}")
+  endif()
+endfunction()
+
 expect(0 ${WORK}/good.csv)
 expect(0 --format json ${WORK}/good.csv)
 string(FIND "${last_out}" "\"grade\":\"均值\"" found)
@@ -36,6 +59,25 @@ string(FIND "${last_out}" ",who,lms," found)
 if(found EQUAL -1)
   message(FATAL_ERROR "--reference who does not say so in its output:\n${last_out}")
 endif()
+
+# No line at all (no bytes, a byte-order mark only, blank lines), from a
+# file or standard input, in every format: the class window's words.
+string(ASCII 239 187 191 bom)
+file(WRITE ${WORK}/empty.csv "")
+file(WRITE ${WORK}/bom-only.csv "${bom}")
+file(WRITE ${WORK}/blank-lines.csv "${bom}\n\r\n\n")
+foreach(empty empty bom-only blank-lines)
+  foreach(format csv json)
+    expect(2 --format ${format} ${WORK}/${empty}.csv)
+    expect_usage_error_saying("名单是空的：没有表头，也没有儿童")
+    expect_piped(2 ${WORK}/${empty}.csv --format ${format})
+    expect_usage_error_saying("名单是空的：没有表头，也没有儿童")
+  endforeach()
+endforeach()
+# A folder opens, but is no roster.
+expect(2 ${WORK})
+expect_usage_error_saying("directory")
+
 expect(2 --reference 1983 ${WORK}/good.csv)
 expect(2 --format xml ${WORK}/good.csv)
 expect(2 --no-such-flag)
@@ -44,5 +86,10 @@ expect(0 --help)
 string(FIND "${last_out}" "--format" found)
 if(found EQUAL -1)
   message(FATAL_ERROR "--help does not list --format:\n${last_out}")
+endif()
+# The help says which first characters get the guarding apostrophe: all of them.
+string(FIND "${last_out}" "= + - @, a tab or a carriage return" found)
+if(found EQUAL -1)
+  message(FATAL_ERROR "--help does not list every character a formula starts with:\n${last_out}")
 endif()
 expect(0 --version)

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -212,11 +213,30 @@ TEST_F(RecordsTest, AFileThatIsNotOursIsNeverTouched) {
     };
     std::string newer = good;
     newer[60] = 0, newer[61] = 0, newer[62] = 0, newer[63] = 9;  // user_version 9, in the header
+    // A damaged page inside: the header (page 1) reads well, the visits'
+    // last page is overwritten.
+    const std::size_t page_size = (static_cast<unsigned char>(good[16]) << 8) | static_cast<unsigned char>(good[17]);
+    ASSERT_GE(good.size(), 3 * page_size);
+    std::string damaged = good;
+    std::fill(damaged.end() - static_cast<std::ptrdiff_t>(page_size), damaged.end(), '\x5A');
+    // Another program's database, with tables of its own and no version.
+    std::string foreign;
+    {
+        const std::string other = (dir_ / "other.sqlite").string();
+        sqlite3* db = nullptr;
+        sqlite3_open(other.c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT); INSERT INTO notes (text) VALUES ('x')",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        foreign = contents(other);
+    }
     const Case cases[] = {
         {"garbage", std::string(4096, '\x5A'), Fault::not_records},
         {"empty", "", Fault::not_records},
         {"truncated", good.substr(0, good.size() / 2 + 100), Fault::not_records},
         {"newer schema", newer, Fault::newer_schema},
+        {"a damaged inner page", damaged, Fault::not_records},
+        {"another program's database", foreign, Fault::not_records},
     };
     for (const Case& c : cases) {
         fs::remove(path());
@@ -229,6 +249,24 @@ TEST_F(RecordsTest, AFileThatIsNotOursIsNeverTouched) {
         EXPECT_NE(status.message.find(path()), std::string::npos) << c.what;
         EXPECT_EQ(contents(path()), c.bytes) << c.what;
     }
+}
+
+// A save reported done is on the disk: the log is flushed at every commit,
+// not only at checkpoints.
+TEST_F(RecordsTest, TheOpenStoreFlushesEveryCommit) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    const auto pragma = [&](const char* name) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(store->database(), name, -1, &statement, nullptr);
+        std::string value;
+        if (sqlite3_step(statement) == SQLITE_ROW) value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+        return value;
+    };
+    EXPECT_EQ(pragma("PRAGMA synchronous"), "2");  // FULL
+    EXPECT_EQ(pragma("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(pragma("PRAGMA foreign_keys"), "1");
 }
 
 TEST_F(RecordsTest, AFolderThatCannotBeWrittenSavesNothing) {

@@ -159,6 +159,14 @@ TEST_F(MendTest, ChangesOnlyThatVisit) {
     ASSERT_EQ(after_ming.size(), before_ming.size());
     for (std::size_t i = 0; i < after_ming.size(); ++i) EXPECT_EQ(after_ming[i].rows, before_ming[i].rows);
 
+    // Mended again with its date unchanged (the usual slip, a measure typed
+    // wrong): the visit's own day is no other visit on that day.
+    const Visit slip = graded(red_, "2024-11-29", "13.5");
+    ASSERT_EQ(store->replace_visit(before_red[1].id, slip, status), SaveResult::saved) << status.message;
+    EXPECT_EQ(store->visits(red_id, status)[1].weight_kg, 13.5F);
+    EXPECT_EQ(store->visits(red_id, status)[1].rows, slip.rows);
+    EXPECT_EQ(store->visits(red_id, status).size(), 3U);
+
     // Onto a day that already has a visit of hers: refused, nothing changed.
     EXPECT_EQ(store->replace_visit(before_red[1].id, graded(red_, "2024-12-10", "12.5"), status),
               SaveResult::same_day_exists);

@@ -178,6 +178,11 @@ TEST_F(ClassRecordsTest, MarksFallsAgainstTheLastVisitBefore) {
     ASSERT_TRUE(records::save_visits(*store, class_visits(read_class(roster(1, "2024-12-01", "30"), kDay,
                                                                      ReferenceSet::builtin_1995)),
                                      false, saved, status));
+    // Nor does one on the class's day itself (this class, saved already):
+    // the fall is from March, not from the day's own low weight.
+    ASSERT_TRUE(records::save_visits(*store, class_visits(read_class(roster(1, "2024-09-01", "12.5"), kDay,
+                                                                     ReferenceSet::builtin_1995)),
+                                     false, saved, status));
     ClassRoll roll = read_class(roster(2, "2024-09-01", "12.5") + "新来的,男,2021-03-05,2024-09-01,12.5,100,,,\n", kDay,
                                 ReferenceSet::builtin_1995);
     ASSERT_TRUE(mark_falls(roll, *store, status)) << status.message;

@@ -218,6 +218,44 @@ TEST(ClassSummary, CountsAClassWorkedByHand) {
     EXPECT_NE(summary_definitions(ReferenceSet::builtin_1995)[5].find("不统计"), std::string::npos);
 }
 
+// Wasted and overweight are the grades beyond -2 and +2 s.d. ("超-2s.d.",
+// "超+2s.d."), not the bands next to them ("-2s.d.", between -2 and -1;
+// "+2s.d.", between +1 and +2), in either reference set. Each band next to
+// them holds two children and each beyond one, so a count taken from the
+// wrong grade is off.
+TEST(ClassSummary, CountsTheGradesBeyondTwoSdNotTheBandsBeside) {
+    for (const ReferenceSet set : {ReferenceSet::builtin_1995, who_set()}) {
+        // Four-year-old girls of 103 cm, a weight every 50 g from 10 to 25 kg.
+        std::string csv = kHeader;
+        for (int grams = 10000; grams <= 25000; grams += 50)
+            csv += "女孩,女,2020-06-01,2024-09-01," + std::to_string(grams / 1000) + "." +
+                   std::to_string(grams % 1000 / 10 + 100).substr(1) + ",103,,,\n";
+        const ClassRoll all = read_class(csv, kDay, set);
+        ASSERT_TRUE(all.bad.empty()) << all.bad.front().error;
+        const std::vector<std::pair<Grade, int>> wanted{{grades::below_minus2, 1}, {grades::minus2, 2}, {grades::plus1, 1},
+                                                        {grades::plus2, 2},        {grades::above_plus2, 1}};
+        ClassRoll picked;
+        picked.set = set;
+        for (const auto& [grade, count] : wanted) {
+            int taken = 0;
+            for (const ClassChild& child : all.children) {
+                const ClassCell& cell = child.cells[row_index(Measure::weight_for_height)];
+                if (taken < count && cell.grade == grade && !cell.standing.implausible) {
+                    picked.children.push_back(child);
+                    ++taken;
+                }
+            }
+            ASSERT_EQ(taken, count) << grade.word;
+        }
+        const SummaryGroup& girls = summarise(picked).groups[2];
+        const auto rate = [&](Indicator i) { return girls.rates[static_cast<std::size_t>(i)]; };
+        EXPECT_EQ(rate(Indicator::wasted).of, 7);
+        EXPECT_EQ(rate(Indicator::wasted).count, 1) << "wasted: only 超-2s.d.";
+        EXPECT_EQ(rate(Indicator::overweight).of, 7);
+        EXPECT_EQ(rate(Indicator::overweight).count, 1) << "overweight: only 超+2s.d.";
+    }
+}
+
 // The same summary under WS/T 423—2022, by its own table of nutritional
 // status, on a class worked by hand from the printed rows, measured on
 // 2024-09-01. Boys of 36 months at 95 cm: weight-for-age -3 .. +3 SD 10.8

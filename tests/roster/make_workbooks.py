@@ -71,6 +71,63 @@ def handmade(path):
             z.writestr(name, text)
 
 
+def formula_book(path):
+    """Formulas as a library writes them: no result is saved until a
+    spreadsheet program opens and saves the workbook."""
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.append(HEADER + ["备注"])
+    # A formula in a column the roster does not read is no harm.
+    sheet.append(["张三", "男", datetime.date(2021, 3, 5), datetime.date(2024, 9, 1), 16.2, 102.5, 58, 49, 52, "=1+1"])
+    sheet.append(["李四", "女", "2020-11-30", "2024-09-01", "15.8", 101, 57.5, 48.5, 51])
+    sheet.append(["王五", "男", "2019/1/1", "2024年9月1日", 20, 110, None, None, None])
+    sheet.append(["赵六", "女", "2022-02-02", "2024-09-01", "=10+2.3", 90.1, None, None, None])  # E5
+    book.save(path)
+
+
+def sheet_book(path, rows, strings):
+    """A workbook of one sheet written by hand: `rows` is its sheetData."""
+    parts = {
+        "[Content_Types].xml": '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>',
+        "_rels/.rels": '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>'
+        "</Relationships>",
+        "xl/workbook.xml": '<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
+        'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
+        '<sheets><sheet name="名单" sheetId="1" r:id="rId1"/></sheets></workbook>',
+        "xl/_rels/workbook.xml.rels": '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>'
+        '<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>'
+        "</Relationships>",
+        "xl/sharedStrings.xml": '<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+        + "".join(f"<si><t>{s}</t></si>" for s in strings) + "</sst>",
+        "xl/worksheets/sheet1.xml": '<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+        f"<sheetData>{rows}</sheetData></worksheet>",
+    }
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, text in parts.items():
+            z.writestr(name, text)
+
+
+HEADER_ROW = ('<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="inlineStr"><is><t>出生日期</t></is></c>'
+              '<c r="D1" t="inlineStr"><is><t>测量日期</t></is></c><c r="E1" t="inlineStr"><is><t>体重</t></is></c>'
+              '<c r="F1" t="inlineStr"><is><t>身高</t></is></c></row>')
+
+
+def saved_formulas(path):
+    """Formulas a spreadsheet program saved with their results: a number,
+    and an empty text (a "str" with an empty value)."""
+    sheet_book(path, HEADER_ROW + '<row r="2"><c r="A2" t="inlineStr"><is><t>张三</t></is></c><c r="B2" t="inlineStr"><is><t>男</t></is></c>'
+               '<c r="C2" t="inlineStr"><is><t>2021-03-05</t></is></c><c r="D2" t="str"><f>IF(1,"")</f><v></v></c>'
+               '<c r="E2"><f>16+0.2</f><v>16.2</v></c><c r="F2"><v>102.5</v></c></row>', ["姓名", "性别"])
+
+
+def past_the_strings(path):
+    """A cell pointing one past the last shared string, as a damaged file
+    or a writer counting from 1 would."""
+    sheet_book(path, HEADER_ROW + '<row r="2"><c r="A2" t="s"><v>2</v></c></row>', ["姓名", "性别"])
+
+
 def not_workbooks(folder):
     with zipfile.ZipFile(os.path.join(folder, "photos.zip"), "w") as z:
         z.writestr("hello.txt", "not a workbook")
@@ -88,6 +145,9 @@ def main():
     class_book(os.path.join(folder, "class.xlsx"))
     class_book(os.path.join(folder, "class-1904.xlsx"), CALENDAR_MAC_1904)
     handmade(os.path.join(folder, "handmade.xlsx"))
+    formula_book(os.path.join(folder, "formula.xlsx"))
+    saved_formulas(os.path.join(folder, "saved-formulas.xlsx"))
+    past_the_strings(os.path.join(folder, "past-the-strings.xlsx"))
     not_workbooks(folder)
 
 

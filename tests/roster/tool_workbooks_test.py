@@ -6,6 +6,7 @@ as numbers, texts never formulas, grades tinted. Usage:
 tool_workbooks_test.py TOOL WORKBOOKS WORK"""
 import csv
 import io
+import json
 import os
 import pty
 import re
@@ -55,6 +56,38 @@ for bad, says in (("photos.zip", "没有 Excel 工作簿"), ("truncated.xlsx", "
     result = run([os.path.join(BOOKS, bad)])
     check(result.returncode == 2 and says in result.stderr.decode() and not result.stdout,
           f"{bad}: exit 2 with a clear message, got {result.returncode} {result.stderr.decode()}")
+
+# A formula a library wrote without its result is a bad cell, named; the
+# other children (dates typed as a kindergarten types them among them) are graded.
+result = run([os.path.join(BOOKS, "formula.xlsx")])
+check(result.returncode == 1, f"formula.xlsx: exit 1 for the bad cell, got {result.returncode}")
+check("第 5 行（E5）：公式没有保存的结果，请在表格程序里保存后再打开" in result.stderr.decode(),
+      f"formula.xlsx: the cell named: {result.stderr.decode()}")
+graded = list(csv.reader(io.StringIO(result.stdout.decode())))
+status = graded[0].index("status")
+check([(r[0], r[status]) for r in graded[1:]] == [("2", "ok"), ("3", "ok"), ("4", "ok"), ("5", "error")],
+      f"formula.xlsx: row 5 bad, the rest graded: {[(r[0], r[status]) for r in graded[1:]]}")
+
+
+def name_in_each_output(roster, *options):
+    """The first child's name as the CSV, JSON and workbook outputs give it."""
+    as_csv = list(csv.reader(io.StringIO(run([*options], roster).stdout.decode())))[1][1]
+    as_json = json.loads(run(["-f", "json", *options], roster).stdout.decode().splitlines()[0])["name"]
+    path = os.path.join(WORK, "name.xlsx")
+    with open(path, "wb") as f:
+        subprocess.run([TOOL, "-f", "xlsx", *options], input=roster, stdout=f, check=True)
+    as_book = openpyxl.load_workbook(path).worksheets[0].cell(row=2, column=2).value
+    return as_csv, as_json, as_book
+
+
+# One reading rule for every output: the guarding apostrophe a CSV roster
+# (the tool's own output among them) puts before a formula-like name is
+# dropped on reading, and only the CSV output puts it back.
+guarded = "name,sex,birth_date,measurement_date,weight_kg,height_cm\n\"'=SUM(A1)\",男,2021-03-05,2024-09-01,16.2,102.5\n".encode()
+check(name_in_each_output(guarded) == ("'=SUM(A1)", "=SUM(A1)", "=SUM(A1)"),
+      f"the name read once for all outputs: {name_in_each_output(guarded)}")
+check(name_in_each_output(guarded, "--raw-text") == ("'=SUM(A1)",) * 3,
+      f"--raw-text: the name as typed in every output: {name_in_each_output(guarded, '--raw-text')}")
 
 # --format xlsx, read back by openpyxl.
 tricky = (

@@ -11,6 +11,7 @@
 #include "case_name.h"
 #include "core/iso_date.h"
 #include "roster/child_fields.h"
+#include "roster/class_roll.h"
 #include "roster/sheet_records.h"
 
 namespace tovrenal::roster {
@@ -114,6 +115,41 @@ TEST(XlsxReader, ReadsWhatOnlyOtherWritersWrite) {
     EXPECT_EQ(record.fields[4], "15.5");
 }
 
+// A formula a library wrote has no saved result: read as empty it would be
+// a weight of 0, graded. The cell is named, in the class window as in the tool.
+TEST(XlsxReader, AFormulaWithoutItsResultIsABadCell) {
+    const SheetReading reading = read_first_sheet(workbook_bytes("formula.xlsx"));
+    ASSERT_TRUE(reading.sheet) << reading.error;
+    const auto children = children_of(*reading.sheet);
+    ASSERT_EQ(children.size(), 4u);
+    EXPECT_TRUE(children[0].error.empty()) << children[0].error;  // its formula is in a column not read
+    EXPECT_TRUE(children[2].error.empty()) << children[2].error;
+    EXPECT_EQ(children[2].birth, "2019-01-01");  // dates typed as text, as a kindergarten types them
+    EXPECT_EQ(children[2].measured, "2024-09-01");
+    EXPECT_EQ(children[3].line, 5);
+    EXPECT_EQ(children[3].bad_column, Column::weight);
+    EXPECT_EQ(children[3].error, "公式没有保存的结果，请在表格程序里保存后再打开");
+
+    const ClassRoll roll = read_class(workbook_bytes("formula.xlsx"), kToday, ReferenceSet::builtin_1995, read_first_sheet);
+    ASSERT_EQ(roll.children.size(), 3u);
+    ASSERT_EQ(roll.bad.size(), 1u);
+    EXPECT_EQ(roll.bad[0].place, "第 5 行（E5）");
+    EXPECT_EQ(roll.bad[0].name, "赵六");
+    EXPECT_EQ(roll.bad[0].error, "公式没有保存的结果，请在表格程序里保存后再打开");
+}
+
+// A spreadsheet program saves a formula's result: that is what it shows,
+// an empty text included.
+TEST(XlsxReader, AFormulaWithItsSavedResultReadsAsTheResult) {
+    const SheetReading reading = read_first_sheet(workbook_bytes("saved-formulas.xlsx"));
+    ASSERT_TRUE(reading.sheet) << reading.error;
+    const auto children = children_of(*reading.sheet);
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_TRUE(children[0].error.empty()) << children[0].error;
+    EXPECT_FLOAT_EQ(children[0].weight, 16.2f);
+    EXPECT_EQ(children[0].measured, iso_date(kToday));  // the empty text: no measurement date
+}
+
 struct Refusal {
     const char* file;
     const char* says;
@@ -130,6 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Files, NotAWorkbook,
                          ::testing::Values(Refusal{"photos.zip", "没有 Excel 工作簿"},
                                            Refusal{"truncated.xlsx", "可能已损坏"},
                                            Refusal{"old.xls", ".xls"},
+                                           Refusal{"past-the-strings.xlsx", "单元格 A2 指向不存在的共享文本"},
                                            Refusal{"=姓名,性别\n", "不是 Excel 工作簿"},
                                            Refusal{"=", "不是 Excel 工作簿"},
                                            Refusal{"=PK\x03\x04garbage", "可能已损坏"}));
