@@ -62,10 +62,10 @@ void read_records(RecordSource& source, const CivilDate& today, ClassRoll& roll)
 
 }  // namespace
 
-void grade_child(ProgramState& state, ClassChild& child, ReferenceSet set) {
+void grade_child(ProgramState& state, ClassChild& child, ReferenceSet set, GradingMethod method) {
     state.record = child.record;
     Standing standing;
-    child.outcome = evaluate_run_with(state, child.measured_on, set, standing);
+    child.outcome = evaluate_run_with(state, child.measured_on, set, standing, method);
     const ResultGrid& grid = state.grid;
     child.age_years = shown(grid, kYearsCell);
     child.age_months = shown(grid, kMonthsCell);
@@ -82,11 +82,12 @@ void grade_child(ProgramState& state, ClassChild& child, ReferenceSet set) {
     child.bmi = standing.bmi;
 }
 
-void grade_class(ClassRoll& roll, ReferenceSet set) {
+void grade_class(ClassRoll& roll, ReferenceSet set, GradingMethod method) {
     roll.set = set;
+    roll.method = method;
     auto state = std::make_unique<ProgramState>();
     fill_all_tables(state->tables);
-    for (ClassChild& child : roll.children) grade_child(*state, child, set);
+    for (ClassChild& child : roll.children) grade_child(*state, child, set, method);
 }
 
 ClassRoll read_class(std::string_view bytes, const CivilDate& today, ReferenceSet set, SheetReader read_sheet,
@@ -150,7 +151,7 @@ std::string measure_text(const ClassChild& child, Column measure) {
 bool needs_attention(const ClassChild& child) {
     if (!child.fell.empty()) return true;
     for (const ClassCell& cell : child.cells)
-        if (cell.measured && cell.grade && (*cell.grade == grades::below_minus2 || *cell.grade == grades::above_plus2)) return true;
+        if (cell.measured && cell.grade && outermost(*cell.grade)) return true;
     return false;
 }
 

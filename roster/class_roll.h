@@ -52,6 +52,7 @@ struct BadRow {
 
 struct ClassRoll {
     ReferenceSet set = ReferenceSet::builtin_1995;
+    GradingMethod method = GradingMethod::sd;  // under a set of printed values
     std::vector<ClassChild> children;
     std::vector<BadRow> bad;
     std::string error;  // the file as a whole could not be read: why
@@ -70,9 +71,9 @@ ClassRoll read_class(std::string_view bytes, const CivilDate& today, ReferenceSe
                      std::string_view no_reader = "读 Excel 工作簿的模块没有装好，请把名单另存为 CSV 文件再打开");
 
 // Grades one child again (after a measure was mended, or under another
-// set). `state` is scratch space with its tables filled.
-void grade_child(ProgramState& state, ClassChild& child, ReferenceSet set);
-void grade_class(ClassRoll& roll, ReferenceSet set);
+// set or method). `state` is scratch space with its tables filled.
+void grade_child(ProgramState& state, ClassChild& child, ReferenceSet set, GradingMethod method = GradingMethod::sd);
+void grade_class(ClassRoll& roll, ReferenceSet set, GradingMethod method = GradingMethod::sd);
 
 // Mends one of the five measures from what was typed: a number of 0 or more
 // (full-width digits as the entry form reads them, empty as 0). False, with

@@ -85,8 +85,9 @@ void draw_bands(QPainter& p, const Plot& plot, double unit) {
     // most of the chart's painting time.
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
-    for (std::size_t i = 0; i < chart::kGradeRegions.size(); ++i) {
-        const chart::GradeRegion& region = chart::kGradeRegions[i];
+    const auto& regions = plot.model().levels ? chart::kLevelRegions : chart::kGradeRegions;
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        const chart::GradeRegion& region = regions[i];
         QPolygonF area = plot.boundary(region.upper_column);
         const QPolygonF lower = plot.boundary(region.lower_column);
         for (auto it = lower.crbegin(); it != lower.crend(); ++it) area << *it;
@@ -171,7 +172,9 @@ void draw_curve_names(QPainter& p, const Plot& plot, const GrowthChart& model, d
         for (const chart::Point& pt : points)
             if (pt.x <= model.x.max + 1e-9) end = &pt;
         if (end == nullptr) continue;
-        const QString name = QString::fromUtf8(visual::kBandNames[static_cast<std::size_t>(column - 1)]);
+        const std::string& label = model.curves[column - 1].label;
+        const QString name = label.empty() ? QString::fromUtf8(visual::kBandNames[static_cast<std::size_t>(column - 1)])
+                                           : text(label);
         const QPointF at = plot.at(*end);
         QRectF box(0, 0, metrics.horizontalAdvance(name) + 4 * unit, metrics.height());
         box.moveCenter(QPointF(plot.rect().right() + 2 * unit + box.width() / 2, at.y()));
@@ -188,7 +191,9 @@ void draw_curve_names(QPainter& p, const Plot& plot, const GrowthChart& model, d
         for (const chart::Point& pt : outer.points)
             if (pt.x <= model.x.max + 1e-9) end = &pt;
         if (end == nullptr || end->y < model.y.min || end->y > model.y.max) continue;
-        const QString name = outer.column < 0 ? QStringLiteral("-3s.d.") : QStringLiteral("+3s.d.");
+        const QString name = !outer.label.empty() ? text(outer.label)
+                             : outer.column < 0   ? QStringLiteral("-3s.d.")
+                                                  : QStringLiteral("+3s.d.");
         QRectF box(0, 0, metrics.horizontalAdvance(name) + 4 * unit, metrics.height());
         box.moveCenter(QPointF(plot.rect().right() - box.width() / 2 - 2 * unit,
                                plot.at(*end).y() + (outer.column < 0 ? 1 : -1) * metrics.height() * 0.6));

@@ -61,7 +61,7 @@ class ReportTest : public WindowTest {
         c.child = r;
         c.grid = state.grid;
         for (std::size_t i = 0; i < kGridRows.size(); ++i) {
-            c.charts[i] = set == who_set()
+            c.charts[i] = !reference_set_info(set).built_in
                               ? chart::added_set_chart_for_run(state, outcome, kGridRows[i].measure, c.measured_on, c.standing)
                               : chart::chart_for_run(state, outcome, kGridRows[i].measure);
             chart::narrow_age_axis(c.charts[i]);
@@ -160,13 +160,20 @@ private slots:
         QTest::addColumn<int>("visits");
         QTest::addColumn<int>("fall_at");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("who");
-        QTest::newRow("no visits") << 0 << -1 << QStringLiteral("小红") << false;
-        QTest::newRow("one visit") << 1 << -1 << QStringLiteral("小红") << false;
-        QTest::newRow("eight visits") << 8 << -1 << QStringLiteral("小红") << false;
-        QTest::newRow("eight visits with a fall") << 8 << 6 << QStringLiteral("小红") << false;
-        QTest::newRow("ten visits with a fall, long name") << 10 << 9 << QStringLiteral("欧阳诸葛司马上官小红红") << false;
-        QTest::newRow("WHO, eight visits with a fall") << 8 << 6 << QStringLiteral("小红") << true;
+        QTest::addColumn<QString>("set");  // a key of the registry; empty: the built-in tables
+        QTest::addColumn<QString>("named");  // how the page names the set
+        const QString builtin = QStringLiteral("参考：NCHS");
+        QTest::newRow("no visits") << 0 << -1 << QStringLiteral("小红") << QString() << builtin;
+        QTest::newRow("one visit") << 1 << -1 << QStringLiteral("小红") << QString() << builtin;
+        QTest::newRow("eight visits") << 8 << -1 << QStringLiteral("小红") << QString() << builtin;
+        QTest::newRow("eight visits with a fall") << 8 << 6 << QStringLiteral("小红") << QString() << builtin;
+        QTest::newRow("ten visits with a fall, long name")
+            << 10 << 9 << QStringLiteral("欧阳诸葛司马上官小红红") << QString() << builtin;
+        QTest::newRow("WHO, eight visits with a fall")
+            << 8 << 6 << QStringLiteral("小红") << QStringLiteral("who") << QStringLiteral("参考：WHO");
+        QTest::newRow("WS/T 423, eight visits with a fall")
+            << 8 << 6 << QStringLiteral("小红") << QStringLiteral("wst423")
+            << QStringLiteral("参考：WS/T 423—2022《7岁以下儿童生长标准》");
     }
     void the_page_flows_with_no_text_over_another() {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
@@ -174,9 +181,10 @@ private slots:
         QFETCH(int, visits);
         QFETCH(int, fall_at);
         QFETCH(QString, name);
-        QFETCH(bool, who);
-        const ReportContent content =
-            content_with(visits, fall_at, name.toStdString(), who ? who_set() : ReferenceSet::builtin_1995);
+        QFETCH(QString, set);
+        QFETCH(QString, named);
+        const ReportContent content = content_with(visits, fall_at, name.toStdString(),
+                                                   reference_set_named(set.toStdString()).value_or(ReferenceSet::builtin_1995));
         const QString pdf = h->records_folder.filePath(QStringLiteral("flow.pdf"));
         QString error;
         QVERIFY2(export_report_pdf(pdf, content, error), qPrintable(error));
@@ -194,7 +202,7 @@ private slots:
         const QString page = run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY(page.contains(name));
         // The set that graded the run is named, and every graded row has its z and percentile.
-        QVERIFY(page.contains(who ? QStringLiteral("参考：WHO") : QStringLiteral("参考：NCHS")));
+        QVERIFY2(page.contains(named), qPrintable(page));
         QVERIFY(page.contains(QStringLiteral("BMI ")));
         for (const RowStanding& row : content.standing.rows)
             if (row.z) QVERIFY2(page.contains(QString::fromStdString(z_text(row))), qPrintable(QString::fromStdString(z_text(row))));
@@ -231,6 +239,41 @@ private slots:
                 at = found;
             }
         }
+    }
+
+    // A boy of 12 months, 76 cm, 10.8 kg under WS/T 423—2022 by its
+    // percentiles: weight on P75 is 中上, in the span P75–P90 with z (10.8 -
+    // 10.1) / 1.1 = 0.64 beside it; 超重 by weight-for-length (+1 SD 10.8 at
+    // 76 cm). The page names the standard in full, says how the levels were
+    // found, and its charts carry the percentiles' names.
+    void a_report_under_printed_values_names_the_standard_and_the_nutrition() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("poppler-utils is not installed");
+        window()->findChild<QAction*>("m_reference_wst423")->trigger();
+        window()->findChild<QAction*>("m_method_percentiles")->trigger();
+        run_on(10, 10.8F);
+        const QString pdf = h->records_folder.filePath(QStringLiteral("wst.pdf"));
+        h->doubles.boxes.chosen_path = pdf;
+        window()->export_pdf();
+        QVERIFY2(QFile::exists(pdf), qPrintable(window()->statusBar()->currentMessage()));
+        if (const QString copy = qEnvironmentVariable("TOVRENAL_REPORT_COPY"); !copy.isEmpty()) {
+            QFile::remove(copy);
+            QFile::copy(pdf, copy);
+        }
+        const QString page = run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY2(page.contains(QStringLiteral("参考：WS/T 423—2022《7岁以下儿童生长标准》（中华人民共和国国家卫生健康委员会，2022）")),
+                 qPrintable(page));
+        const QStringList lines = page.split(QLatin1Char('\n'));
+        const auto weight = std::find_if(lines.begin(), lines.end(),
+                                         [](const QString& l) { return l.trimmed().startsWith(QStringLiteral("体重 ")); });
+        QVERIFY(weight != lines.end());
+        QVERIFY2(weight->contains(QStringLiteral(" 中上 ")) && weight->contains(QStringLiteral("约 0.64 P75–P90（约 P74）")),
+                 qPrintable(*weight));
+        QVERIFY(page.contains(QStringLiteral("营养状况：超重")));
+        QVERIFY(page.contains(QStringLiteral("“中上”在 P75 与 P97 之间")));
+        QVERIFY(!page.contains(QStringLiteral("超-2s.d.")));
+        for (const char* curve : {"P3", "P25", "P50", "P75", "P97"})
+            QVERIFY2(page.contains(QString::fromLatin1(curve)), curve);
     }
 
     void every_colour_of_the_page_reads_at_least_four_and_a_half_to_one() {
