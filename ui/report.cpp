@@ -64,7 +64,7 @@ double draw_grid(QPainter& p, const Units& u, double top, const QRectF& page, co
     const double width = page.width();
     // A printed span with its estimate needs a wider last column.
     const std::array<double, 9> fractions =
-        c.standing.printed ? std::array<double, 9>{0.12, 0.09, 0.09, 0.09, 0.09, 0.09, 0.09, 0.09, 0.25}
+        c.standing.printed ? std::array<double, 9>{0.12, 0.08, 0.08, 0.08, 0.08, 0.08, 0.08, 0.08, 0.32}
                            : std::array<double, 9>{0.14, 0.10, 0.10, 0.10, 0.10, 0.10, 0.10, 0.12, 0.14};
     const double row_height = u.mm(6.5);
     p.setFont(visual::font({visual::Face::song, 9.5}));

@@ -236,7 +236,7 @@ void ResultsWindow::export_records(const std::vector<records::ChildVisits>& chil
     const QString path = boxes.save_path(parent, QStringLiteral("导出"), QDir::home().filePath(name + QStringLiteral(".csv")),
                                          QStringLiteral("CSV 文件 (*.csv)"));
     if (path.isEmpty()) return;
-    const records::Status status = records::write_file_atomically(path.toStdString(), records::visits_csv(children, session_.reference_set()));
+    const records::Status status = records::write_file_atomically(path.toStdString(), records::visits_csv(children, session_.reference_set(), session_.grading_method()));
     if (!status) {
         boxes.stop(parent, QStringLiteral("导出"), text(status.message));
         say(QStringLiteral("未导出：") + text(status.message));

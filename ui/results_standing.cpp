@@ -9,9 +9,9 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "assessment/printed_standing.h"
 #include "ui/results_layout.h"
 #include "ui/results_window.h"
-#include "assessment/printed_standing.h"
 #include "ui/class/class_window.h"
 #include "ui/history_window.h"
 #include "ui/session.h"
