@@ -68,6 +68,8 @@ HistoryWindow::HistoryWindow(Session& session, QWidget* owner) : session_(sessio
                                 QStringLiteral("坐高 z"), QStringLiteral("胸围 z"), QStringLiteral("头围 z"),
                                 QStringLiteral("按身高之体重 z"), QStringLiteral("营养状况")},
                                "visits", this);
+    // 营养状况 stands after the grades it goes with, before the z-scores.
+    visits_table_->horizontalHeader()->moveSection(kNutritionColumn, 2 + 5 + 6);
     note_ = new QLabel(this);
     note_->setObjectName(QStringLiteral("note"));
     note_->setWordWrap(true);

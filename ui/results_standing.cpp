@@ -27,19 +27,14 @@ QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cas
 
 constexpr std::array<const char*, 6> kRowNames{"height", "weight", "sitting_height", "chest", "head", "weight_for_height"};
 
-// The percentile beside z: on one line, or on a line of its own when it is
-// a printed span with its estimate, which the column cannot hold beside z.
-QString with_percentile(QString words, const RowStanding& row) {
-    const QString percentile = text(percentile_words(row));
-    if (percentile.isEmpty()) return words;
-    return words + (row.percentiles_reached >= 0 ? QStringLiteral("\n") : QStringLiteral("  ")) + percentile;
-}
-
+// z and the percentile beside it; a printed span with its estimate on a
+// line of its own, as the column cannot hold it beside z.
 QString standing_text(const RowStanding& row) {
     if (!row.z) return text(row.note);
     QString words = text(z_text(row));
     if (row.implausible) words += QStringLiteral("  请核对");
-    return with_percentile(words, row);
+    return words + (row.percentiles_reached >= 0 ? QStringLiteral("\n") : QStringLiteral("  ")) +
+           text(percentile_words(row));
 }
 
 constexpr struct {
@@ -126,23 +121,22 @@ void ResultsWindow::build_standing_column(QWidget* client) {
         label->setFont(visual::font(visual::kDialog));
         label->setGeometry(px(left), px(top), px(width), px(height));
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // A long set name or note, or a printed span under z, goes on to a
+        // further line: each label has room down to the next.
+        label->setWordWrap(true);
         return label;
     };
-    make(QStringLiteral("reference_name"), layout::kStandingLeft, 360, layout::kStandingWidth, 276);
+    constexpr int kLine = 276;
+    make(QStringLiteral("reference_name"), layout::kStandingLeft, 360, layout::kStandingWidth, 3 * kLine);
     QLabel* header = make(QStringLiteral("standing_header"), layout::kStandingLeft, 1230, layout::kStandingWidth, 276);
     header->setText(QStringLiteral("z 值　百分位"));
     for (std::size_t r = 0; r < kGridRows.size(); ++r)
         make(QStringLiteral("standing_") + QLatin1String(kRowNames[r]), layout::kStandingLeft, layout::kRowTops[r] + 30,
-             layout::kStandingWidth, 276);
-    make(QStringLiteral("bmi"), layout::kStandingLeft, 6120, layout::kStandingWidth, 276);
+             layout::kStandingWidth, 2 * kLine);
+    // One line: the chart may stand right under the designed window.
+    make(QStringLiteral("bmi"), layout::kStandingLeft, 6120, layout::kStandingWidth, kLine)->setWordWrap(false);
     // Under the grid's last row, right of its caption.
     make(QStringLiteral("nutrition"), layout::kNutritionLeft, layout::kNutritionTop, layout::kNutritionWidth, 276);
-}
-
-void ResultsWindow::fit_lines(QLabel* label, const QString& words) {
-    // As tall as its lines: a printed span takes a second one.
-    const int lines = static_cast<int>(words.count(QLatin1Char('\n'))) + 1;
-    label->resize(label->width(), px(276) * lines);
 }
 
 void ResultsWindow::show_standing() {
@@ -155,7 +149,6 @@ void ResultsWindow::show_standing() {
         if (row == nullptr) continue;
         const QString words = graded ? standing_text(standing_.rows[r]) : QString();
         row->setText(words);
-        fit_lines(row, words);
         row->setAccessibleName(words);
         row->setToolTip(standing_.rows[r].note.empty() ? QString() : text(standing_.rows[r].note));
         QPalette p = row->palette();
@@ -168,12 +161,19 @@ void ResultsWindow::show_standing() {
         QString words;
         if (graded && standing_.bmi) {
             words = QStringLiteral("BMI %1").arg(*standing_.bmi, 0, 'f', 1);
-            if (standing_.bmi_for_age.z)
-                words = with_percentile(words + QStringLiteral("  ") + text(z_text(standing_.bmi_for_age)),
-                                        standing_.bmi_for_age);
+            const RowStanding& for_age = standing_.bmi_for_age;
+            // A printed span with its estimate leaves no room for z on the
+            // one line: z goes to the tooltip.
+            if (for_age.z && for_age.percentiles_reached >= 0)
+                words += QStringLiteral("  ") + text(percentile_words(for_age));
+            else if (for_age.z)
+                words += QStringLiteral("  ") + text(z_text(for_age)) + QStringLiteral("  ") +
+                         text(percentile_text(*for_age.z));
+            bmi->setToolTip(for_age.z && for_age.percentiles_reached >= 0
+                                ? QStringLiteral("年龄别 BMI：z 值 ") + text(z_text(for_age))
+                                : QString());
         }
         bmi->setText(words);
-        fit_lines(bmi, words);
     }
     if (QLabel* nutrition = label(QStringLiteral("nutrition"))) {
         const QString line = graded ? text(nutrition_line(standing_)) : QString();

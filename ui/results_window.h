@@ -108,7 +108,6 @@ private:
     void build_options_menu();
     void build_standing_column(QWidget* client);
     void show_standing();
-    static void fit_lines(QLabel* label, const QString& words);
     void update_method_menu();
     void grade_again();
     void update_records_actions();
