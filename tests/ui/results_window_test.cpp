@@ -23,6 +23,15 @@ class ResultsWindowTest : public WindowTest {
 
     ResultsWindow* window() { return h->session->results_window(); }
     QString text(const QString& name) { return window()->label(name)->text(); }
+    // A label right of or under the grid, by its name.
+    QString label(const char* name) { return window()->findChild<QLabel*>(QLatin1String(name))->text(); }
+    // Every band, value and grade cell of the grid.
+    QStringList grid_texts() {
+        QStringList texts;
+        for (const GridRow& row : kGridRows)
+            for (int n = row.first_band; n <= row.grade; ++n) texts << text(QStringLiteral("Label%1").arg(n));
+        return texts;
+    }
 
     void run_child(const char* sex, float year, float weight, const char* name = "") {
         ChildRecord& r = h->session->state().record;
@@ -289,14 +298,7 @@ private slots:
     // the program.
     void switching_the_reference_set_grades_the_run_again_at_once() {
         run_child("男", 2023, 10.2F);  // one year old on 2024-03-10
-        const auto grid_texts = [&] {
-            QStringList texts;
-            for (const GridRow& row : kGridRows)
-                for (int n = row.first_band; n <= row.grade; ++n) texts << text(QStringLiteral("Label%1").arg(n));
-            return texts;
-        };
         const QStringList builtin = grid_texts();
-        const auto label = [&](const char* name) { return window()->findChild<QLabel*>(QLatin1String(name))->text(); };
         QCOMPARE(label("reference_name"), QStringLiteral("参考：1995 九市（内置）"));
         QCOMPARE(label("standing_weight"), QStringLiteral("约 0.00  P50"));
 
@@ -338,13 +340,6 @@ private slots:
     // above BMI-for-age's +1 SD 18.6, 超重 too.
     void a_set_of_printed_values_grades_in_levels_by_the_method_chosen() {
         run_child("男", 2023, 10.8F);
-        const auto label = [&](const char* name) { return window()->findChild<QLabel*>(QLatin1String(name))->text(); };
-        const auto grid_texts = [&] {
-            QStringList texts;
-            for (const GridRow& row : kGridRows)
-                for (int n = row.first_band; n <= row.grade; ++n) texts << text(QStringLiteral("Label%1").arg(n));
-            return texts;
-        };
         const QStringList builtin = grid_texts();
         QMenu* options = window()->findChild<QMenu*>("m_options");
         QAction* methods = window()->findChild<QMenu*>("m_method")->menuAction();
