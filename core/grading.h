@@ -96,4 +96,11 @@ inline Grade grade_measure(Single v, const BandValues& c) {
 // "上" 6), so both sort alike; any other word counts as "均值" (3).
 int grade_rank(const Grade& grade);
 
+// Whether a grade lies in an outermost span, beyond -2 or +2 s.d. (or at
+// or beyond -2/+2 SD as the levels 下 and 上 count it): what needs a look.
+inline bool outermost(const Grade& grade) {
+    const int rank = grade_rank(grade);
+    return rank == 0 || rank == 6;
+}
+
 }  // namespace tovrenal

@@ -563,7 +563,7 @@ void RecordsStore::limit_pages_for_test(int pages) {
     sqlite3_exec(db_, ("PRAGMA max_page_count = " + std::to_string(pages)).c_str(), nullptr, nullptr, nullptr);
 }
 
-std::string visits_csv(const std::vector<ChildVisits>& children, ReferenceSet set) {
+std::string visits_csv(const std::vector<ChildVisits>& children, ReferenceSet set, GradingMethod method) {
     std::string out = "\xEF\xBB\xBF";
     const auto field = [&](const std::string& s) { append_csv_text(out, s); };
     const auto trim = [](std::string s) { return !s.empty() && s.front() == ' ' ? s.substr(1) : s; };
@@ -590,7 +590,7 @@ std::string visits_csv(const std::vector<ChildVisits>& children, ReferenceSet se
         const std::string birth = birth_date_text(c.child);
         for (Visit v : c.visits) {
             Standing standing;
-            if (!graded_under(c.child, v, set, *state, standing)) standing = {};
+            if (!graded_under(c.child, v, set, *state, standing, method)) standing = {};
             field(c.child.name);
             out += ',';
             field(c.child.sex);

@@ -146,7 +146,9 @@ struct ChildVisits {
     ChildKey child;
     std::vector<Visit> visits;
 };
-// Each visit's grades, z-scores and percentiles are those of `set`.
-std::string visits_csv(const std::vector<ChildVisits>& children, ReferenceSet set = ReferenceSet::builtin_1995);
+// Each visit's grades, z-scores and percentiles are those of `set` (and of
+// `method` under a set of printed values).
+std::string visits_csv(const std::vector<ChildVisits>& children, ReferenceSet set = ReferenceSet::builtin_1995,
+                       GradingMethod method = GradingMethod::sd);
 
 }  // namespace tovrenal::records

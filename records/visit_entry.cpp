@@ -65,11 +65,12 @@ std::pair<Visit, RunOutcome> graded_visit(ProgramState& state, const ChildKey& c
     return {visit_of(state, on), outcome};
 }
 
-bool graded_under(const ChildKey& child, Visit& visit, ReferenceSet set, ProgramState& state, Standing& standing) {
+bool graded_under(const ChildKey& child, Visit& visit, ReferenceSet set, ProgramState& state, Standing& standing,
+                  GradingMethod method) {
     CivilDate on;
     if (!restore(child, visit, state.record, on)) return false;
-    evaluate_run_with(state, on, set, standing);
-    if (visit.reference != reference_set_info(set).key) {
+    evaluate_run_with(state, on, set, standing, method);
+    if (visit.reference != reference_set_info(set).key || reference_set_info(set).printed()) {
         const Visit again = visit_of(state, on, set);
         visit.rows = again.rows;
         visit.age_years = again.age_years;

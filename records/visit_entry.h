@@ -47,10 +47,12 @@ std::pair<Visit, RunOutcome> graded_visit(ProgramState& state, const ChildKey& c
 
 // A saved visit as `set` grades it: graded again from its measures on its
 // date (the same run the window makes) with the z-score and percentile of
-// every row in `standing`; the saved texts are kept when `set` graded them.
-// `state` is scratch space with its tables filled. False when the visit's
-// date is no day.
-bool graded_under(const ChildKey& child, Visit& visit, ReferenceSet set, ProgramState& state, Standing& standing);
+// every row in `standing`; the saved texts are kept when `set` graded them,
+// except under a set of printed values, whose saved levels may come from
+// the other method. `state` is scratch space with its tables filled. False
+// when the visit's date is no day.
+bool graded_under(const ChildKey& child, Visit& visit, ReferenceSet set, ProgramState& state, Standing& standing,
+                  GradingMethod method = GradingMethod::sd);
 
 // The texts a saved visit is shown with for mending.
 VisitEntryTexts entry_texts_of(const Visit& visit);

@@ -16,7 +16,7 @@ std::vector<records::ChildVisit> class_visits(const ClassRoll& roll) {
         if (child.outcome != RunOutcome::graded) continue;
         state->record = child.record;
         Standing standing;
-        evaluate_run_with(*state, child.measured_on, roll.set, standing);
+        evaluate_run_with(*state, child.measured_on, roll.set, standing, roll.method);
         visits.push_back({records::child_of(child.record), records::visit_of(*state, child.measured_on, roll.set)});
     }
     return visits;
@@ -41,7 +41,7 @@ bool mark_falls(ClassRoll& roll, records::RecordsStore& store, records::Status& 
         if (last == nullptr) continue;
         records::Visit earlier = *last;
         Standing standing;
-        if (!records::graded_under(key, earlier, roll.set, *state, standing)) continue;
+        if (!records::graded_under(key, earlier, roll.set, *state, standing, roll.method)) continue;
         ChildRecord measured;
         CivilDate on;
         records::restore(key, earlier, measured, on);

@@ -154,7 +154,7 @@ std::string measure_text(const ClassChild& child, Column measure) {
 bool needs_attention(const ClassChild& child) {
     if (!child.fell.empty()) return true;
     for (const ClassCell& cell : child.cells)
-        if (cell.measured && cell.grade && (*cell.grade == grades::below_minus2 || *cell.grade == grades::above_plus2)) return true;
+        if (cell.measured && cell.grade && outermost(*cell.grade)) return true;
     return false;
 }
 

@@ -6,7 +6,7 @@
 # blank grid and the about box; then the same boy again, lighter: the fall
 # shown before saving, the chart over the whole 0-7 years, and a line of his
 # health booklet typed into the history's form; last, the run graded under
-# the WHO standards.
+# the WHO standards and under WS/T 423—2022 by either method.
 # Usage: scripts/screenshots.sh [build-dir] [out-dir]
 set -euo pipefail
 build=${1:-build}
@@ -128,7 +128,24 @@ shot chart-whole-range 0.5
 menu_item 98
 key Down; key Right; key Down; key Return
 shot who 1
-# Back on the built-in tables for the next start.
+# 选项 -> 参考标准 -> WS/T 423—2022: growth levels, printed spans and the
+# nutrition line; then 选项 -> 评价方法 -> 百分位数法, and the history under it.
+menu_item 98
+key Down; key Right; key Down; key Down; key Return
+shot wst-sd 1
+menu_item 98
+key Down; key Down; key Right; key Down; key Return
+shot wst-percentiles 1
+menu_item 60
+key Down; key Down; key Return
+sleep 0.7
+xdotool mousemove 640 300 click 1
+key Home
+shot wst-history 0.7
+key Escape
+# Back on 标准差法 and the built-in tables for the next start.
+menu_item 98
+key Down; key Down; key Right; key Return
 menu_item 98
 key Down; key Right; key Return
 # 档案 -> 班级体检…: a made-up class of 40 from a workbook, typed into the

@@ -86,8 +86,9 @@ void draw_bands(QPainter& p, const Plot& plot, double unit) {
     // most of the chart's painting time.
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
-    for (std::size_t i = 0; i < chart::kGradeRegions.size(); ++i) {
-        const chart::GradeRegion& region = chart::kGradeRegions[i];
+    const auto& regions = plot.model().levels ? chart::kLevelRegions : chart::kGradeRegions;
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        const chart::GradeRegion& region = regions[i];
         QPolygonF area = plot.boundary(region.upper_column);
         const QPolygonF lower = plot.boundary(region.lower_column);
         for (auto it = lower.crbegin(); it != lower.crend(); ++it) area << *it;
@@ -166,34 +167,52 @@ void draw_child(QPainter& p, const Plot& plot, const GrowthChart& model, double 
 // apart so that none touches another.
 void draw_curve_names(QPainter& p, const Plot& plot, const GrowthChart& model, double unit) {
     const QFontMetricsF metrics(p.font(), p.device());
-    std::vector<chart::EdgeLabel> labels;
-    std::vector<std::size_t> columns;
-    for (std::size_t column = 0; column < model.curves.size(); ++column) {
-        // The curve's value at the axis's right end (or its last point).
+    // The value at the axis's right end (or the curve's last point there).
+    const auto end_of = [&](const chart::Curve& curve) {
         const chart::Point* end = nullptr;
-        for (const chart::Point& pt : model.curves[column].points)
+        for (const chart::Point& pt : curve.points)
             if (pt.x <= model.x.max + 1e-9) end = &pt;
+        return end;
+    };
+    struct Name {
+        QString text;
+        QColor colour;
+    };
+    std::vector<chart::EdgeLabel> labels;
+    std::vector<Name> names;
+    for (std::size_t column = 0; column < model.curves.size(); ++column) {
+        const chart::Point* end = end_of(model.curves[column]);
         if (end == nullptr) continue;
+        const std::string& label = model.curves[column].label;
         labels.push_back({plot.at(*end).y(), metrics.height()});
-        columns.push_back(column);
+        names.push_back({label.empty() ? QString::fromUtf8(visual::kBandNames[column]) : text(label),
+                         visual::kBandColours[column]});
+    }
+    // Under growth levels the outer curves are the levels' own (P10, P90 or
+    // +-3 SD) and stand with the others at the edge, spread among them.
+    if (model.levels) {
+        for (const chart::Curve& outer : model.outer_curves) {
+            const chart::Point* end = end_of(outer);
+            if (end == nullptr || end->y < model.y.min || end->y > model.y.max) continue;
+            labels.push_back({plot.at(*end).y(), metrics.height()});
+            names.push_back({text(outer.label), visual::kRed});
+        }
     }
     // A name may stand half its height beyond the plot's top or bottom,
     // level with a curve that ends on the edge.
     const double half = metrics.height() / 2;
     const std::vector<double> middles =
         chart::spread_labels(labels, plot.rect().top() - half, plot.rect().bottom() + half, unit);
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const QString name = QString::fromUtf8(visual::kBandNames[columns[i]]);
-        QRectF box(0, 0, metrics.horizontalAdvance(name) + 4 * unit, metrics.height());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        QRectF box(0, 0, metrics.horizontalAdvance(names[i].text) + 4 * unit, metrics.height());
         box.moveCenter(QPointF(plot.rect().right() + 2 * unit + box.width() / 2, middles[i]));
-        p.setPen(visual::legible(visual::kBandColours[columns[i]]));
-        p.drawText(box, Qt::AlignCenter, name);
+        p.setPen(visual::legible(names[i].colour));
+        p.drawText(box, Qt::AlignCenter, names[i].text);
     }
+    if (model.levels) return;
     // The -3 and +3 s.d. curves, where drawn, named just inside the plot's right edge.
     for (const chart::Curve& outer : model.outer_curves) {
-        const chart::Point* end = nullptr;
-        for (const chart::Point& pt : outer.points)
-            if (pt.x <= model.x.max + 1e-9) end = &pt;
+        const chart::Point* end = end_of(outer);
         if (end == nullptr || end->y < model.y.min || end->y > model.y.max) continue;
         const QString name = outer.column < 0 ? QStringLiteral("-3s.d.") : QStringLiteral("+3s.d.");
         QRectF box(0, 0, metrics.horizontalAdvance(name) + 4 * unit, metrics.height());

@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "assessment/printed_standing.h"
 #include "assessment/standing.h"
 #include "chart/growth_chart.h"
 #include "records/visit_entry.h"
@@ -39,6 +40,9 @@ QTableWidget* make_table(const QStringList& headers, const char* name, QWidget* 
 
 QTableWidgetItem* item(const QString& s) { return new QTableWidgetItem(s); }
 
+// The visits' last column: 营养状况, shown under a set of printed values only.
+constexpr int kNutritionColumn = 2 + 5 + 6 + 6;
+
 }  // namespace
 
 QString child_label(const records::ChildKey& child) {
@@ -62,8 +66,10 @@ HistoryWindow::HistoryWindow(Session& session, QWidget* owner) : session_(sessio
                                 QStringLiteral("坐高评价"), QStringLiteral("胸围评价"), QStringLiteral("头围评价"),
                                 QStringLiteral("按身高之体重"), QStringLiteral("身高 z"), QStringLiteral("体重 z"),
                                 QStringLiteral("坐高 z"), QStringLiteral("胸围 z"), QStringLiteral("头围 z"),
-                                QStringLiteral("按身高之体重 z")},
+                                QStringLiteral("按身高之体重 z"), QStringLiteral("营养状况")},
                                "visits", this);
+    // 营养状况 stands after the grades it goes with, before the z-scores.
+    visits_table_->horizontalHeader()->moveSection(kNutritionColumn, 2 + 5 + 6);
     note_ = new QLabel(this);
     note_->setObjectName(QStringLiteral("note"));
     note_->setWordWrap(true);
@@ -173,9 +179,11 @@ void HistoryWindow::show_visits() {
     if (child != nullptr) {
         auto scratch = std::make_unique<ProgramState>();
         fill_all_tables(scratch->tables);
-        for (std::size_t i = 0; i < shown.size(); ++i) records::graded_under(child->key, shown[i], set, *scratch, standings[i]);
+        for (std::size_t i = 0; i < shown.size(); ++i) records::graded_under(child->key, shown[i], set, *scratch, standings[i],
+                                                                          session_.grading_method());
     }
     visits_table_->setRowCount(static_cast<int>(visits_.size()));
+    visits_table_->setColumnHidden(kNutritionColumn, !reference_set_info(set).printed());
     bool fell = false;
     for (int r = 0; r < static_cast<int>(visits_.size()); ++r) {
         const records::Visit& v = shown[static_cast<std::size_t>(r)];
@@ -190,7 +198,7 @@ void HistoryWindow::show_visits() {
             QTableWidgetItem* grade = item(text(v.rows[k].grade));
             if (standing.z)
                 grade->setToolTip(QStringLiteral("z 值 %1，%2").arg(QString::fromStdString(z_text(standing)),
-                                                                  QString::fromStdString(percentile_text(*standing.z))));
+                                                                  QString::fromStdString(percentile_words(standing))));
             // The grade's hue, dark enough to read on the cell behind it.
             grade->setForeground(visual::legible(visual::grade_colour(v.rows[k].grade)));
             if (r > 0) {
@@ -208,9 +216,13 @@ void HistoryWindow::show_visits() {
             // The z-score and percentile in a column of their own after the grades.
             visits_table_->setItem(r, 2 + 5 + 6 + static_cast<int>(k),
                                    item(standing.z ? QString::fromStdString(z_text(standing)) + QLatin1Char(' ') +
-                                                         QString::fromStdString(percentile_text(*standing.z))
+                                                         QString::fromStdString(percentile_words(standing))
                                                    : QString()));
         }
+        // Under a set of printed values, the visit's nutritional status
+        // after the column head that names it.
+        const QString nutrition = QString::fromStdString(nutrition_line(standings[static_cast<std::size_t>(r)]));
+        visits_table_->setItem(r, kNutritionColumn, item(nutrition.section(QStringLiteral("："), 1)));
     }
     note_->setText(fell ? QStringLiteral("有指标在两次测量之间下降了两个等级以上（已标出），建议带孩子请医生看一看。")
                         : QString());

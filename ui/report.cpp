@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "assessment/printed_standing.h"
 #include "core/iso_date.h"
 #include "ui/growth_chart_view.h"
 #include "ui/pdf_file.h"
@@ -27,6 +28,19 @@ constexpr const char* kGradesExplained =
     "评价：测量值与同性别、同年龄（或同身高）儿童的参考值相比。“均值”恰好等于均值；“-1s.d.”“+1s.d.”在均值与 ±1s.d. 之间；"
     "“-2s.d.”“+2s.d.”在 ±1s.d. 与 ±2s.d. 之间；“超-2s.d.”“超+2s.d.”在 ±2s.d. 之外，宜请医生看一看。"
     "空白处表示没有参考值。";
+// The growth levels of a set of printed values explained, by either method.
+constexpr const char* kLevelsBySd =
+    "评价（生长水平）：“上”在 +2SD 及以上；“中上”在 +1SD 与 +2SD 之间；“中”在 -1SD 与 +1SD 之间；"
+    "“中下”在 -2SD 与 -1SD 之间；“下”在 -2SD 以下（各级含下限、不含上限）。“上”“下”宜请医生看一看。"
+    "空白处表示标准没有这一项。";
+constexpr const char* kLevelsByPercentiles =
+    "评价（生长水平）：“上”在 P97 及以上；“中上”在 P75 与 P97 之间；“中”在 P25 与 P75 之间；"
+    "“中下”在 P3 与 P25 之间；“下”在 P3 以下（各级含下限、不含上限）。“上”“下”宜请医生看一看。"
+    "空白处表示标准没有这一项。";
+QString grades_explained(const Standing& standing) {
+    if (!standing.printed) return QString::fromUtf8(kGradesExplained);
+    return QString::fromUtf8(standing.method == GradingMethod::percentiles ? kLevelsByPercentiles : kLevelsBySd);
+}
 // The reference each set names on the page.
 QString reference_words(ReferenceSet set) {
     const std::string_view line = reference_set_info(set).report_line;
@@ -48,7 +62,10 @@ void cell(QPainter& p, const QRectF& box, const QString& s, Qt::Alignment align 
 double draw_grid(QPainter& p, const Units& u, double top, const QRectF& page, const ReportContent& c) {
     const double left = page.left();
     const double width = page.width();
-    const std::array<double, 9> fractions{0.14, 0.10, 0.10, 0.10, 0.10, 0.10, 0.10, 0.12, 0.14};
+    // A printed span with its estimate needs a wider last column.
+    const std::array<double, 9> fractions =
+        c.standing.printed ? std::array<double, 9>{0.12, 0.08, 0.08, 0.08, 0.08, 0.08, 0.08, 0.08, 0.32}
+                           : std::array<double, 9>{0.14, 0.10, 0.10, 0.10, 0.10, 0.10, 0.10, 0.12, 0.14};
     const double row_height = u.mm(6.5);
     p.setFont(visual::font({visual::Face::song, 9.5}));
     double x = left;
@@ -86,8 +103,7 @@ double draw_grid(QPainter& p, const Units& u, double top, const QRectF& page, co
         const RowStanding& standing = c.standing.rows[r];
         p.setPen(visual::kChartInk);
         cell(p, column_box(8, y),
-             standing.z ? text(z_text(standing)) + QStringLiteral(" ") + text(percentile_text(*standing.z))
-                        : QString(),
+             standing.z ? text(z_text(standing)) + QStringLiteral(" ") + text(percentile_words(standing)) : QString(),
              Qt::AlignLeft);
         y += row_height;
         p.setPen(QPen(visual::kChartGrid, u.mm(0.2)));
@@ -282,9 +298,16 @@ void paint_report(QPainter& p, const QRectF& page, const ReportContent& c) {
         QString bmi = QStringLiteral("BMI %1 kg/m²").arg(*c.standing.bmi, 0, 'f', 1);
         if (c.standing.bmi_for_age.z)
             bmi += QStringLiteral("　按年龄 z 值 %1　%2")
-                       .arg(text(z_text(c.standing.bmi_for_age)), text(percentile_text(*c.standing.bmi_for_age.z)));
+                       .arg(text(z_text(c.standing.bmi_for_age)), text(percentile_words(c.standing.bmi_for_age)));
         const double line_h = QFontMetricsF(p.font(), p.device()).height() * 1.3;
         p.drawText(QRectF(page.left(), y, page.width(), line_h), Qt::AlignLeft | Qt::AlignVCenter, bmi);
+        y += line_h;
+    }
+    if (const std::string nutrition = nutrition_line(c.standing); !nutrition.empty()) {
+        p.setFont(visual::font({visual::Face::song, 9}));
+        p.setPen(Qt::black);
+        const double line_h = QFontMetricsF(p.font(), p.device()).height() * 1.3;
+        p.drawText(QRectF(page.left(), y, page.width(), line_h), Qt::AlignLeft | Qt::AlignVCenter, text(nutrition));
         y += line_h;
     }
     y += u.mm(3);
@@ -298,7 +321,7 @@ void paint_report(QPainter& p, const QRectF& page, const ReportContent& c) {
     const QFontMetricsF footer_metrics(p.font(), p.device());
     const QRectF explained =
         footer_metrics.boundingRect(QRectF(0, 0, page.width(), 1000), Qt::AlignLeft | Qt::TextWordWrap,
-                                    QString::fromUtf8(kGradesExplained));
+                                    grades_explained(c.standing));
     const double footer_h = u.mm(1) + explained.height() + footer_metrics.height() + u.mm(1);
 
     // The six charts, three across and two down, drawn as on screen at three
@@ -328,7 +351,7 @@ void paint_report(QPainter& p, const QRectF& page, const ReportContent& c) {
     const QRectF footer(page.left(), page.bottom() - footer_h, page.width(), footer_h);
     p.drawLine(footer.topLeft(), footer.topRight());
     p.drawText(QRectF(footer.left(), footer.top() + u.mm(1), footer.width(), explained.height()),
-               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, QString::fromUtf8(kGradesExplained));
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, grades_explained(c.standing));
     p.drawText(footer, Qt::AlignRight | Qt::AlignBottom, QStringLiteral("第 1 页，共 1 页"));
     p.restore();
 }

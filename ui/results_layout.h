@@ -79,5 +79,8 @@ inline constexpr std::array<int, 6> kRowTops{1800, 2520, 3240, 3960, 4680, 5400}
 // BMI under them. The grid's own controls keep their places.
 inline constexpr int kStandingLeft = 9600, kStandingWidth = 2520;
 inline constexpr int kGridRight = kStandingLeft + kStandingWidth;
+// Under the last row, right of its caption, and above the foot: the
+// child's nutritional status under a set of printed values.
+inline constexpr int kNutritionLeft = 1584, kNutritionTop = 5760, kNutritionWidth = 7920;
 
 }  // namespace tovrenal::ui::results_layout

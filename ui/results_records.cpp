@@ -161,7 +161,9 @@ std::vector<chart::ChildPoint> ResultsWindow::saved_points(Measure measure) {
     // Charts of L, M, S sets run by exact age in days; the built-in by years and months.
     const bool by_days = !reference_set_info(set).built_in;
     // A visit whose saved texts another set graded is graded again from its
-    // measures, on its date, under the set in force.
+    // measures, on its date, under the set in force; under a set of printed
+    // values always, as the other method may have graded it.
+    const bool printed = reference_set_info(set).printed();
     std::unique_ptr<ProgramState> scratch;
     std::vector<chart::ChildPoint> points;
     for (const records::Visit& v : visits_) {
@@ -171,14 +173,14 @@ std::vector<chart::ChildPoint> ResultsWindow::saved_points(Measure measure) {
         std::optional<Grade> grade;
         std::string value_text = text(v.rows[row].value).trimmed().toStdString();
         double x = 0;
-        if (v.reference != key) {
+        if (v.reference != key || printed) {
             if (!scratch) {
                 scratch = std::make_unique<ProgramState>();
                 fill_all_tables(scratch->tables);
             }
             scratch->record = measured;
             Standing standing;
-            if (evaluate_run_with(*scratch, on, set, standing) != RunOutcome::graded) continue;
+            if (evaluate_run_with(*scratch, on, set, standing, session_.grading_method()) != RunOutcome::graded) continue;
             grade = grade_named(scratch->grid.cell(kGridRows[row].grade).caption);
         } else {
             grade = grade_named(v.rows[row].grade);
@@ -235,7 +237,7 @@ void ResultsWindow::export_records(const std::vector<records::ChildVisits>& chil
     const QString path = boxes.save_path(parent, QStringLiteral("导出"), QDir::home().filePath(name + QStringLiteral(".csv")),
                                          QStringLiteral("CSV 文件 (*.csv)"));
     if (path.isEmpty()) return;
-    const records::Status status = records::write_file_atomically(path.toStdString(), records::visits_csv(children, session_.reference_set()));
+    const records::Status status = records::write_file_atomically(path.toStdString(), records::visits_csv(children, session_.reference_set(), session_.grading_method()));
     if (!status) {
         boxes.stop(parent, QStringLiteral("导出"), text(status.message));
         say(QStringLiteral("未导出：") + text(status.message));

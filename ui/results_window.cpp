@@ -140,7 +140,8 @@ Label* ResultsWindow::label(const QString& name) const { return findChild<Label*
 RunOutcome ResultsWindow::evaluate_run() { return run_and_show(session_.platform().clock.today()); }
 
 RunOutcome ResultsWindow::run_and_show(const CivilDate& date) {
-    const RunOutcome outcome = evaluate_run_with(session_.state(), date, session_.reference_set(), standing_);
+    const RunOutcome outcome = evaluate_run_with(session_.state(), date, session_.reference_set(), standing_,
+                                                session_.grading_method());
     last_outcome_ = outcome;
     run_date_ = date;
     has_run_ = true;

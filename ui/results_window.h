@@ -82,6 +82,9 @@ public:
     // 选项 -> 参考标准: grades the run on screen again under `set` at once,
     // and remembers the choice for the next start.
     void choose_reference(ReferenceSet set);
+    // 选项 -> 评价方法 (only while a set of printed values is in force):
+    // grades again at once by the SD values or the percentiles, remembered.
+    void choose_method(GradingMethod method);
     // Where the child on screen stands: z-score and percentile of each row.
     [[nodiscard]] const Standing& standing() const { return standing_; }
 
@@ -105,6 +108,8 @@ private:
     void build_options_menu();
     void build_standing_column(QWidget* client);
     void show_standing();
+    void update_method_menu();
+    void grade_again();
     void update_records_actions();
     [[nodiscard]] bool born_after_run() const;
     void say(const QString& message);

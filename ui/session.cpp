@@ -128,6 +128,30 @@ void Session::set_reference_set(ReferenceSet set) {
     settings.sync();
 }
 
+namespace {
+// The method's word in the settings file; an unknown word is 标准差法.
+constexpr const char* kPercentilesWord = "percentiles";
+constexpr const char* kSdWord = "sd";
+}  // namespace
+
+GradingMethod Session::grading_method() const {
+    if (!method_) {
+        const QSettings settings(settings_path, QSettings::IniFormat);
+        method_ = settings.value(QStringLiteral("method")).toString() == QLatin1String(kPercentilesWord)
+                      ? GradingMethod::percentiles
+                      : GradingMethod::sd;
+    }
+    return *method_;
+}
+
+void Session::set_grading_method(GradingMethod method) {
+    method_ = method;
+    QSettings settings(settings_path, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("method"), QLatin1String(method == GradingMethod::percentiles ? kPercentilesWord
+                                                                                                     : kSdWord));
+    settings.sync();
+}
+
 QString Session::records_saved() {
     if (!records_) return {};
     records::Status status;

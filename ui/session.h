@@ -101,6 +101,10 @@ public:
     QString settings_path;
     [[nodiscard]] ReferenceSet reference_set() const;
     void set_reference_set(ReferenceSet set);
+    // How a set of printed values grades (选项 -> 评价方法), remembered
+    // beside the set; the other sets have one way and ignore it.
+    [[nodiscard]] GradingMethod grading_method() const;
+    void set_grading_method(GradingMethod method);
 
     HistoryWindow* history_window() const;
     void open_history_window();
@@ -130,6 +134,7 @@ private:
     std::unique_ptr<records::RecordsStore> records_;
     bool records_blocked_ = false;
     mutable std::optional<ReferenceSet> reference_;
+    mutable std::optional<GradingMethod> method_;
     records::Status records_fault_;  // why, while blocked
     records::RecordsStore* open_records(records::RecordsStore::Mode mode, records::Status& status);
 };

@@ -292,6 +292,46 @@ private slots:
         const int z = column_of(roster::ClassField::z, Measure::weight);
         QVERIFY(!w->table()->model()->index(0, z).data().toString().startsWith(QStringLiteral("约")));
     }
+
+    // Under WS/T 423—2022 by its percentiles from the start, then by its SD
+    // values: boys of 12 months, 76 cm. 10.8 kg is on P75 (中上) and below
+    // +1 SD 11.2 (中); 12.4 kg is on +2 SD and above P97 12.3, 上 either way,
+    // and needs a look as 超+2s.d. would.
+    void a_set_of_printed_values_grades_the_class_by_the_method_chosen() {
+        results()->choose_reference(*reference_set_named("wst423"));
+        results()->choose_method(GradingMethod::percentiles);
+        const QString path = folder.filePath(QStringLiteral("小班.csv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("姓名,性别,出生日期,测量日期,体重(kg),身高(cm),坐高,头围,胸围\n"
+                               "甲,男,2023-09-01,2024-09-01,10.8,76,,,\n"
+                               "乙,男,2023-09-01,2024-09-01,12.4,76,,,\n")
+                    .toUtf8());
+        f.close();
+        ClassWindow* w = open_class(path);
+        QVERIFY(w != nullptr);
+        const roster::ClassRoll& roll = w->model()->roll();
+        QCOMPARE(roll.method, GradingMethod::percentiles);
+        const int grade = column_of(roster::ClassField::grade, Measure::weight);
+        const int z = column_of(roster::ClassField::z, Measure::weight);
+        const auto cell = [&](int row, int column, int role = Qt::DisplayRole) {
+            return w->model()->index(row, column).data(role).toString();
+        };
+        QCOMPARE(cell(0, grade), QStringLiteral("中上"));
+        QCOMPARE(cell(1, grade), QStringLiteral("上"));
+        QCOMPARE(cell(0, z, Qt::ToolTipRole), QStringLiteral("P75–P90（约 P74）"));
+        QVERIFY(!roster::needs_attention(roll.children[0]));
+        QVERIFY(roster::needs_attention(roll.children[1]));
+        // The child shown in the results window is graded as the table grades it.
+        w->show_child(w->table()->model()->index(0, 0));
+        const QString shown = results()->label(QStringLiteral("Label%1").arg(kGridRows[row_index(Measure::weight)].grade))->text();
+        QCOMPARE(shown.trimmed(), cell(w->filter()->mapToSource(w->table()->model()->index(0, 0)).row(), grade));
+
+        results()->choose_method(GradingMethod::sd);
+        QCOMPARE(w->model()->roll().method, GradingMethod::sd);
+        QCOMPARE(cell(0, grade), QStringLiteral("中"));
+        QCOMPARE(cell(1, grade), QStringLiteral("上"));
+    }
 };
 
 TOVRENAL_UI_TEST_MAIN(ClassWindowTest)

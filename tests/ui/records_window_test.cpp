@@ -24,6 +24,7 @@
 #include "ui/records/merge_progress.h"
 #include "ui/records/visit_form.h"
 #include "ui/results_window.h"
+#include "ui/visual_constants.h"
 #include "records_fixtures.h"
 #include "ui_test_support.h"
 #include "tests/who_reference.h"
@@ -611,6 +612,44 @@ private slots:
         history->reload();
         QCOMPARE(visits->item(0, 8)->text(), QStringLiteral("均值"));
         QVERIFY(visits->item(0, 14)->text().startsWith(QStringLiteral("约")));
+    }
+
+    // Saved under WS/T 423—2022 by its SD values, shown by its percentiles:
+    // the open history and the chart's saved points follow the method at
+    // once, and the history gives each visit's nutritional status. A boy
+    // of 12 months, 76 cm, 10.8 kg: weight 中 by SD (below +1 SD 11.2), 中上
+    // by the percentiles (on P75 10.8); 超重 by weight-for-length (+1 SD 10.8).
+    void the_history_follows_the_method_and_gives_the_nutrition() {
+        window()->choose_reference(*reference_set_named("wst423"));
+        run_on(10, 10.8F);
+        window()->save_run();
+        h->session->open_history_window();
+        HistoryWindow* history = h->session->history_window();
+        history->children_table()->selectRow(0);
+        QTableWidget* visits = history->visits_table();
+        const int nutrition = visits->columnCount() - 1;
+        QCOMPARE(visits->horizontalHeaderItem(nutrition)->text(), QStringLiteral("营养状况"));
+        QVERIFY(!visits->isColumnHidden(nutrition));
+        QCOMPARE(visits->item(0, 8)->text(), QStringLiteral("中"));
+        QCOMPARE(visits->item(0, nutrition)->text(), QStringLiteral("超重"));
+
+        window()->choose_method(GradingMethod::percentiles);
+        QCOMPARE(visits->item(0, 8)->text(), QStringLiteral("中上"));
+        QCOMPARE(visits->item(0, 8)->foreground().color(), visual::legible(visual::colour(grades::level_upper.colour)));
+        QCOMPARE(visits->item(0, 14)->text(), QStringLiteral("约 0.64 P75–P90（约 P74）"));
+        QVERIFY(visits->item(0, 8)->toolTip().contains(QStringLiteral("P75–P90")));
+        const std::vector<chart::ChildPoint> points = window()->saved_points(Measure::weight);
+        QCOMPARE(points.size(), std::size_t{1});
+        QCOMPARE(points[0].grade.word, std::string_view("中上"));
+        // The export grades as the history does: 身高评价 中, 体重评价 中上.
+        const QString out = h->records_folder.filePath(QStringLiteral("export.csv"));
+        h->doubles.boxes.chosen_path = out;
+        action("m_export")->trigger();
+        QVERIFY2(QString::fromUtf8(bytes(out)).contains(QStringLiteral(",中,中上,")), bytes(out).constData());
+
+        window()->choose_reference(ReferenceSet::builtin_1995);
+        QVERIFY(visits->isColumnHidden(nutrition));
+        QVERIFY(!visits->item(0, 14)->text().contains(QStringLiteral("–")));  // a percentile, not a span
     }
 
     void deleting_asks_first_naming_what_goes() {

@@ -162,13 +162,20 @@ private slots:
         QTest::addColumn<int>("visits");
         QTest::addColumn<int>("fall_at");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("who");
-        QTest::newRow("no visits") << 0 << -1 << QStringLiteral("小红") << false;
-        QTest::newRow("one visit") << 1 << -1 << QStringLiteral("小红") << false;
-        QTest::newRow("eight visits") << 8 << -1 << QStringLiteral("小红") << false;
-        QTest::newRow("eight visits with a fall") << 8 << 6 << QStringLiteral("小红") << false;
-        QTest::newRow("ten visits with a fall, long name") << 10 << 9 << QStringLiteral("欧阳诸葛司马上官小红红") << false;
-        QTest::newRow("WHO, eight visits with a fall") << 8 << 6 << QStringLiteral("小红") << true;
+        QTest::addColumn<QString>("set");  // a key of the registry; empty: the built-in tables
+        QTest::addColumn<QString>("named");  // how the page names the set
+        const QString builtin = QStringLiteral("参考：内置参考值");
+        QTest::newRow("no visits") << 0 << -1 << QStringLiteral("小红") << QString() << builtin;
+        QTest::newRow("one visit") << 1 << -1 << QStringLiteral("小红") << QString() << builtin;
+        QTest::newRow("eight visits") << 8 << -1 << QStringLiteral("小红") << QString() << builtin;
+        QTest::newRow("eight visits with a fall") << 8 << 6 << QStringLiteral("小红") << QString() << builtin;
+        QTest::newRow("ten visits with a fall, long name")
+            << 10 << 9 << QStringLiteral("欧阳诸葛司马上官小红红") << QString() << builtin;
+        QTest::newRow("WHO, eight visits with a fall")
+            << 8 << 6 << QStringLiteral("小红") << QStringLiteral("who") << QStringLiteral("参考：WHO");
+        QTest::newRow("WS/T 423, eight visits with a fall")
+            << 8 << 6 << QStringLiteral("小红") << QStringLiteral("wst423")
+            << QStringLiteral("参考：WS/T 423—2022《7岁以下儿童生长标准》");
     }
     void the_page_flows_with_no_text_over_another() {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
@@ -176,9 +183,10 @@ private slots:
         QFETCH(int, visits);
         QFETCH(int, fall_at);
         QFETCH(QString, name);
-        QFETCH(bool, who);
-        const ReportContent content =
-            content_with(visits, fall_at, name.toStdString(), who ? who_set() : ReferenceSet::builtin_1995);
+        QFETCH(QString, set);
+        QFETCH(QString, named);
+        const ReportContent content = content_with(visits, fall_at, name.toStdString(),
+                                                   reference_set_named(set.toStdString()).value_or(ReferenceSet::builtin_1995));
         const QString pdf = h->records_folder.filePath(QStringLiteral("flow.pdf"));
         QString error;
         QVERIFY2(export_report_pdf(pdf, content, error), qPrintable(error));
@@ -196,7 +204,7 @@ private slots:
         const QString page = run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY(page.contains(name));
         // The set that graded the run is named, and every graded row has its z and percentile.
-        QVERIFY(page.contains(who ? QStringLiteral("参考：WHO") : QStringLiteral("参考：内置参考值")));
+        QVERIFY2(page.contains(named), qPrintable(page));
         QVERIFY(page.contains(QStringLiteral("BMI ")));
         for (const RowStanding& row : content.standing.rows)
             if (row.z) QVERIFY2(page.contains(QString::fromStdString(z_text(row))), qPrintable(QString::fromStdString(z_text(row))));
@@ -261,10 +269,14 @@ private slots:
         const QString pdf = h->records_folder.filePath(QStringLiteral("names.pdf"));
         QString error;
         QVERIFY2(export_report_pdf(pdf, content, error), qPrintable(error));
+        // The band names, and the labels a set of printed values gives its curves.
+        QStringList known;
+        for (const char* name : visual::kBandNames) known << QString::fromUtf8(name);
+        known << QStringLiteral("-3SD") << QStringLiteral("-2SD") << QStringLiteral("-1SD") << QStringLiteral("中位数")
+              << QStringLiteral("+1SD") << QStringLiteral("+2SD") << QStringLiteral("+3SD");
         std::vector<Word> names;
         for (const Word& w : words_of(pdf))
-            for (const char* name : visual::kBandNames)
-                if (w.text == QString::fromUtf8(name)) names.push_back(w);
+            if (known.contains(w.text)) names.push_back(w);
         QVERIFY(names.size() >= 5);
         for (std::size_t i = 0; i < names.size(); ++i)
             for (std::size_t k = i + 1; k < names.size(); ++k) {
@@ -276,6 +288,41 @@ private slots:
                          qPrintable(QStringLiteral("\"%1\" touches \"%2\" at %3 pt").arg(names[i].text, names[k].text)
                                         .arg(a.top())));
             }
+    }
+
+    // A boy of 12 months, 76 cm, 10.8 kg under WS/T 423—2022 by its
+    // percentiles: weight on P75 is 中上, in the span P75–P90 with z (10.8 -
+    // 10.1) / 1.1 = 0.64 beside it; 超重 by weight-for-length (+1 SD 10.8 at
+    // 76 cm). The page names the standard in full, says how the levels were
+    // found, and its charts carry the percentiles' names.
+    void a_report_under_printed_values_names_the_standard_and_the_nutrition() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("poppler-utils is not installed");
+        window()->findChild<QAction*>("m_reference_wst423")->trigger();
+        window()->findChild<QAction*>("m_method_percentiles")->trigger();
+        run_on(10, 10.8F);
+        const QString pdf = h->records_folder.filePath(QStringLiteral("wst.pdf"));
+        h->doubles.boxes.chosen_path = pdf;
+        window()->export_pdf();
+        QVERIFY2(QFile::exists(pdf), qPrintable(window()->statusBar()->currentMessage()));
+        if (const QString copy = qEnvironmentVariable("TOVRENAL_REPORT_COPY"); !copy.isEmpty()) {
+            QFile::remove(copy);
+            QFile::copy(pdf, copy);
+        }
+        const QString page = run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY2(page.contains(QStringLiteral("参考：WS/T 423—2022《7岁以下儿童生长标准》（中华人民共和国国家卫生健康委员会，2022）")),
+                 qPrintable(page));
+        const QStringList lines = page.split(QLatin1Char('\n'));
+        const auto weight = std::find_if(lines.begin(), lines.end(),
+                                         [](const QString& l) { return l.trimmed().startsWith(QStringLiteral("体重 ")); });
+        QVERIFY(weight != lines.end());
+        QVERIFY2(weight->contains(QStringLiteral(" 中上 ")) && weight->contains(QStringLiteral("约 0.64 P75–P90（约 P74）")),
+                 qPrintable(*weight));
+        QVERIFY(page.contains(QStringLiteral("营养状况：超重")));
+        QVERIFY(page.contains(QStringLiteral("“中上”在 P75 与 P97 之间")));
+        QVERIFY(!page.contains(QStringLiteral("超-2s.d.")));
+        for (const char* curve : {"P3", "P25", "P50", "P75", "P97"})
+            QVERIFY2(page.contains(QString::fromLatin1(curve)), curve);
     }
 
     void every_colour_of_the_page_reads_at_least_four_and_a_half_to_one() {

@@ -23,6 +23,15 @@ class ResultsWindowTest : public WindowTest {
 
     ResultsWindow* window() { return h->session->results_window(); }
     QString text(const QString& name) { return window()->label(name)->text(); }
+    // A label right of or under the grid, by its name.
+    QString label(const char* name) { return window()->findChild<QLabel*>(QLatin1String(name))->text(); }
+    // Every band, value and grade cell of the grid.
+    QStringList grid_texts() {
+        QStringList texts;
+        for (const GridRow& row : kGridRows)
+            for (int n = row.first_band; n <= row.grade; ++n) texts << text(QStringLiteral("Label%1").arg(n));
+        return texts;
+    }
 
     void run_child(const char* sex, float year, float weight, const char* name = "") {
         ChildRecord& r = h->session->state().record;
@@ -289,14 +298,7 @@ private slots:
     // the program.
     void switching_the_reference_set_grades_the_run_again_at_once() {
         run_child("男", 2023, 10.2F);  // one year old on 2024-03-10
-        const auto grid_texts = [&] {
-            QStringList texts;
-            for (const GridRow& row : kGridRows)
-                for (int n = row.first_band; n <= row.grade; ++n) texts << text(QStringLiteral("Label%1").arg(n));
-            return texts;
-        };
         const QStringList builtin = grid_texts();
-        const auto label = [&](const char* name) { return window()->findChild<QLabel*>(QLatin1String(name))->text(); };
         QCOMPARE(label("reference_name"), QStringLiteral("参考：内置参考值"));
         QCOMPARE(label("standing_weight"), QStringLiteral("约 0.00  P50"));
 
@@ -328,6 +330,72 @@ private slots:
         window()->choose_reference(ReferenceSet::builtin_1995);
         QCOMPARE(grid_texts(), builtin);
         QCOMPARE(label("standing_weight"), QStringLiteral("约 0.00  P50"));
+    }
+
+    // 选项 -> 参考标准 -> WS/T 423—2022, then 选项 -> 评价方法: a boy of 12
+    // months, 76 cm, weighing 10.8 kg. Weight-for-age (boys, 12 months):
+    // -1 SD 9.1, median 10.1, +1 SD 11.2; P75 10.8, P97 12.3: 中 by the SD
+    // values, 中上 by the percentiles (on P75, a lower bound). Weight-for-
+    // length at 76 cm: +1 SD 10.8, so 超重; BMI 10.8 / 0.76^2 = 18.7, on or
+    // above BMI-for-age's +1 SD 18.6, 超重 too.
+    void a_set_of_printed_values_grades_in_levels_by_the_method_chosen() {
+        run_child("男", 2023, 10.8F);
+        const QStringList builtin = grid_texts();
+        QMenu* options = window()->findChild<QMenu*>("m_options");
+        QAction* methods = window()->findChild<QMenu*>("m_method")->menuAction();
+        QAction* by_sd = window()->findChild<QAction*>("m_method_sd");
+        QAction* by_percentiles = window()->findChild<QAction*>("m_method_percentiles");
+        QCOMPARE(methods->text(), QStringLiteral("评价方法"));
+        QCOMPARE(by_sd->text(), QStringLiteral("标准差法"));
+        QCOMPARE(by_percentiles->text(), QStringLiteral("百分位数法"));
+        emit options->aboutToShow();
+        QVERIFY(!methods->isEnabled());  // the built-in tables have one way
+        QCOMPARE(label("nutrition"), QString());
+
+        window()->findChild<QAction*>("m_reference_wst423")->trigger();
+        emit options->aboutToShow();
+        QVERIFY(methods->isEnabled());
+        QVERIFY(by_sd->isChecked() && !by_percentiles->isChecked());
+        QCOMPARE(label("reference_name"), QStringLiteral("参考：WS/T 423—2022（国家卫生健康委）"));
+        const GridRow& weight = kGridRows[row_index(Measure::weight)];
+        const QString grade_cell = QStringLiteral("Label%1").arg(weight.grade);
+        QCOMPARE(text(grade_cell), QStringLiteral("中"));
+        QCOMPARE(window()->label(grade_cell)->palette().color(QPalette::WindowText), QColor(0, 192, 0));
+        // The five band cells hold -2 .. +2 SD.
+        QCOMPARE(text(QStringLiteral("Label%1").arg(weight.first_band)).trimmed(), QStringLiteral("8.2"));
+        QCOMPARE(text(QStringLiteral("Label%1").arg(weight.first_band + 4)).trimmed(), QStringLiteral("12.4"));
+        // z from the seven values, (10.8 - 10.1) / 1.1; the printed span with its estimate under it.
+        QCOMPARE(label("standing_weight"), QStringLiteral("约 0.64\nP75–P90（约 P74）"));
+        QCOMPARE(label("nutrition"), QStringLiteral("营养状况：超重"));
+        QCOMPARE(label("standing_chest"), QStringLiteral("WS/T 423—2022 没有胸围的标准"));
+
+        by_percentiles->trigger();
+        QCOMPARE(text(grade_cell), QStringLiteral("中上"));
+        QCOMPARE(window()->label(grade_cell)->palette().color(QPalette::WindowText), QColor(255, 128, 128));
+        QCOMPARE(label("nutrition"), QStringLiteral("营养状况：超重"));  // by the SD values whatever the method
+        emit options->aboutToShow();
+        QVERIFY(by_percentiles->isChecked() && !by_sd->isChecked());
+        // The chart follows: the percentiles' curves, labelled, and the levels' regions.
+        window()->show_chart_of(Measure::weight);
+        const chart::GrowthChart& model = window()->growth_chart()->model();
+        QVERIFY(model.levels);
+        QCOMPARE(model.curves[0].label, std::string("P3"));
+        QCOMPARE(model.child->grade.word, std::string_view("中上"));
+
+        // Remembered beside the set: a new start reads both.
+        {
+            Session again(h->session->platform(), QString());
+            again.settings_path = h->session->settings_path;
+            QCOMPARE(reference_set_info(again.reference_set()).key, std::string_view("wst423"));
+            QCOMPARE(again.grading_method(), GradingMethod::percentiles);
+        }
+        // Back on the built-in tables: the grid as it was, nothing under it, no method to choose.
+        window()->choose_reference(ReferenceSet::builtin_1995);
+        QCOMPARE(grid_texts(), builtin);
+        QCOMPARE(label("nutrition"), QString());
+        QCOMPARE(label("standing_weight").count(QLatin1Char('\n')), 0);
+        emit options->aboutToShow();
+        QVERIFY(!methods->isEnabled());
     }
 
     void grade_cells_take_their_grade_colour() {

@@ -25,7 +25,7 @@ QString findings(const roster::ClassChild& child) {
     for (std::size_t i = 0; i < kGridRows.size(); ++i) {
         const roster::ClassCell& cell = child.cells[i];
         if (!cell.measured || !cell.grade) continue;
-        if (*cell.grade != grades::below_minus2 && *cell.grade != grades::above_plus2) continue;
+        if (!outermost(*cell.grade)) continue;
         QString part = text(roster::kMeasureNames[i]) + QLatin1Char(' ') + text(cell.grade->word);
         if (cell.standing.z) part += QStringLiteral("（z %1）").arg(text(z_text(cell.standing)));
         parts << part;

@@ -81,7 +81,7 @@ QVariant ClassTableModel::data(const QModelIndex& index, int role) const {
             if (column.field == ClassField::fell && !child.fell.empty()) return QBrush(visual::legible(visual::kChartAdvice));
             return {};
         case Qt::ToolTipRole:
-            if (column.field == ClassField::z && cell.standing.z) return text(percentile_text(*cell.standing.z));
+            if (column.field == ClassField::z && cell.standing.z) return text(percentile_words(cell.standing));
             if ((column.field == ClassField::z || column.field == ClassField::grade) && !cell.standing.note.empty())
                 return text(cell.standing.note);
             if (column.field == ClassField::value && !cell.measured && roster::mended_column(column))
@@ -124,7 +124,7 @@ bool ClassTableModel::setData(const QModelIndex& index, const QVariant& value, i
         state_ = std::make_unique<ProgramState>();
         fill_all_tables(state_->tables);
     }
-    roster::grade_child(*state_, child, roll_.set);
+    roster::grade_child(*state_, child, roll_.set, roll_.method);
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
     emit child_mended(index.row());
     return true;

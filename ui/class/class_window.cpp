@@ -213,6 +213,10 @@ bool ClassWindow::load(const QString& path) {
             roster::looks_like_workbook(roster_bytes) ? session_.workbook_codec(module_problem) : nullptr;
         roll = roster::read_class(roster_bytes, session_.platform().clock.today(), session_.reference_set(),
                                   codec != nullptr ? codec->read_first_sheet : nullptr, module_problem.toStdString());
+        // Read as every roster is, by the SD values; graded again when the
+        // parent chose the percentiles.
+        if (roll.error.empty() && session_.grading_method() != GradingMethod::sd)
+            roster::grade_class(roll, roll.set, session_.grading_method());
         if (!roll.error.empty()) problem = QStringLiteral("%1：%2").arg(QFileInfo(path).fileName(), text(roll.error));
     }
     if (!problem.isEmpty()) {
@@ -252,7 +256,7 @@ void ClassWindow::mark_falls() {
 
 void ClassWindow::regrade() {
     if (model_->roll().children.empty() && model_->roll().bad.empty()) return;
-    roster::grade_class(model_->roll_for_change(), session_.reference_set());
+    roster::grade_class(model_->roll_for_change(), session_.reference_set(), session_.grading_method());
     mark_falls();
     model_->refresh();
     filter_->invalidate();
