@@ -8,6 +8,7 @@ cd "$(dirname "$0")"
 jobs=$(nproc)
 
 ./scripts/install-deps.sh
+./scripts/install-web-deps.sh
 
 echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
