@@ -197,7 +197,10 @@ async function start() {
   form.addEventListener('submit', async (event) => {
     event.preventDefault();
     $('say').textContent = '';
+    const pressed = performance.now();
     await run();
+    // For the benchmark: how long a press of 确定 takes to a grid on screen.
+    performance.measure('tovrenal-grid', { start: pressed });
     $('results-title').scrollIntoView({ block: 'start' });
   });
   setBox.addEventListener('change', () => {
@@ -231,6 +234,7 @@ async function start() {
     $('say').textContent = keep;
   });
   document.body.dataset.ready = 'true';
+  performance.mark('tovrenal-ready');
 }
 
 if ('serviceWorker' in navigator) void navigator.serviceWorker.register('sw.js');
