@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds everything and runs every test:
 # the core and window tests, all of them again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short bounded run of each fuzz target
-# from its seed corpus. Exits non-zero on any failure.
+# UndefinedBehaviorSanitizer, a short bounded run of each fuzz target
+# from its seed corpus, and the page in web/ (built with emscripten, tested
+# under node and in chromium). Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc)
 
 ./scripts/install-deps.sh
+./scripts/install-web-deps.sh
 
 echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== the page in web/: the core as WebAssembly against tovrenal-assess, the page in chromium"
+web/build.sh
+(cd web && TOVRENAL_ASSESS=../build/cli/tovrenal-assess npm test)
 
 echo "== Debian package"
 (cd build && cpack -G DEB >/dev/null)

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# What the page in web/ builds and is tested with: Debian's emscripten (the
+# core as WebAssembly; node-acorn for its optimizer), Debian's chromium (the
+# browser the tests drive), node and npm, and the npm packages pinned in
+# web/package-lock.json (esbuild, TypeScript, playwright-core), installed
+# with npm ci. Skips what is already there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(emscripten node-acorn chromium nodejs)
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+# npm comes with the nodejs of some sources and as a package of its own in Debian.
+command -v npm >/dev/null || missing+=(npm)
+
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The lock file decides every version; nothing newer is fetched.
+if ! (cd web && npm ls --depth=0 >/dev/null 2>&1); then
+  (cd web && npm ci --no-audit --no-fund)
+fi

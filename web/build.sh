@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the page into web/dist: the core as WebAssembly (Debian's
+# emscripten, through emcmake), the TypeScript type-checked and bundled by
+# esbuild, the service worker stamped with the list of files it keeps.
+# Needs scripts/install-web-deps.sh run once (emscripten, chromium, npm ci).
+set -euo pipefail
+cd "$(dirname "$0")"
+build=build/wasm
+# Debian's emscripten runs its JS optimizer with the acorn Debian ships;
+# a node from elsewhere does not look in /usr/share/nodejs by itself.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+if [[ ! -f $build/build.ninja ]]; then
+  emcmake cmake -S wasm -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$build" -j"${JOBS:-2}"
+
+npx --no-install tsc -p .
+rm -rf dist
+mkdir -p dist
+npx --no-install esbuild src/main.ts --bundle --format=esm --minify --target=es2022 --outfile=dist/main.js --log-level=warning
+cp src/index.html src/style.css src/manifest.webmanifest src/icon.svg "$build/tovrenal_core.wasm" dist/
+
+# The worker keeps every file of the page; its cache is named after their
+# contents, so a new build replaces the old cache.
+files=(./ index.html main.js style.css tovrenal_core.wasm manifest.webmanifest icon.svg)
+hash=$(cd dist && cat "${files[@]:1}" | sha256sum | cut -c1-16)
+list=$(printf '"%s",' "${files[@]}")
+npx --no-install esbuild src/sw.ts --bundle --format=iife --minify --target=es2022 --outfile=dist/sw.js \
+  --define:BUILD="{\"cache\":\"tovrenal-$hash\",\"files\":[${list%,}]}" --log-level=warning
+echo "web/dist: $(du -sh dist | cut -f1)"

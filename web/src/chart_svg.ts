@@ -1,0 +1,120 @@
+// The growth chart model drawn as SVG: tinted grade regions between the
+// curves, the curves with their labels, the axes, the saved visits as a
+// line and the child's point. Every text is a text node: nothing is parsed
+// as markup.
+import type { ChartModel, ChartPoint, Curve } from './core.js';
+
+const NS = 'http://www.w3.org/2000/svg';
+// Rose beyond 2 s.d., pale amber between 1 and 2, pale blue about the mean:
+// the tints of the desktop program's chart, bottom to top.
+const REGION_TINTS = ['#fce2e2', '#ffeec8', '#e0ecfc', '#e0ecfc', '#ffeec8', '#fce2e2'];
+
+const W = 640;
+const H = 420;
+const M = { left: 52, right: 58, top: 16, bottom: 44 };
+
+function el<K extends keyof SVGElementTagNameMap>(name: K, attrs: Record<string, string | number>,
+                                                  parent?: Element): SVGElementTagNameMap[K] {
+  const e = document.createElementNS(NS, name);
+  for (const [k, v] of Object.entries(attrs)) e.setAttribute(k, String(v));
+  parent?.appendChild(e);
+  return e;
+}
+
+function text(parent: Element, x: number, y: number, words: string, attrs: Record<string, string | number> = {}) {
+  const t = el('text', { x, y, ...attrs }, parent);
+  t.textContent = words;
+  return t;
+}
+
+export function drawChart(model: ChartModel): SVGSVGElement {
+  const svg = el('svg', { viewBox: `0 0 ${W} ${H}`, role: 'img', class: 'chart' });
+  const title = el('title', {}, svg);
+  if (model.note) {
+    title.textContent = `${model.title}：${model.note}`;
+    text(svg, W / 2, H / 2, model.note, { 'text-anchor': 'middle', class: 'chart-note' });
+    return svg;
+  }
+  const px = (x: number) => M.left + ((x - model.x.min) / (model.x.max - model.x.min)) * (W - M.left - M.right);
+  const py = (y: number) => H - M.bottom - ((y - model.y.min) / (model.y.max - model.y.min)) * (H - M.top - M.bottom);
+  const path = (c: Curve) => {
+    let d = '';
+    for (let i = 0; i + 1 < c.points.length; i += 2) d += `${i ? 'L' : 'M'}${px(c.points[i]).toFixed(1)},${py(c.points[i + 1]).toFixed(1)}`;
+    return d;
+  };
+  const clip = el('clipPath', { id: `plot-${model.measure}` }, el('defs', {}, svg));
+  el('rect', { x: M.left, y: M.top, width: W - M.left - M.right, height: H - M.top - M.bottom }, clip);
+  const plot = el('g', { 'clip-path': `url(#plot-${model.measure})` }, svg);
+
+  // Regions: between two curves, or a curve and the plot's edge.
+  const byColumn = new Map(model.curves.map((c) => [c.column, c]));
+  const edge = (column: number, forwards: boolean): number[] => {
+    const c = byColumn.get(column === 0 ? 1 : column === 6 ? 5 : column)!;
+    const out: number[] = [];
+    for (let i = 0; i + 1 < c.points.length; i += 2) {
+      const y = column === 0 ? model.y.min : column === 6 ? model.y.max : c.points[i + 1];
+      out.push(px(c.points[i]), py(y));
+    }
+    if (!forwards) {
+      const back: number[] = [];
+      for (let i = out.length - 2; i >= 0; i -= 2) back.push(out[i], out[i + 1]);
+      return back;
+    }
+    return out;
+  };
+  model.regions.forEach((r, i) => {
+    const ring = [...edge(r.lower, true), ...edge(r.upper, false)];
+    let d = '';
+    for (let k = 0; k + 1 < ring.length; k += 2) d += `${k ? 'L' : 'M'}${ring[k].toFixed(1)},${ring[k + 1].toFixed(1)}`;
+    el('path', { d: d + 'Z', fill: REGION_TINTS[i], stroke: 'none' }, plot);
+  });
+
+  // Grid lines and axes.
+  const axes = el('g', { class: 'chart-axes' }, svg);
+  for (const [v, label] of model.x.ticks) {
+    el('line', { x1: px(v), x2: px(v), y1: H - M.bottom, y2: H - M.bottom + (label ? 6 : 3) }, axes);
+    if (label) text(axes, px(v), H - M.bottom + 18, label, { 'text-anchor': 'middle' });
+  }
+  for (const [v, label] of model.y.ticks) {
+    el('line', { x1: M.left - (label ? 6 : 3), x2: M.left, y1: py(v), y2: py(v) }, axes);
+    if (label) {
+      el('line', { x1: M.left, x2: W - M.right, y1: py(v), y2: py(v), class: 'chart-grid' }, plot);
+      text(axes, M.left - 8, py(v) + 4, label, { 'text-anchor': 'end' });
+    }
+  }
+  el('rect', { x: M.left, y: M.top, width: W - M.left - M.right, height: H - M.top - M.bottom, class: 'chart-frame' }, axes);
+  text(axes, (M.left + W - M.right) / 2, H - 6, model.x.title, { 'text-anchor': 'middle' });
+  text(axes, 14, M.top + (H - M.top - M.bottom) / 2, model.y.title,
+       { 'text-anchor': 'middle', transform: `rotate(-90 14 ${M.top + (H - M.top - M.bottom) / 2})` });
+
+  for (const c of model.outerCurves) el('path', { d: path(c), class: 'chart-curve outer' }, plot);
+  for (const c of model.curves) {
+    el('path', { d: path(c), class: c.column === 3 ? 'chart-curve mean' : 'chart-curve' }, plot);
+    const n = c.points.length;
+    if (n >= 2) {
+      const y = py(c.points[n - 1]);
+      if (y >= M.top && y <= H - M.bottom)
+        text(svg, W - M.right + 4, y + 4, c.label || ['', '-2s.d.', '-1s.d.', '均值', '+1s.d.', '+2s.d.'][c.column] || '',
+             { class: 'chart-label' });
+    }
+  }
+
+  // The saved visits as a line, a fall of two grades marked; then the child.
+  const points: ChartPoint[] = [...model.visits];
+  if (model.child) points.push(model.child);
+  points.sort((a, b) => a.x - b.x);
+  for (let i = 1; i < points.length; ++i)
+    el('line', { x1: px(points[i - 1].x), y1: py(points[i - 1].y), x2: px(points[i].x), y2: py(points[i].y),
+                 class: points[i].fell ? 'chart-visits fell' : 'chart-visits' }, plot);
+  for (const v of model.visits) {
+    const dot = el('circle', { cx: px(v.x), cy: py(v.y), r: 4, class: 'chart-visit' }, plot);
+    el('title', {}, dot).textContent = `${v.date}：${v.value}，${v.grade.word}`;
+  }
+  if (model.child) {
+    const c = model.child;
+    const dot = el('circle', { cx: px(c.x), cy: py(c.y), r: 6, fill: c.grade.colour, class: 'chart-child' }, plot);
+    el('title', {}, dot).textContent = `${c.value}，${c.grade.word}`;
+  }
+  title.textContent = `${model.title}的生长曲线` + (model.child ? `，测量值 ${model.child.value}，${model.child.grade.word}` : '');
+  return svg;
+}

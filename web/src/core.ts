@@ -1,0 +1,115 @@
+// The WebAssembly core as the page sees it: typed answers, no figure made
+// here. The glue is emscripten's ES module, which loads the .wasm beside it.
+// @ts-ignore: the glue is generated and has no types
+import createTovrenal from '../build/wasm/tovrenal_core.mjs';
+
+export interface ReferenceSetEntry { key: string; name: string; printed: boolean; builtIn: boolean }
+export interface EntryRuleEntry { box: string; lower: number; upper: number; relativeToYear: boolean; message: string }
+export interface Catalogue { sets: ReferenceSetEntry[]; rules: EntryRuleEntry[] }
+
+export interface GradeMark { word: string; colour: string }
+export interface RowResult {
+  measure: string;
+  bands: string[];
+  value: string;
+  grade: string;
+  colour: string;
+  z: string;
+  percentile: string;
+  standing: string;
+  note: string;
+  implausible: boolean;
+}
+export interface Axis { min: number; max: number; title: string; ticks: [number, string][] }
+export interface Curve { column: number; label: string; points: number[] }
+export interface ChartPoint { x: number; y: number; value: string; grade: GradeMark; date: string; fell: boolean }
+export interface ChartModel {
+  measure: string;
+  title: string;
+  note?: string;
+  x: Axis;
+  y: Axis;
+  curves: Curve[];
+  outerCurves: Curve[];
+  levels: boolean;
+  regions: { lower: number; upper: number; word: string }[];
+  child?: ChartPoint;
+  visits: ChartPoint[];
+  advice?: string;
+  narrowed: boolean;
+}
+export interface RunResult {
+  error?: string;
+  outcome: 'graded' | 'over_age' | 'sex_unrecognised';
+  set: string;
+  reference: string;
+  printed: boolean;
+  measuredOn: string;
+  name: string;
+  sex: string;
+  years: string;
+  months: string;
+  rows: RowResult[];
+  bmi: string;
+  nutrition: string;
+  charts: ChartModel[];
+  fall: string;
+}
+
+// One child's entry, as the form holds it: texts as typed.
+export interface Entry {
+  name: string;
+  sex: string;
+  birth: string;        // YYYY-MM-DD
+  measured: string;     // YYYY-MM-DD
+  weight: string;
+  height: string;
+  sitting: string;
+  head: string;
+  chest: string;
+}
+
+interface Glue {
+  ccall(name: string, ret: string | null, types: string[], args: unknown[]): number;
+  UTF8ToString(pointer: number): string;
+}
+
+function csvField(s: string): string {
+  return /[",\r\n]/.test(s) ? `"${s.replaceAll('"', '""')}"` : s;
+}
+
+// A record in the column order the core reads: name, sex, birth date,
+// measurement date, weight, height, sitting height, head, chest.
+export function entryCsv(e: Entry): string {
+  return [e.name, e.sex, e.birth, e.measured, e.weight, e.height, e.sitting, e.head, e.chest].map(csvField).join(',') + '\n';
+}
+
+export class Core {
+  private constructor(private readonly glue: Glue) {}
+
+  static async load(): Promise<Core> {
+    return new Core(await createTovrenal());
+  }
+
+  private text(pointer: number): string {
+    const s = this.glue.UTF8ToString(pointer);
+    this.glue.ccall('tv_free', null, ['number'], [pointer]);
+    return s;
+  }
+
+  catalogue(): Catalogue {
+    return JSON.parse(this.text(this.glue.ccall('tv_catalogue', 'number', [], [])));
+  }
+
+  // The entry form's warning for a box's text (rules in the form's order), "" for none.
+  rangeWarning(rule: number, text: string, currentYear: number): string {
+    return this.text(this.glue.ccall('tv_range_warning', 'number', ['number', 'string', 'number'], [rule, text, currentYear]));
+  }
+
+  // One run with the child's saved visits (oldest first) on the charts.
+  run(entry: Entry, visits: Entry[], set: string, method: string, wholeAgeRange: boolean, today: string): RunResult {
+    const csv = [entry, ...visits].map(entryCsv).join('');
+    return JSON.parse(this.text(this.glue.ccall('tv_run', 'number', ['string', 'string', 'string', 'number', 'string'],
+                                                [csv, set, method, wholeAgeRange ? 1 : 0, today])));
+  }
+}

@@ -1,0 +1,241 @@
+// The page: the entry form, the result grid, the growth chart and the
+// child's saved visits, every figure from the WebAssembly core. Texts the
+// user typed are set as text, never as markup.
+import { Core, type Entry, type RunResult } from './core.js';
+import { drawChart } from './chart_svg.js';
+import { Records, type SavedVisit } from './records.js';
+
+const ROW_TITLES: Record<string, string> = {
+  height: '身高', weight: '体重', sitting_height: '坐高', chest: '胸围', head: '头围', weight_for_height: '体重（按身高之重量）',
+};
+
+const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
+
+function today(): string {
+  const d = new Date();
+  const pad = (n: number) => String(n).padStart(2, '0');
+  return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+}
+
+function cell(row: HTMLTableRowElement, words: string, tag: 'td' | 'th' = 'td'): HTMLTableCellElement {
+  const c = document.createElement(tag);
+  c.textContent = words;
+  row.appendChild(c);
+  return c;
+}
+
+async function start() {
+  const core = await Core.load();
+  let records: Records | undefined;
+  try {
+    records = await Records.open();
+  } catch {
+    $('say').textContent = '这个浏览器不能保存档案，结果只在本页显示。';
+  }
+  const catalogue = core.catalogue();
+  const form = $<HTMLFormElement>('entry');
+  const setBox = $<HTMLSelectElement>('set');
+  for (const s of catalogue.sets) {
+    const o = document.createElement('option');
+    o.value = s.key;
+    o.textContent = s.name;
+    setBox.appendChild(o);
+  }
+  // The default is the registry's first, as in the program; a choice is kept.
+  setBox.value = localStorage.getItem('tovrenal.set') ?? catalogue.sets[0].key;
+  if (setBox.selectedIndex < 0) setBox.selectedIndex = 0;
+  const methodBox = $<HTMLSelectElement>('method');
+  methodBox.value = localStorage.getItem('tovrenal.method') ?? 'sd';
+  const showMethod = () => {
+    $('method-field').hidden = !catalogue.sets.find((s) => s.key === setBox.value)?.printed;
+  };
+  showMethod();
+  $<HTMLInputElement>('measured').value = today();
+
+  // Range warnings as the entry form gives them when a box is left.
+  const year = new Date().getFullYear();
+  for (const input of form.querySelectorAll<HTMLInputElement>('input[data-rule]')) {
+    input.addEventListener('blur', () => {
+      $(`${input.id}-warning`).textContent = core.rangeWarning(Number(input.dataset.rule), input.value.trim(), year);
+    });
+  }
+  const birthBox = $<HTMLInputElement>('birth');
+  birthBox.addEventListener('change', () => {
+    $('birth-warning').textContent = birthBox.value ? core.rangeWarning(0, birthBox.value.slice(0, 4), year) : '';
+  });
+
+  const entry = (): Entry => ({
+    name: $<HTMLInputElement>('name').value,
+    sex: (form.querySelector<HTMLInputElement>('input[name=sex]:checked')?.value) ?? '男',
+    birth: birthBox.value,
+    measured: $<HTMLInputElement>('measured').value,
+    weight: $<HTMLInputElement>('weight').value.trim(),
+    height: $<HTMLInputElement>('height').value.trim(),
+    sitting: $<HTMLInputElement>('sitting').value.trim(),
+    head: $<HTMLInputElement>('head').value.trim(),
+    chest: $<HTMLInputElement>('chest').value.trim(),
+  });
+
+  let shown: { entry: Entry; result: RunResult } | undefined;
+  let chartMeasure = 'height';
+  let wholeAgeRange = false;
+
+  const showChart = () => {
+    if (!shown) return;
+    const model = shown.result.charts.find((c) => c.measure === chartMeasure) ?? shown.result.charts[0];
+    $('chart').replaceChildren(drawChart(model));
+    for (const tab of document.querySelectorAll<HTMLButtonElement>('.chart-tabs button')) {
+      const on = tab.dataset.measure === chartMeasure;
+      tab.setAttribute('aria-selected', String(on));
+      tab.tabIndex = on ? 0 : -1;
+    }
+    const range = $<HTMLButtonElement>('range');
+    range.hidden = !!model.note || model.measure === 'weight_for_height';
+    range.textContent = model.narrowed ? '看 0–7 岁' : '只看已过的年龄';
+  };
+
+  const showHistory = (visits: SavedVisit[]) => {
+    const list = $('visits');
+    list.replaceChildren();
+    $('history-empty').hidden = visits.length > 0;
+    for (const v of visits) {
+      const item = document.createElement('li');
+      const words = document.createElement('span');
+      words.textContent = `${v.measured}　体重 ${v.weight || '—'} kg　身高 ${v.height || '—'} cm`;
+      const remove = document.createElement('button');
+      remove.type = 'button';
+      remove.textContent = '删除';
+      remove.setAttribute('aria-label', `删除 ${v.measured} 的结果`);
+      remove.addEventListener('click', async () => {
+        await records?.remove(v.id);
+        $('say').textContent = `已删除 ${v.measured} 的结果。`;
+        await run();
+      });
+      item.append(words, remove);
+      list.appendChild(item);
+    }
+  };
+
+  const showResult = (e: Entry, r: RunResult) => {
+    $('results').hidden = false;
+    const error = $('error');
+    error.hidden = !r.error;
+    error.textContent = r.error ?? '';
+    $('answer').hidden = !!r.error;
+    if (r.error) return;
+    shown = { entry: e, result: r };
+    $('child-line').textContent = `姓名：${r.name}　性别：${r.sex}　年龄：${r.years} 岁 ${r.months} 月`;
+    $('reference').textContent = r.reference;
+    $('over-age').hidden = r.outcome !== 'over_age';
+    const body = $<HTMLTableElement>('grid').tBodies[0];
+    body.replaceChildren();
+    for (const row of r.rows) {
+      const tr = body.insertRow();
+      tr.dataset.measure = row.measure;
+      cell(tr, ROW_TITLES[row.measure], 'th').scope = 'row';
+      for (const b of row.bands) cell(tr, b).className = 'band';
+      cell(tr, row.value).className = 'value';
+      const grade = cell(tr, '');
+      grade.className = 'grade';
+      if (row.grade) {
+        const chip = document.createElement('span');
+        chip.className = 'chip';
+        chip.style.backgroundColor = row.colour;
+        chip.setAttribute('aria-hidden', 'true');
+        const word = document.createElement('span');
+        word.textContent = row.grade;
+        grade.dataset.colour = row.colour;
+        grade.append(chip, word);
+      }
+      cell(tr, row.z).className = 'z';
+      const p = cell(tr, row.z ? row.percentile : row.note);
+      p.className = row.z ? 'percentile' : 'percentile note';
+      if (row.implausible) p.textContent += '  请核对';
+    }
+    $('bmi').textContent = r.bmi;
+    $('nutrition').textContent = r.nutrition;
+    const fall = $('fall');
+    fall.hidden = !r.fall;
+    fall.textContent = r.fall;
+    const tabs = document.querySelector('.chart-tabs')!;
+    if (!tabs.childElementCount) {
+      for (const c of r.charts) {
+        const b = document.createElement('button');
+        b.type = 'button';
+        b.setAttribute('role', 'tab');
+        b.dataset.measure = c.measure;
+        b.textContent = c.measure === 'weight_for_height' ? '按身高之体重' : ROW_TITLES[c.measure];
+        b.addEventListener('click', () => {
+          chartMeasure = c.measure;
+          showChart();
+        });
+        tabs.appendChild(b);
+      }
+      tabs.addEventListener('keydown', (event) => {
+        const k = (event as KeyboardEvent).key;
+        if (k !== 'ArrowRight' && k !== 'ArrowLeft') return;
+        const all = [...tabs.querySelectorAll<HTMLButtonElement>('button')];
+        const at = all.findIndex((b) => b.dataset.measure === chartMeasure);
+        const next = all[(at + (k === 'ArrowRight' ? 1 : all.length - 1)) % all.length];
+        chartMeasure = next.dataset.measure!;
+        showChart();
+        next.focus();
+      });
+    }
+    showChart();
+  };
+
+  const run = async () => {
+    const e = entry();
+    const visits = records && e.birth ? await records.visitsOf(e) : [];
+    const result = core.run(e, visits, setBox.value, methodBox.value, wholeAgeRange, today());
+    showResult(e, result);
+    showHistory(visits);
+    return result;
+  };
+
+  form.addEventListener('submit', async (event) => {
+    event.preventDefault();
+    $('say').textContent = '';
+    const pressed = performance.now();
+    await run();
+    // For the benchmark: how long a press of 确定 takes to a grid on screen.
+    performance.measure('tovrenal-grid', { start: pressed });
+    $('results-title').scrollIntoView({ block: 'start' });
+  });
+  setBox.addEventListener('change', () => {
+    localStorage.setItem('tovrenal.set', setBox.value);
+    showMethod();
+    if (shown) void run();
+  });
+  methodBox.addEventListener('change', () => {
+    localStorage.setItem('tovrenal.method', methodBox.value);
+    if (shown) void run();
+  });
+  $('range').addEventListener('click', () => {
+    wholeAgeRange = !wholeAgeRange;
+    if (shown) void run();
+  });
+  $('save').addEventListener('click', async () => {
+    if (!shown || !records) return;
+    if (shown.entry.birth > shown.entry.measured) {
+      $('say').textContent = '未保存：出生日期晚于测量日期。';
+      return;
+    }
+    try {
+      await records.save(shown.entry, shown.result.set);
+      $('say').textContent = `已保存：${shown.entry.name} 在 ${shown.entry.measured} 的结果。`;
+    } catch (err) {
+      $('say').textContent = `未保存：${String(err)}`;
+      return;
+    }
+    const keep = $('say').textContent;
+    await run();
+    $('say').textContent = keep;
+  });
+  document.body.dataset.ready = 'true';
+  performance.mark('tovrenal-ready');
+}
+
+if ('serviceWorker' in navigator) void navigator.serviceWorker.register('sw.js');
+void start();

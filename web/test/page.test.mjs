@@ -1,0 +1,181 @@
+// The page in Debian's chromium, headless: a child typed in and graded as
+// the core grades it, the chart, the range warnings, records kept across a
+// reload, the page working offline after the first visit, names shown as
+// text, nothing fetched once loaded, a phone's screen and touch.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { loadCore } from './wasm_core.mjs';
+import { serve, launch, enterChild, readGrid, missing, distDir } from './page_support.mjs';
+
+const shots = path.join(distDir, '..', 'build', 'screenshots');
+const boy = { name: '小明', sex: '男', birth: '2021-03-04', measured: '2024-05-06', weight: '15.2', height: '98.5',
+              sitting: '55', head: '49', chest: '51' };
+
+let server;
+let browser;
+before(async () => {
+  if (missing) return;
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// A fresh profile each time: its own records and service worker.
+async function openPage(options = {}) {
+  const context = await browser.newContext({ locale: 'zh-CN', ...options });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+  page.on('dialog', (d) => { problems.push(`dialog: ${d.message()}`); void d.dismiss(); });
+  await page.goto(server.url);
+  await page.waitForSelector('body[data-ready=true]');
+  return { context, page, problems };
+}
+
+test('a child typed in gets the grid, grades and colours the core gives', { skip: missing }, async () => {
+  const core = await loadCore();
+  const { context, page, problems } = await openPage();
+  for (const set of core.catalogue().sets) {
+    for (const method of set.printed ? ['sd', 'percentiles'] : ['sd']) {
+      await enterChild(page, { ...boy, set: set.key, method: set.printed ? method : undefined });
+      const expected = core.run(Object.values(boy).join(',') + '\n', set.key, method, false, '2024-05-06');
+      const grid = await readGrid(page);
+      assert.equal(grid.length, 6);
+      for (const [i, row] of expected.rows.entries()) {
+        assert.deepEqual(grid[i].cells.slice(1, 8), [...row.bands, row.value, row.grade], `${set.key} ${row.measure}`);
+        assert.equal(grid[i].colour, row.colour);
+        assert.equal(grid[i].cells[8], row.z);
+      }
+      assert.equal(await page.textContent('#reference'), expected.reference);
+      assert.equal(await page.textContent('#nutrition'), expected.nutrition);
+      assert.equal(await page.isVisible('#method'), set.printed);
+    }
+  }
+  // The default set is the registry's first, as in the program; a known grid.
+  await page.selectOption('#set', '1995');
+  await enterChild(page, boy);
+  const grid = await readGrid(page);
+  assert.match(grid[0].cells[7], /s\.d\.|均值/);
+  assert.match(await page.textContent('#child-line'), /年龄：3 岁 2 月/);
+  // The chart: tinted regions, five curves, the child's point in its grade's colour.
+  assert.equal(await page.locator('#chart svg path.chart-curve:not(.outer)').count(), 5);
+  assert.equal(await page.getAttribute('#chart circle.chart-child', 'fill'), grid[0].colour);
+  await page.click('.chart-tabs button[data-measure=weight]');
+  assert.match(await page.textContent('#chart svg title'), /^体重/);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('the entry form warns outside the plausible ranges, with the program\'s words', { skip: missing }, async () => {
+  const { context, page } = await openPage();
+  const cases = [
+    ['#weight', '50', '体重输入可能有错！'],
+    ['#weight', '12.5', ''],
+    ['#height', '30', '身高输入可能有错！'],
+    ['#sitting', '80', '坐高输入可能有错！'],
+    ['#head', '29', '头围输入可能有错！'],
+    ['#chest', '66', '胸围输入可能有错！'],
+  ];
+  for (const [box, value, warning] of cases) {
+    await page.fill(box, value);
+    await page.press(box, 'Tab');
+    assert.equal(await page.textContent(`${box}-warning`), warning, `${box} ${value}`);
+  }
+  await page.fill('#birth', '1990-01-01');
+  assert.equal(await page.textContent('#birth-warning'), '年份输入可能有错！');
+  await context.close();
+});
+
+test('a name that looks like markup is shown as text', { skip: missing }, async () => {
+  const { context, page, problems } = await openPage();
+  const name = '<img src=x onerror=alert(1)>';
+  await enterChild(page, { ...boy, name });
+  assert.match(await page.textContent('#child-line'), /<img src=x onerror=alert\(1\)>/);
+  assert.equal(await page.locator('img').count(), 0);
+  await page.click('#save');
+  await page.waitForFunction(() => document.querySelector('#say').textContent.startsWith('已保存'));
+  assert.equal(await page.locator('img').count(), 0);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('saved visits stay through a reload, draw on the chart, give the fall note, and can be deleted', { skip: missing }, async () => {
+  const { context, page } = await openPage();
+  await enterChild(page, { ...boy, measured: '2023-05-06', height: '100', weight: '16' });
+  await page.click('#save');
+  await page.waitForFunction(() => document.querySelectorAll('#visits li').length === 1);
+  await page.reload();
+  await page.waitForSelector('body[data-ready=true]');
+  // A year later the height has fallen far below where it stood.
+  await enterChild(page, { ...boy, measured: '2024-05-06', height: '92', weight: '16' });
+  assert.equal(await page.locator('#visits li').count(), 1);
+  assert.equal(await page.locator('#chart circle.chart-visit').count(), 1);
+  assert.match(await page.textContent('#fall'), /^与 2023-05-06 相比，身高.*下降了两个等级以上，建议带孩子请医生看一看。$/);
+  await page.click('#visits li button');
+  await page.waitForFunction(() => document.querySelectorAll('#visits li').length === 0);
+  assert.equal(await page.isVisible('#fall'), false);
+  await context.close();
+});
+
+test('after the first visit the page works with the network off, and nothing is fetched once loaded', { skip: missing }, async () => {
+  const context = await browser.newContext();
+  const requests = [];
+  let loaded = false;
+  context.on('request', (r) => requests.push({ url: r.url(), afterLoad: loaded }));
+  const page = await context.newPage();
+  await page.goto(server.url);
+  await page.waitForSelector('body[data-ready=true]');
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  loaded = true;
+  await enterChild(page, boy);
+  await page.click('.chart-tabs button[data-measure=head]');
+  await page.click('#save');
+  await page.waitForFunction(() => document.querySelector('#say').textContent.startsWith('已保存'));
+  assert.deepEqual(requests.filter((r) => r.afterLoad), [], 'no request after the page loaded');
+  assert.deepEqual(requests.filter((r) => !r.url.startsWith(server.url)), [], 'no request to another origin');
+
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForSelector('body[data-ready=true]');
+  await enterChild(page, { ...boy, measured: '2024-06-06' });
+  assert.equal((await readGrid(page)).length, 6);
+  assert.equal(await page.locator('#visits li').count(), 1);
+  await context.close();
+});
+
+test('on a phone: one column, large targets, touch, and screenshots at phone and desktop size', { skip: missing }, async () => {
+  fs.mkdirSync(shots, { recursive: true });
+  const phone = await openPage({ viewport: { width: 360, height: 780 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+  const page = phone.page;
+  await page.tap('#name');
+  await page.keyboard.type('小红');
+  await page.tap('input[name=sex][value="女"]');
+  await page.fill('#birth', '2020-08-15');
+  for (const [k, v] of [['weight', '17.1'], ['height', '106.3'], ['sitting', '59.2'], ['head', '49.5'], ['chest', '53']]) {
+    await page.tap(`#${k}`);
+    await page.keyboard.type(v);
+  }
+  await page.screenshot({ path: path.join(shots, 'phone-entry.png'), fullPage: true });
+  await page.tap('#ok');
+  await page.waitForSelector('#results:not([hidden])');
+  assert.match(await page.textContent('#child-line'), /性别：女/);
+  // Nothing wider than the screen but the grid, which scrolls in its own box.
+  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));
+  for (const target of await page.$$('button, input:not([type=radio]), select')) {
+    const box = await target.boundingBox();
+    if (box) assert.ok(box.height >= 40, `a target ${box.height}px high`);
+  }
+  await page.screenshot({ path: path.join(shots, 'phone-results.png'), fullPage: true });
+  await phone.context.close();
+
+  const desk = await openPage({ viewport: { width: 1280, height: 900 } });
+  await enterChild(desk.page, boy);
+  await desk.page.screenshot({ path: path.join(shots, 'desktop.png'), fullPage: true });
+  await desk.context.close();
+});

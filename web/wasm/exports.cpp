@@ -1,0 +1,89 @@
+// The module's entry points, plain C: the page and the node tests call them
+// through the glue's ccall, which needs no eval. Every answer is a UTF-8
+// text the caller owns and hands back to tv_free.
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "cli/batch.h"
+#include "core/iso_date.h"
+#include "page_run.h"
+
+namespace {
+
+using namespace tovrenal;
+
+char* handed_out(const std::string& text) {
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+// A date the caller gives as YYYY-MM-DD; the first of January 1970 when it
+// is none, which only an empty measurement date would ever read.
+CivilDate date_or_epoch(const char* iso) {
+    return parse_iso_date(iso != nullptr ? std::string_view(iso) : std::string_view()).value_or(CivilDate{});
+}
+
+// The batch's two streams and its counts, kept apart until the caller has
+// read them.
+struct BatchResult {
+    std::string output;
+    std::string report;
+    long assessed = 0;
+    long bad = 0;
+    std::string header_error;
+};
+
+}  // namespace
+
+extern "C" {
+
+void tv_free(char* text) { std::free(text); }
+
+char* tv_catalogue() { return handed_out(web::catalogue_json()); }
+
+char* tv_range_warning(int rule, const char* text, int current_year) {
+    return handed_out(web::range_warning_text(rule, text != nullptr ? text : "", current_year));
+}
+
+char* tv_run(const char* csv, const char* set_key, const char* method, int whole_age_range, const char* today) {
+    return handed_out(web::run_json(csv != nullptr ? csv : "", set_key != nullptr ? set_key : "",
+                                    method != nullptr ? method : "", whole_age_range != 0, date_or_epoch(today)));
+}
+
+// The same run as tovrenal-assess makes of a CSV text: format "json" for
+// JSON Lines, anything else CSV; an empty measurement date reads `today`.
+BatchResult* tv_batch(const char* csv, const char* set_key, const char* method, const char* format, int raw_text,
+                      const char* today) {
+    auto* result = new BatchResult;
+    const std::string_view text = csv != nullptr ? csv : "";
+    cli::CsvReader reader(roster::bytes_of(text));
+    const cli::BatchOptions options{
+        std::string_view(format != nullptr ? format : "") == "json" ? cli::Format::json : cli::Format::csv,
+        reference_set_named(set_key != nullptr ? set_key : "").value_or(ReferenceSet::builtin_1995), raw_text != 0,
+        std::string_view(method != nullptr ? method : "") == "percentiles" ? GradingMethod::percentiles
+                                                                           : GradingMethod::sd};
+    const cli::BatchCounts counts = cli::assess_all(
+        reader, options, date_or_epoch(today), [result](std::string_view s) { result->output += s; },
+        [result](std::string_view message) {
+            result->report += message;
+            result->report += '\n';
+        });
+    result->assessed = counts.assessed;
+    result->bad = counts.bad;
+    result->header_error = counts.header_error;
+    return result;
+}
+
+const char* tv_batch_output(const BatchResult* r) { return r->output.c_str(); }
+unsigned tv_batch_output_size(const BatchResult* r) { return static_cast<unsigned>(r->output.size()); }
+const char* tv_batch_report(const BatchResult* r) { return r->report.c_str(); }
+const char* tv_batch_header_error(const BatchResult* r) { return r->header_error.c_str(); }
+long tv_batch_assessed(const BatchResult* r) { return r->assessed; }
+long tv_batch_bad(const BatchResult* r) { return r->bad; }
+void tv_batch_free(BatchResult* r) { delete r; }
+
+}  // extern "C"

@@ -1,0 +1,323 @@
+#include "page_run.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "assessment/printed_standing.h"
+#include "assessment/standing.h"
+#include "chart/growth_chart.h"
+#include "core/entry_rules.h"
+#include "core/iso_date.h"
+#include "json_writer.h"
+#include "roster/child_fields.h"
+#include "roster/csv_reader.h"
+
+namespace tovrenal::web {
+namespace {
+
+std::string colour_text(const Rgb& c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.red, c.green, c.blue);
+    return text;
+}
+
+std::string trimmed(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return std::string(s);
+}
+
+constexpr std::array<const char*, 6> kMeasureKeys{"height", "weight", "sitting_height", "chest", "head",
+                                                  "weight_for_height"};
+
+void write_grade(JsonWriter& j, const Grade& grade) {
+    j.begin_object();
+    j.key("word").string(grade.word);
+    j.key("colour").string(colour_text(grade.colour));
+    j.end_object();
+}
+
+void write_axis(JsonWriter& j, const chart::Axis& axis) {
+    j.begin_object();
+    j.key("min").number(axis.min);
+    j.key("max").number(axis.max);
+    j.key("title").string(axis.title);
+    j.key("ticks").begin_array();
+    for (const chart::Tick& t : axis.ticks) {
+        j.begin_array();
+        j.number(t.value);
+        j.string(t.label);
+        j.end_array();
+    }
+    j.end_array();
+    j.end_object();
+}
+
+void write_curve(JsonWriter& j, const chart::Curve& curve) {
+    j.begin_object();
+    j.key("column").integer(curve.column);
+    j.key("label").string(curve.label);
+    // x, y, x, y ...: a flat list keeps the answer short.
+    j.key("points").begin_array();
+    for (const chart::Point& p : curve.points) {
+        j.number(p.x);
+        j.number(p.y);
+    }
+    j.end_array();
+    j.end_object();
+}
+
+void write_point(JsonWriter& j, const chart::ChildPoint& p) {
+    j.begin_object();
+    j.key("x").number(p.at.x);
+    j.key("y").number(p.at.y);
+    j.key("value").string(p.value_text);
+    j.key("grade");
+    write_grade(j, p.grade);
+    j.key("date").string(p.date);
+    j.key("fell").boolean(p.fell_two_grades);
+    j.end_object();
+}
+
+void write_chart(JsonWriter& j, const chart::GrowthChart& c) {
+    j.begin_object();
+    j.key("measure").string(kMeasureKeys[row_index(c.measure)]);
+    j.key("title").string(c.title);
+    if (c.note) {
+        j.key("note").string(*c.note);
+        j.end_object();
+        return;
+    }
+    j.key("x");
+    write_axis(j, c.x);
+    j.key("y");
+    write_axis(j, c.y);
+    j.key("curves").begin_array();
+    for (const chart::Curve& curve : c.curves) write_curve(j, curve);
+    j.end_array();
+    j.key("outerCurves").begin_array();
+    for (const chart::Curve& curve : c.outer_curves) write_curve(j, curve);
+    j.end_array();
+    j.key("levels").boolean(c.levels);
+    j.key("regions").begin_array();
+    for (const chart::GradeRegion& r : c.levels ? chart::kLevelRegions : chart::kGradeRegions) {
+        j.begin_object();
+        j.key("lower").integer(r.lower_column);
+        j.key("upper").integer(r.upper_column);
+        j.key("word").string(r.grade.word);
+        j.end_object();
+    }
+    j.end_array();
+    if (c.child) {
+        j.key("child");
+        write_point(j, *c.child);
+    }
+    j.key("visits").begin_array();
+    for (const chart::ChildPoint& v : c.visits) write_point(j, v);
+    j.end_array();
+    if (c.advice) j.key("advice").string(*c.advice);
+    j.key("narrowed").boolean(c.narrowed);
+    j.end_object();
+}
+
+// The saved visits of the child as points on one measure's chart, each
+// graded again from its measures on its date under the set in force.
+struct Visit {
+    ChildRecord record;
+    CivilDate on;
+    std::string date;
+};
+
+std::vector<chart::ChildPoint> visit_points(ProgramState& scratch, const std::vector<Visit>& visits,
+                                            Measure measure, const ReferenceSetInfo& set, GradingMethod method) {
+    std::vector<chart::ChildPoint> points;
+    const std::size_t row = row_index(measure);
+    for (const Visit& v : visits) {
+        scratch.record = v.record;
+        Standing standing;
+        if (evaluate_run_with(scratch, v.on, set, standing, method) != RunOutcome::graded) continue;
+        const auto grade = grade_named(scratch.grid.cell(kGridRows[row].grade).caption);
+        if (!grade) continue;  // no reference then: not on the chart
+        double x = 0;
+        if (measure == Measure::weight_for_height) {
+            x = v.record.height_cm;
+        } else if (set.built_in) {
+            // The built-in tables run by whole years and months.
+            x = scratch.record.age_years + scratch.record.age_months / 12.0;
+        } else {
+            const auto days = age_in_days(v.record, v.on);
+            if (!days) continue;
+            x = double(*days) / 365.25;
+        }
+        points.push_back({{x, measured_value(v.record, measure)},
+                          trimmed(scratch.grid.cell(kGridRows[row].measured_value).caption), *grade, v.date, false});
+    }
+    return points;
+}
+
+void write_error(JsonWriter& j, std::string_view message) {
+    j.begin_object();
+    j.key("error").string(message);
+    j.end_object();
+}
+
+std::string standing_words(const RowStanding& row) {
+    std::string words = z_text(row);
+    if (row.z) words += "  " + percentile_text(*row.z);
+    return words;
+}
+
+}  // namespace
+
+std::string catalogue_json() {
+    JsonWriter j;
+    j.begin_object();
+    j.key("sets").begin_array();
+    for (const ReferenceSetInfo& info : reference_sets()) {
+        j.begin_object();
+        j.key("key").string(info.key);
+        j.key("name").string(info.name);
+        j.key("printed").boolean(info.printed());
+        j.key("builtIn").boolean(info.built_in);
+        j.end_object();
+    }
+    j.end_array();
+    j.key("rules").begin_array();
+    for (const EntryRule& rule : kEntryRules) {
+        j.begin_object();
+        j.key("box").string(rule.box);
+        j.key("lower").number(rule.lower);
+        j.key("upper").number(rule.upper);
+        j.key("relativeToYear").boolean(rule.relative_to_year);
+        j.key("message").string(rule.message);
+        j.end_object();
+    }
+    j.end_array();
+    j.end_object();
+    return j.text();
+}
+
+std::string range_warning_text(int rule, std::string_view text, int current_year) {
+    if (rule < 0 || rule >= static_cast<int>(kEntryRules.size())) return {};
+    const auto warning = range_warning(kEntryRules[static_cast<std::size_t>(rule)], fold_full_width(text), current_year);
+    return warning ? std::string(*warning) : std::string();
+}
+
+std::string run_json(std::string_view csv, std::string_view set_key, std::string_view method_name,
+                     bool whole_age_range, const CivilDate& today) {
+    JsonWriter j;
+    const ReferenceSet set = reference_set_named(set_key).value_or(ReferenceSet::builtin_1995);
+    const ReferenceSetInfo& info = reference_set_info(set);
+    const GradingMethod method = method_name == "percentiles" ? GradingMethod::percentiles : GradingMethod::sd;
+
+    roster::CsvReader reader(roster::bytes_of(csv));
+    const roster::ColumnMap columns = roster::ColumnMap::in_manual_order();
+    roster::CsvRecord record;
+    if (!reader.next(record)) {
+        write_error(j, "没有要评价的孩子");
+        return j.text();
+    }
+    const roster::ParsedChild child = roster::parse_child(record, columns, today, true);
+    if (!child.error.empty()) {
+        write_error(j, child.error);
+        return j.text();
+    }
+    std::vector<Visit> visits;
+    while (reader.next(record)) {
+        roster::ParsedChild v = roster::parse_child(record, columns, today, true);
+        // A visit that cannot be read again is left off the chart, as a
+        // damaged saved visit is.
+        if (v.error.empty()) visits.push_back({v.record, v.measured_on, v.measured_date});
+    }
+
+    auto state = std::make_unique<ProgramState>();
+    fill_all_tables(state->tables);
+    state->record = child.record;
+    Standing standing;
+    const RunOutcome outcome = evaluate_run_with(*state, child.measured_on, set, standing, method);
+    const ResultGrid& grid = state->grid;
+    // The visits are run on a state of their own: the grid above stays.
+    auto scratch = std::make_unique<ProgramState>();
+    scratch->tables = state->tables;
+
+    j.begin_object();
+    j.key("outcome").string(outcome == RunOutcome::graded     ? "graded"
+                            : outcome == RunOutcome::over_age ? "over_age"
+                                                              : "sex_unrecognised");
+    j.key("set").string(info.key);
+    j.key("reference").string("参考：" + std::string(info.name));
+    j.key("printed").boolean(info.printed());
+    j.key("measuredOn").string(child.measured_date);
+    j.key("name").string(grid.cell(kNameCell).caption);
+    j.key("sex").string(grid.cell(kSexCell).caption);
+    j.key("years").string(trimmed(grid.cell(kYearsCell).caption));
+    j.key("months").string(trimmed(grid.cell(kMonthsCell).caption));
+    const bool graded = outcome == RunOutcome::graded;
+    j.key("rows").begin_array();
+    for (std::size_t r = 0; r < kGridRows.size(); ++r) {
+        const GridRow& row = kGridRows[r];
+        const RowStanding& s = standing.rows[r];
+        j.begin_object();
+        j.key("measure").string(kMeasureKeys[r]);
+        j.key("bands").begin_array();
+        for (int n = row.first_band; n < row.first_band + 5; ++n) j.string(trimmed(grid.cell(n).caption));
+        j.end_array();
+        j.key("value").string(trimmed(grid.cell(row.measured_value).caption));
+        const GridCell& grade = grid.cell(row.grade);
+        j.key("grade").string(grade.caption);
+        j.key("colour").string(grade.colour ? colour_text(*grade.colour) : std::string());
+        j.key("z").string(graded ? z_text(s) : std::string());
+        j.key("percentile").string(graded ? percentile_words(s) : std::string());
+        j.key("standing").string(graded ? (s.z ? standing_words(s) : std::string(s.note)) : std::string());
+        j.key("note").string(graded ? std::string(s.note) : std::string());
+        j.key("implausible").boolean(graded && s.implausible);
+        j.end_object();
+    }
+    j.end_array();
+    std::string bmi;
+    if (graded && standing.bmi) {
+        char text[32];
+        std::snprintf(text, sizeof text, "BMI %.1f", *standing.bmi);
+        bmi = text;
+        if (standing.bmi_for_age.z) bmi += "  " + standing_words(standing.bmi_for_age);
+    }
+    j.key("bmi").string(bmi);
+    j.key("nutrition").string(graded ? nutrition_line(standing) : std::string());
+
+    // Charts and the fall since a saved visit, as the results window shows them.
+    std::vector<std::string> fell;
+    std::string since;
+    j.key("charts").begin_array();
+    for (const GridRow& row : kGridRows) {
+        chart::GrowthChart model = info.built_in
+                                       ? chart::chart_for_run(*state, outcome, row.measure)
+                                       : chart::added_set_chart_for_run(*state, outcome, row.measure,
+                                                                         child.measured_on, standing);
+        const std::vector<chart::ChildPoint> points = visit_points(*scratch, visits, row.measure, info, method);
+        if (!model.note) chart::add_visits(model, points, child.measured_date);
+        if (!whole_age_range) chart::narrow_age_axis(model);
+        write_chart(j, model);
+        if (!graded) continue;
+        const auto grade = grade_named(grid.cell(row.grade).caption);
+        if (!grade) continue;
+        if (const chart::ChildPoint* before = chart::fall_since_last_visit(*grade, points, child.measured_date)) {
+            fell.push_back(chart::measure_title(row.measure));
+            since = std::max(since, before->date);
+        }
+    }
+    j.end_array();
+    std::string fall;
+    if (!fell.empty()) {
+        std::string measures;
+        for (const std::string& m : fell) measures += (measures.empty() ? "" : "、") + m;
+        fall = "与 " + since + " 相比，" + measures + "下降了两个等级以上，建议带孩子请医生看一看。";
+    }
+    j.key("fall").string(fall);
+    j.end_object();
+    return j.text();
+}
+
+}  // namespace tovrenal::web

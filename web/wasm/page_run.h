@@ -1,0 +1,31 @@
+#pragma once
+// What the page asks of the core, each answer a JSON text: the reference
+// sets and the entry rules (for the form), one run of a child with its
+// grid, standing, charts and the note on a fall since a saved visit. The
+// page builds no figure itself: every text it shows comes from here.
+
+#include <string>
+#include <string_view>
+
+#include "core/age.h"
+
+namespace tovrenal::web {
+
+// {"sets":[{key,name,printed,builtIn}...], "rules":[{box,lower,upper,relativeToYear,message}...]}
+std::string catalogue_json();
+
+// The warning the entry form gives for one box's text (rule 0..7 in the
+// form's order), or "" when it has none.
+std::string range_warning_text(int rule, std::string_view text, int current_year);
+
+// One run. `csv` holds records in the manual page's column order (name, sex,
+// birth_date, measurement_date, weight_kg, height_cm, sitting_height_cm,
+// head_cm, chest_cm), no header: the child on screen first, then the
+// child's saved visits, oldest first. `set_key` names a set of the registry
+// ("" or an unknown key: the default), `method` is "percentiles" or
+// anything else for SD values. The age axes are narrowed to what the child
+// has lived unless `whole_age_range`.
+std::string run_json(std::string_view csv, std::string_view set_key, std::string_view method, bool whole_age_range,
+                     const CivilDate& today);
+
+}  // namespace tovrenal::web
