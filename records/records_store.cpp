@@ -1,5 +1,7 @@
 #include "records/records_store.h"
 
+#include "assessment/printed_standing.h"
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -583,6 +585,14 @@ std::string visits_csv(const std::vector<ChildVisits>& children, ReferenceSet se
            "身高评价,体重评价,坐高评价,胸围评价,头围评价,按身高之体重评价,参考标准";
     for (const char* row : {"身高", "体重", "坐高", "胸围", "头围", "按身高之体重"})
         out += std::string(",") + row + "z值," + row + "百分位";
+    // A set graded as its standard grades adds where each value lies among
+    // the printed percentiles and the child's nutritional status.
+    const bool printed = reference_set_info(set).printed();
+    if (printed) {
+        for (const char* row : {"身高", "体重", "坐高", "胸围", "头围", "按身高之体重"})
+            out += std::string(",") + row + "百分位区间";
+        out += ",营养状况";
+    }
     out += "\r\n";
     auto state = std::make_unique<ProgramState>();
     fill_all_tables(state->tables);
@@ -610,6 +620,16 @@ std::string visits_csv(const std::vector<ChildVisits>& children, ReferenceSet se
                 if (row.z) out += fixed(*row.z, 2);
                 out += ',';
                 if (row.z) out += fixed(percentile_of(*row.z), 1);
+            }
+            if (printed) {
+                for (const RowStanding& row : standing.rows) {
+                    out += ',';
+                    field(std::string(printed_percentile_span(row.percentiles_reached)));
+                }
+                out += ',';
+                std::string status = nutrition_line(standing);
+                if (status.starts_with("营养状况：")) status.erase(0, std::string_view("营养状况：").size());
+                field(status);
             }
             out += "\r\n";
         }

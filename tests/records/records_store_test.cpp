@@ -582,6 +582,44 @@ TEST(VisitsCsv, EveryValueStandsUnderItsOwnHeading) {
     EXPECT_EQ(under("按身高之体重评价"), "超+2s.d.");
 }
 
+// Under WS/T 423—2022 the export adds each row's span of printed
+// percentiles and the child's nutritional status, graded by the method in
+// force. A boy of 12 months, 11.2 kg (on +1 SD of weight-for-age, P75–P90),
+// 76.7 cm (weight-for-length +1 SD 10.94 -> 10.9: 超重).
+TEST(VisitsCsv, PrintedValuesAddSpansAndNutrition) {
+    Visit v;
+    v.date = "2024-03-10";
+    v.weight_kg = 11.2F, v.height_cm = 76.7F;
+    const auto table = [](const std::string& csv) {
+        std::vector<std::vector<std::string>> rows;
+        std::istringstream lines(csv.substr(3));
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            std::vector<std::string> cells;
+            std::istringstream cell_stream(line);
+            for (std::string cell; std::getline(cell_stream, cell, ',');) cells.push_back(cell);
+            rows.push_back(cells);
+        }
+        return rows;
+    };
+    const ReferenceSet wst = *reference_set_named("wst423");
+    for (const auto method : {GradingMethod::sd, GradingMethod::percentiles}) {
+        const auto rows = table(visits_csv({{{"小明", "男", 2023, 3, 10}, {v}}}, wst, method));
+        ASSERT_EQ(rows.size(), 2U);
+        ASSERT_EQ(rows[0].size(), rows[1].size());
+        const auto under = [&](const std::string& heading) {
+            for (std::size_t i = 0; i < rows[0].size(); ++i)
+                if (rows[0][i] == heading) return rows[1][i];
+            return std::string("(no column " + heading + ")");
+        };
+        EXPECT_EQ(under("体重评价"), "中上");
+        EXPECT_EQ(under("体重百分位区间"), "P75–P90");
+        EXPECT_EQ(under("坐高百分位区间"), "");
+        EXPECT_EQ(under("营养状况"), "超重");
+    }
+    EXPECT_EQ(visits_csv({{{"小明", "男", 2023, 3, 10}, {v}}}).find("营养状况"), std::string::npos);
+}
+
 // A name a spreadsheet would run as a formula is written as text; a negative
 // measured value stays a number.
 TEST(VisitsCsv, NamesNeverRunAsFormulas) {
