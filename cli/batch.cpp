@@ -15,6 +15,7 @@
 #include "cli/fixed_text.h"
 #include "cli/percentile_text.h"
 #include "core/csv_text.h"
+#include "core/json_text.h"
 #include "reference/lms.h"
 #include "core/entry_rules.h"
 #include "core/iso_date.h"
@@ -70,28 +71,7 @@ std::string nutrition_words(const Standing& standing) {
     return line;
 }
 
-void json_string(std::string& out, std::string_view s) {
-    out += '"';
-    for (const char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    constexpr char kHex[] = "0123456789abcdef";
-                    out += "\\u00";
-                    out += kHex[(c >> 4) & 0xF];
-                    out += kHex[c & 0xF];
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-}
+void json_string(std::string& out, std::string_view s) { append_json_string(out, s); }
 
 // Whether a grid text is a JSON number as it stands ("10.2", "-1", "1.5E-05").
 bool json_number(std::string_view s) {

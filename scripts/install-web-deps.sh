@@ -8,22 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(emscripten node-acorn chromium nodejs)
-missing=()
-for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$p")
-done
+source scripts/apt-install.sh
 # npm comes with the nodejs of some sources and as a package of its own in Debian.
-command -v npm >/dev/null || missing+=(npm)
-
-sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo)
-if [[ ${#missing[@]} -gt 0 ]]; then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -qq
-  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+command -v npm >/dev/null || packages+=(npm)
+install_missing "${packages[@]}"
 
 # The lock file decides every version; nothing newer is fetched.
 if ! (cd web && npm ls --depth=0 >/dev/null 2>&1); then

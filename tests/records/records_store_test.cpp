@@ -541,15 +541,9 @@ TEST(VisitsCsv, OpensInASpreadsheet) {
     EXPECT_NE(csv.find(",均值,"), std::string::npos);
 }
 
-// Five different measures and six different grades, read back by the
-// header's own column names: nothing lands in a neighbour's column.
-TEST(VisitsCsv, EveryValueStandsUnderItsOwnHeading) {
-    Visit v;
-    v.date = "2024-11-30";
-    v.weight_kg = 12.5F, v.height_cm = 88.5F, v.sitting_height_cm = 52.5F, v.head_cm = 47.5F, v.chest_cm = 49.5F;
-    const std::array<const char*, 6> grades{"-2s.d.", "-1s.d.", "均值", "+1s.d.", "+2s.d.", "超+2s.d."};
-    for (std::size_t i = 0; i < 6; ++i) v.rows[i].grade = grades[i];
-    const std::string csv = visits_csv({{{"小明", "男", 2022, 10, 31}, {v}}});
+// An export's lines split at every comma, after the byte-order mark (the
+// tests' values hold none).
+std::vector<std::vector<std::string>> csv_cells(const std::string& csv) {
     std::vector<std::vector<std::string>> rows;
     std::istringstream lines(csv.substr(3));
     for (std::string line; std::getline(lines, line);) {
@@ -559,13 +553,29 @@ TEST(VisitsCsv, EveryValueStandsUnderItsOwnHeading) {
         for (std::string cell; std::getline(cell_stream, cell, ',');) cells.push_back(cell);
         rows.push_back(cells);
     }
+    return rows;
+}
+
+// The first line's cell under a heading of the header line.
+std::string first_row_under(const std::vector<std::vector<std::string>>& rows, const std::string& heading) {
+    for (std::size_t i = 0; i < rows[0].size(); ++i)
+        if (rows[0][i] == heading) return rows[1][i];
+    return "(no column " + heading + ")";
+}
+
+// Five different measures and six different grades, read back by the
+// header's own column names: nothing lands in a neighbour's column.
+TEST(VisitsCsv, EveryValueStandsUnderItsOwnHeading) {
+    Visit v;
+    v.date = "2024-11-30";
+    v.weight_kg = 12.5F, v.height_cm = 88.5F, v.sitting_height_cm = 52.5F, v.head_cm = 47.5F, v.chest_cm = 49.5F;
+    const std::array<const char*, 6> grades{"-2s.d.", "-1s.d.", "均值", "+1s.d.", "+2s.d.", "超+2s.d."};
+    for (std::size_t i = 0; i < 6; ++i) v.rows[i].grade = grades[i];
+    const std::string csv = visits_csv({{{"小明", "男", 2022, 10, 31}, {v}}});
+    const std::vector<std::vector<std::string>> rows = csv_cells(csv);
     ASSERT_EQ(rows.size(), 2U);
     ASSERT_EQ(rows[0].size(), rows[1].size());
-    const auto under = [&](const std::string& heading) {
-        for (std::size_t i = 0; i < rows[0].size(); ++i)
-            if (rows[0][i] == heading) return rows[1][i];
-        return std::string("(no column " + heading + ")");
-    };
+    const auto under = [&](const std::string& heading) { return first_row_under(rows, heading); };
     EXPECT_EQ(under("出生日期"), "2022-10-31");
     EXPECT_EQ(under("测量日期"), "2024-11-30");
     EXPECT_EQ(under("体重(kg)"), "12.5");
@@ -590,28 +600,12 @@ TEST(VisitsCsv, PrintedValuesAddSpansAndNutrition) {
     Visit v;
     v.date = "2024-03-10";
     v.weight_kg = 11.2F, v.height_cm = 76.7F;
-    const auto table = [](const std::string& csv) {
-        std::vector<std::vector<std::string>> rows;
-        std::istringstream lines(csv.substr(3));
-        for (std::string line; std::getline(lines, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            std::vector<std::string> cells;
-            std::istringstream cell_stream(line);
-            for (std::string cell; std::getline(cell_stream, cell, ',');) cells.push_back(cell);
-            rows.push_back(cells);
-        }
-        return rows;
-    };
     const ReferenceSet wst = *reference_set_named("wst423");
     for (const auto method : {GradingMethod::sd, GradingMethod::percentiles}) {
-        const auto rows = table(visits_csv({{{"小明", "男", 2023, 3, 10}, {v}}}, wst, method));
+        const auto rows = csv_cells(visits_csv({{{"小明", "男", 2023, 3, 10}, {v}}}, wst, method));
         ASSERT_EQ(rows.size(), 2U);
         ASSERT_EQ(rows[0].size(), rows[1].size());
-        const auto under = [&](const std::string& heading) {
-            for (std::size_t i = 0; i < rows[0].size(); ++i)
-                if (rows[0][i] == heading) return rows[1][i];
-            return std::string("(no column " + heading + ")");
-        };
+        const auto under = [&](const std::string& heading) { return first_row_under(rows, heading); };
         EXPECT_EQ(under("体重评价"), "中上");
         EXPECT_EQ(under("体重百分位区间"), "P75–P90");
         EXPECT_EQ(under("坐高百分位区间"), "");

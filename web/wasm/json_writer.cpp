@@ -1,7 +1,9 @@
 #include "json_writer.h"
 
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
+
+#include "core/json_text.h"
 
 namespace tovrenal::web {
 
@@ -47,26 +49,7 @@ JsonWriter& JsonWriter::key(std::string_view name) {
 
 void JsonWriter::string(std::string_view text) {
     separate();
-    out_ += '"';
-    for (const char c : text) {
-        switch (c) {
-            case '"': out_ += "\\\""; break;
-            case '\\': out_ += "\\\\"; break;
-            case '\n': out_ += "\\n"; break;
-            case '\r': out_ += "\\r"; break;
-            case '\t': out_ += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    constexpr char kHex[] = "0123456789abcdef";
-                    out_ += "\\u00";
-                    out_ += kHex[(c >> 4) & 0xF];
-                    out_ += kHex[c & 0xF];
-                } else {
-                    out_ += c;
-                }
-        }
-    }
-    out_ += '"';
+    append_json_string(out_, text);
 }
 
 void JsonWriter::number(double value) {
