@@ -247,7 +247,8 @@ TEST(ClassSummary, CountsTheGradesBeyondTwoSdNotTheBandsBeside) {
             }
             ASSERT_EQ(taken, count) << grade.word;
         }
-        const SummaryGroup& girls = summarise(picked).groups[2];
+        const ClassSummary summary = summarise(picked);
+        const SummaryGroup& girls = summary.groups[2];
         const auto rate = [&](Indicator i) { return girls.rates[static_cast<std::size_t>(i)]; };
         EXPECT_EQ(rate(Indicator::wasted).of, 7);
         EXPECT_EQ(rate(Indicator::wasted).count, 1) << "wasted: only 超-2s.d.";
