@@ -149,31 +149,44 @@ std::string_view nutrition_status(NutritionIndicator indicator, int sd_reached) 
     return sd_reached == 6 ? "肥胖" : "重度肥胖";
 }
 
-std::string nutrition_line(const Standing& standing) {
+std::optional<NutritionIndicator> nutrition_indicator(Measure measure) {
+    switch (measure) {
+        case Measure::weight: return NutritionIndicator::weight_for_age;
+        case Measure::height: return NutritionIndicator::height_for_age;
+        case Measure::weight_for_height: return NutritionIndicator::weight_for_height;
+        default: return std::nullopt;
+    }
+}
+
+std::string nutrition_words(const Standing& standing) {
     if (!standing.printed) return {};
-    const RowStanding& weight = standing.rows[row_index(Measure::weight)];
-    const RowStanding& height = standing.rows[row_index(Measure::height)];
     const RowStanding& for_height = standing.rows[row_index(Measure::weight_for_height)];
     const RowStanding& bmi = standing.bmi_for_age;
-    if (weight.sd_reached < 0 && height.sd_reached < 0 && for_height.sd_reached < 0 && bmi.sd_reached < 0)
-        return "营养状况：无法评价";
+    bool read = bmi.sd_reached >= 0;
     std::string found;
-    for (const auto& [indicator, row] : {std::pair{NutritionIndicator::weight_for_age, &weight},
-                                         std::pair{NutritionIndicator::height_for_age, &height},
-                                         std::pair{NutritionIndicator::weight_for_height, &for_height}}) {
-        const std::string_view status = nutrition_status(indicator, row->sd_reached);
+    // In the order of the standard's table: by age, then by length/height.
+    for (const Measure m : {Measure::weight, Measure::height, Measure::weight_for_height}) {
+        const int reached = standing.rows[row_index(m)].sd_reached;
+        read = read || reached >= 0;
+        const std::string_view status = nutrition_status(*nutrition_indicator(m), reached);
         if (status.empty()) continue;
         if (!found.empty()) found += "、";
         found += status;
     }
-    std::string line = "营养状况：" + (found.empty() ? std::string("正常") : found);
+    if (!read) return "无法评价";
+    std::string words = found.empty() ? std::string("正常") : found;
     if (bmi.sd_reached >= 0) {
         const std::string_view by_bmi = nutrition_status(NutritionIndicator::bmi_for_age, bmi.sd_reached);
         const bool same = for_height.sd_reached >= 0 &&
                           by_bmi == nutrition_status(NutritionIndicator::weight_for_height, for_height.sd_reached);
-        if (!same) line += "；年龄别BMI：" + (by_bmi.empty() ? std::string("正常") : std::string(by_bmi));
+        if (!same) words += "；年龄别BMI：" + (by_bmi.empty() ? std::string("正常") : std::string(by_bmi));
     }
-    return line;
+    return words;
+}
+
+std::string nutrition_line(const Standing& standing) {
+    std::string words = nutrition_words(standing);
+    return words.empty() ? words : "营养状况：" + words;
 }
 
 void printed_set_figures(const ReferenceSetInfo& set, GradingMethod method, const ProgramState& state,

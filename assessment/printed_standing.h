@@ -59,10 +59,19 @@ enum class NutritionIndicator { weight_for_age, height_for_age, weight_for_heigh
 // 重度肥胖.
 std::string_view nutrition_status(NutritionIndicator indicator, int sd_reached);
 
-// The line under the grid: "营养状况：正常", or the statuses found
-// ("营养状况：低体重、超重"), and BMI-for-age's where it differs
-// ("；年龄别BMI：肥胖"); "营养状况：无法评价" when no indicator could be read;
-// "" for a standing that is not from printed values.
+// The indicator of nutritional status a grid row is read for: weight-for-
+// age, length/height-for-age, weight-for-length/height; empty for the rows
+// the standard reads none from.
+std::optional<NutritionIndicator> nutrition_indicator(Measure measure);
+
+// The child's nutritional status as words: "正常", or the statuses found
+// in the order of the standard's table ("低体重、超重"), and BMI-for-age's
+// where it differs ("；年龄别BMI：肥胖"); "无法评价" when no indicator could
+// be read; "" for a standing that is not from printed values.
+std::string nutrition_words(const Standing& standing);
+
+// The line under the grid: "营养状况：" and those words; "" for a standing
+// that is not from printed values.
 std::string nutrition_line(const Standing& standing);
 
 }  // namespace tovrenal

@@ -44,16 +44,6 @@ constexpr std::array<std::string_view, 4> kPrintedCellKeys{"_level_sd", "_level_
                                                            "_status"};
 constexpr std::size_t kPrintedColumns = (6 + 1) * kPrintedCellKeys.size() + 1;
 
-// The indicator of nutritional status a grid row is read for, if any.
-std::optional<NutritionIndicator> indicator_of(Measure measure) {
-    switch (measure) {
-        case Measure::weight: return NutritionIndicator::weight_for_age;
-        case Measure::height: return NutritionIndicator::height_for_age;
-        case Measure::weight_for_height: return NutritionIndicator::weight_for_height;
-        default: return std::nullopt;
-    }
-}
-
 // A row's four appended fields' texts: both levels, the span, the status.
 std::array<std::string_view, 4> printed_fields(const RowStanding& s, std::optional<NutritionIndicator> indicator) {
     if (s.sd_reached < 0) return {};
@@ -62,16 +52,6 @@ std::array<std::string_view, 4> printed_fields(const RowStanding& s, std::option
             printed_percentile_span(s.percentiles_reached),
             indicator ? nutrition_status(*indicator, s.sd_reached) : std::string_view()};
 }
-
-// The child's nutritional status without the line's "营养状况：".
-std::string nutrition_words(const Standing& standing) {
-    std::string line = nutrition_line(standing);
-    constexpr std::string_view kLead = "营养状况：";
-    if (line.starts_with(kLead)) line.erase(0, kLead.size());
-    return line;
-}
-
-void json_string(std::string& out, std::string_view s) { append_json_string(out, s); }
 
 // Whether a grid text is a JSON number as it stands ("10.2", "-1", "1.5E-05").
 bool json_number(std::string_view s) {
@@ -107,7 +87,7 @@ void json_text(std::string& out, std::string_view text) {
     if (text.empty()) {
         out += "null";
     } else {
-        json_string(out, text);
+        append_json_string(out, text);
     }
 }
 
@@ -153,9 +133,9 @@ void write_bad(long line, std::string_view name, const std::string& message, con
     if (!valid_utf8(name)) name = {};
     if (options.format == Format::json) {
         out += "{\"line\":" + std::to_string(line) + ",\"name\":";
-        json_string(out, name);
+        append_json_string(out, name);
         out += ",\"status\":\"error\",\"message\":";
-        json_string(out, message);
+        append_json_string(out, message);
         out += "}\n";
         return;
     }
@@ -355,9 +335,9 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
 
     if (format == Format::json) {
         out += "{\"line\":" + std::to_string(line) + ",\"name\":";
-        json_string(out, child.record.child_name);
+        append_json_string(out, child.record.child_name);
         out += ",\"sex\":";
-        json_string(out, child.record.child_sex);
+        append_json_string(out, child.record.child_sex);
         out += ",\"birth_date\":\"" + child.birth_date + "\",\"measurement_date\":\"" + child.measured_date + "\"";
         out += ",\"age\":";
         if (figures.age_reckoned) {
@@ -383,7 +363,7 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
             out += ",\"grade\":";
             json_text(out, grade_word(row));
             append_standing_json(out, standing.rows[r]);
-            if (set.printed()) append_printed_json(out, standing.rows[r], indicator_of(kGridRows[r].measure));
+            if (set.printed()) append_printed_json(out, standing.rows[r], nutrition_indicator(kGridRows[r].measure));
             out += '}';
         }
         out += ",\"bmi\":{\"value\":";
@@ -404,7 +384,7 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
         out += '"';
         if (!message.empty()) {
             out += ",\"message\":";
-            json_string(out, message);
+            append_json_string(out, message);
         }
         out += "}\n";
         return;
@@ -449,7 +429,7 @@ void assess_child(ProgramState& state, const ParsedChild& child, long line, cons
         for (std::size_t r = 0; r <= kGridRows.size(); ++r) {
             const bool bmi = r == kGridRows.size();
             const auto texts = bmi ? printed_fields(standing.bmi_for_age, NutritionIndicator::bmi_for_age)
-                                   : printed_fields(standing.rows[r], indicator_of(kGridRows[r].measure));
+                                   : printed_fields(standing.rows[r], nutrition_indicator(kGridRows[r].measure));
             for (const std::string_view text : texts) {
                 *at++ = ',';
                 at = put_text(at, text, writes_raw(options));

@@ -627,9 +627,7 @@ std::string visits_csv(const std::vector<ChildVisits>& children, ReferenceSet se
                     field(std::string(printed_percentile_span(row.percentiles_reached)));
                 }
                 out += ',';
-                std::string status = nutrition_line(standing);
-                if (status.starts_with("营养状况：")) status.erase(0, std::string_view("营养状况：").size());
-                field(status);
+                field(nutrition_words(standing));
             }
             out += "\r\n";
         }

@@ -35,9 +35,9 @@ constexpr To bit_cast(const From& from) noexcept {
 namespace tovrenal_compat {
 
 inline to_chars_result printf_chars(char* first, char* last, double value, chars_format fmt, int precision) {
-    const char* spec = fmt == chars_format::scientific ? "%.*e" : fmt == chars_format::fixed ? "%.*f" : "%.*g";
+    const char* format = fmt == chars_format::scientific ? "%.*e" : fmt == chars_format::fixed ? "%.*f" : "%.*g";
     char buffer[400];
-    const int length = std::snprintf(buffer, sizeof buffer, spec, precision, value);
+    const int length = std::snprintf(buffer, sizeof buffer, format, precision, value);
     if (length < 0 || length >= static_cast<int>(sizeof buffer) || length > last - first)
         return {last, errc::value_too_large};
     std::memcpy(first, buffer, static_cast<size_t>(length));
