@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "core/iso_date.h"
 #include "assessment/printed_standing.h"
+#include "core/iso_date.h"
 #include "core/number_text.h"
 #include "reference/reference_sets.h"
 

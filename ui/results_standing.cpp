@@ -164,12 +164,10 @@ void ResultsWindow::show_standing() {
             const RowStanding& for_age = standing_.bmi_for_age;
             // A printed span with its estimate leaves no room for z on the
             // one line: z goes to the tooltip.
-            if (for_age.z && for_age.percentiles_reached >= 0)
-                words += QStringLiteral("  ") + text(percentile_words(for_age));
-            else if (for_age.z)
-                words += QStringLiteral("  ") + text(z_text(for_age)) + QStringLiteral("  ") +
-                         text(percentile_text(*for_age.z));
-            bmi->setToolTip(for_age.z && for_age.percentiles_reached >= 0
+            const bool span = for_age.percentiles_reached >= 0;
+            if (for_age.z && !span) words += QStringLiteral("  ") + text(z_text(for_age));
+            if (for_age.z) words += QStringLiteral("  ") + text(percentile_words(for_age));
+            bmi->setToolTip(for_age.z && span
                                 ? QStringLiteral("年龄别 BMI：z 值 ") + text(z_text(for_age))
                                 : QString());
         }
