@@ -17,7 +17,7 @@
 #include "records/records_store.h"
 #include "roster/workbook_module.h"
 #include "ui/platform/platform.h"
-#include "ui/splash_host.h"
+#include "ui/start/splash_host.h"
 
 namespace tovrenal::ui {
 

@@ -24,12 +24,12 @@
 #include "roster/class_records.h"
 #include "ui/class/class_report.h"
 #include "ui/class/class_table_model.h"
-#include "ui/history_window.h"
+#include "ui/history/history_window.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/message_boxes.h"
-#include "ui/results_window.h"
+#include "ui/results/results_window.h"
 #include "ui/session.h"
-#include "ui/visual_constants.h"
+#include "ui/look/visual_constants.h"
 
 namespace tovrenal::ui {
 namespace {
