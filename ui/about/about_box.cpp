@@ -12,7 +12,7 @@
 #include "ui/platform/registry.h"
 #include "ui/platform/shell.h"
 #include "ui/platform/system_information.h"
-#include "ui/session.h"
+#include "ui/shared/window_host.h"
 
 namespace tovrenal::ui {
 namespace {
@@ -31,7 +31,7 @@ inline const std::array kLabels = std::to_array<LabelRow>({
 
 }  // namespace
 
-AboutBox::AboutBox(Session& session) : session_(session) {
+AboutBox::AboutBox(WindowHost& session) : session_(session) {
     // No title bar, no taskbar entry; the border is painted. The system's dialog colour.
     set_up_window(this, {"frmAbout", Qt::Tool | Qt::FramelessWindowHint, kClientWidth, kClientHeight, {}});
     setWindowTitle(QStringLiteral("Tovrenal"));

@@ -11,7 +11,7 @@ class QPushButton;
 namespace tovrenal::ui {
 
 class Label;
-class Session;
+class WindowHost;
 
 // Who wrote the program and where to reach them.
 inline constexpr const char* kAuthorName = "Tovrenal 开发组";
@@ -20,7 +20,7 @@ inline constexpr const char* kAuthorAddress = "tovrenal@example.org";
 class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit AboutBox(Session& session);
+    explicit AboutBox(WindowHost& session);
 
     void cmdOK_Click();
     void cmdSysInfo_Click();
@@ -38,7 +38,7 @@ protected:
 private:
     void Form_Load();
 
-    Session& session_;
+    WindowHost& session_;
     Label* address_ = nullptr;  // Label3
     QPushButton* ok_ = nullptr;
     QPushButton* sys_info_ = nullptr;

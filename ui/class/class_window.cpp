@@ -28,7 +28,7 @@
 #include "ui/platform/clock.h"
 #include "ui/platform/message_boxes.h"
 #include "ui/results/results_window.h"
-#include "ui/session.h"
+#include "ui/shared/window_host.h"
 #include "ui/look/visual_constants.h"
 
 namespace tovrenal::ui {
@@ -74,7 +74,7 @@ int column_width(const QFontMetrics& m, const roster::ClassColumn& column) {
 
 }  // namespace
 
-ClassWindow::ClassWindow(Session& session) : session_(session) {
+ClassWindow::ClassWindow(WindowHost& session) : session_(session) {
     setObjectName(QStringLiteral("class_window"));
     setWindowTitle(kTitle);
     setAttribute(Qt::WA_DeleteOnClose);

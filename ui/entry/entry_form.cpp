@@ -16,7 +16,7 @@
 #include "ui/platform/clock.h"
 #include "ui/platform/message_boxes.h"
 #include "ui/results/results_window.h"
-#include "ui/session.h"
+#include "ui/shared/window_host.h"
 
 namespace tovrenal::ui {
 namespace {
@@ -88,7 +88,7 @@ QPushButton* make_button(const char* name, const char* caption, int left, int to
 
 }  // namespace
 
-EntryForm::EntryForm(Session& session, QWidget* owner) : session_(session) {
+EntryForm::EntryForm(WindowHost& session, QWidget* owner) : session_(session) {
     // A fixed dialog border with a close box and no minimise or maximise button.
     set_up_window(this, {"recond", Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                        Qt::WindowCloseButtonHint,

@@ -18,14 +18,14 @@ class QPushButton;
 namespace tovrenal::ui {
 
 class Label;
-class Session;
+class WindowHost;
 
 class EntryForm : public QWidget {
     Q_OBJECT
 public:
     // `owner`, the results window, keeps the form above it and brings it
     // back with it; null only where no results window exists.
-    EntryForm(Session& session, QWidget* owner);
+    EntryForm(WindowHost& session, QWidget* owner);
     ~EntryForm() override;
 
     // 0 while Label3 shows "女", -1 while it shows "男".
@@ -80,7 +80,7 @@ private:
     void warn_if_implausible(const Box& box);
     void run_pending_checks();
 
-    Session& session_;
+    WindowHost& session_;
     QLineEdit* name_ = nullptr;     // Text1
     Label* sex_ = nullptr;          // Label3
     std::array<Box, kEntryRules.size()> boxes_{};

@@ -16,7 +16,7 @@
 #include "ui/look/visual_constants.h"
 #include "ui/platform/message_boxes.h"
 #include "ui/results/results_window.h"
-#include "ui/session.h"
+#include "ui/shared/window_host.h"
 
 namespace tovrenal::ui {
 namespace {
@@ -49,7 +49,7 @@ QString child_label(const records::ChildKey& child) {
     return QStringLiteral("%1（%2，%3 生）").arg(text(child.name), text(child.sex), text(records::birth_date_text(child)));
 }
 
-HistoryWindow::HistoryWindow(Session& session, QWidget* owner) : session_(session) {
+HistoryWindow::HistoryWindow(WindowHost& session, QWidget* owner) : session_(session) {
     setObjectName(QStringLiteral("history"));
     setWindowTitle(kTitle);
     setAttribute(Qt::WA_DeleteOnClose);

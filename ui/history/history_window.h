@@ -20,13 +20,13 @@ class QTableWidget;
 
 namespace tovrenal::ui {
 
-class Session;
+class WindowHost;
 class VisitForm;
 
 class HistoryWindow : public QDialog {
     Q_OBJECT
 public:
-    HistoryWindow(Session& session, QWidget* owner);
+    HistoryWindow(WindowHost& session, QWidget* owner);
     // The form for past measurements goes with the window it belongs to.
     ~HistoryWindow() override;
 
@@ -55,7 +55,7 @@ private:
     void delete_after_asking(const QString& question, const QString& act,
                              const std::function<void(records::RecordsStore&, records::Status&)>& remove);
 
-    Session& session_;
+    WindowHost& session_;
     QTableWidget* children_table_ = nullptr;
     QTableWidget* visits_table_ = nullptr;
     QLabel* note_ = nullptr;

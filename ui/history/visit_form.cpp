@@ -16,7 +16,7 @@
 #include "ui/look/visual_constants.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/message_boxes.h"
-#include "ui/session.h"
+#include "ui/shared/window_host.h"
 
 namespace tovrenal::ui {
 namespace {
@@ -40,7 +40,7 @@ constexpr std::array<MeasureBox, 5> kMeasureBoxes{{
 
 }  // namespace
 
-VisitForm::VisitForm(Session& session, QWidget* owner, const records::ChildKey& child,
+VisitForm::VisitForm(WindowHost& session, QWidget* owner, const records::ChildKey& child,
                      std::optional<records::Visit> mending)
     : session_(session), child_(child), mending_(std::move(mending)), state_(std::make_unique<ProgramState>()) {
     fill_all_tables(state_->tables);

@@ -24,13 +24,13 @@ struct ProgramState;
 
 namespace tovrenal::ui {
 
-class Session;
+class WindowHost;
 
 class VisitForm : public QDialog {
     Q_OBJECT
 public:
     // Adds measurements of `child`; with `mending`, mends that saved visit.
-    VisitForm(Session& session, QWidget* owner, const records::ChildKey& child,
+    VisitForm(WindowHost& session, QWidget* owner, const records::ChildKey& child,
               std::optional<records::Visit> mending = std::nullopt);
     ~VisitForm() override;
 
@@ -51,7 +51,7 @@ private:
     void show_problems();
     void say(const QString& text, bool problem);
 
-    Session& session_;
+    WindowHost& session_;
     records::ChildKey child_;
     std::optional<records::Visit> mending_;
     std::unique_ptr<ProgramState> state_;  // graded here, not on the results window's run

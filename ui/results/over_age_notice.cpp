@@ -7,7 +7,7 @@
 #include "ui/look/control_layout.h"
 #include "ui/look/visual_constants.h"
 #include "ui/results/results_window.h"
-#include "ui/session.h"
+#include "ui/shared/window_host.h"
 
 namespace tovrenal::ui {
 namespace {
@@ -23,7 +23,7 @@ inline const std::array kLabels = std::to_array<LabelRow>({
 
 }  // namespace
 
-OverAgeNotice::OverAgeNotice(Session& session, QWidget* owner) : session_(session) {
+OverAgeNotice::OverAgeNotice(WindowHost& session, QWidget* owner) : session_(session) {
     // No title bar; the thin frame is painted by the notice itself.
     set_up_window(this, {"overdate", Qt::Dialog | Qt::FramelessWindowHint, kClientWidth, kClientHeight,
                          visual::kWhite});

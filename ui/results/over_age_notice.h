@@ -9,13 +9,13 @@ class QPushButton;
 
 namespace tovrenal::ui {
 
-class Session;
+class WindowHost;
 
 class OverAgeNotice : public QWidget {
     Q_OBJECT
 public:
     // `owner`, the results window, keeps the notice above it.
-    OverAgeNotice(Session& session, QWidget* owner);
+    OverAgeNotice(WindowHost& session, QWidget* owner);
     ~OverAgeNotice() override;
 
     void Form_Click();
@@ -30,7 +30,7 @@ private:
     void Form_Load();
     void Form_Unload();
 
-    Session& session_;
+    WindowHost& session_;
     QPushButton* command1_ = nullptr;
     bool unloaded_ = false;
 };

@@ -20,7 +20,7 @@
 #include "ui/platform/message_boxes.h"
 #include "ui/report/report.h"
 #include "ui/results/results_window.h"
-#include "ui/session.h"
+#include "ui/shared/window_host.h"
 
 namespace tovrenal::ui {
 namespace {
@@ -287,7 +287,7 @@ void ResultsWindow::merge_records_file() {
     const QString path = boxes.open_path(this, title, QDir::homePath(),
                                          QStringLiteral("档案文件 (*.sqlite);;所有文件 (*)"));
     if (path.isEmpty()) return;
-    if (QFileInfo(path).canonicalFilePath() == QFileInfo(session_.records_path).canonicalFilePath()) {
+    if (QFileInfo(path).canonicalFilePath() == QFileInfo(session_.records_file_path()).canonicalFilePath()) {
         boxes.plain(this, title, QStringLiteral("这就是正在使用的档案文件，不需要合并。"));
         return;
     }

@@ -14,7 +14,7 @@
 #include "ui/results/results_window.h"
 #include "ui/class/class_window.h"
 #include "ui/history/history_window.h"
-#include "ui/session.h"
+#include "ui/shared/window_host.h"
 #include "ui/look/visual_constants.h"
 
 namespace tovrenal::ui {

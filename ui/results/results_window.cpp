@@ -15,14 +15,14 @@
 #include "ui/platform/clock.h"
 #include "ui/platform/program_launcher.h"
 #include "ui/results/results_layout.h"
-#include "ui/session.h"
+#include "ui/shared/window_host.h"
 
 namespace tovrenal::ui {
 
 using visual::px;
 namespace layout = results_layout;
 
-ResultsWindow::ResultsWindow(Session& session) : session_(session) {
+ResultsWindow::ResultsWindow(WindowHost& session) : session_(session) {
     setObjectName(QStringLiteral("Form1"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Tovrenal"));
@@ -41,7 +41,7 @@ ResultsWindow::ResultsWindow(Session& session) : session_(session) {
 
 void ResultsWindow::Form_Load() {
     session_.fill_tables();
-    session_.help_file = session_.data_directory() + QStringLiteral("/tovrenal.HLP");
+    session_.set_help_file(session_.data_directory() + QStringLiteral("/tovrenal.HLP"));
 }
 
 void ResultsWindow::build_menu() {

@@ -19,12 +19,12 @@ namespace tovrenal::ui {
 
 class GrowthChartView;
 class Label;
-class Session;
+class WindowHost;
 
 class ResultsWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit ResultsWindow(Session& session);
+    explicit ResultsWindow(WindowHost& session);
 
     // One assessment run on the record the entry form has just written;
     // opens the over-age notice for a child of seven or more.
@@ -121,7 +121,7 @@ private:
     void mark_chart_row();
     void show_grid();
 
-    Session& session_;
+    WindowHost& session_;
     std::map<int, Label*> grid_labels_;  // by label number
     std::map<const QObject*, Measure> row_of_control_;  // captions and cells, by the row they belong to
     QWidget* client_ = nullptr;
