@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <QTimer>
 
-#include "ui/program.h"
+#include "ui/start/program.h"
 
 namespace {
 

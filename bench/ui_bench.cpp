@@ -16,15 +16,15 @@
 
 #include "roster/class_records.h"
 #include "roster/xlsx_reader.h"
+#include "ui/chart/growth_chart_view.h"
 #include "ui/class/class_table_model.h"
 #include "ui/class/class_window.h"
-#include "ui/entry_form.h"
-#include "ui/growth_chart_view.h"
-#include "ui/history_window.h"
-#include "ui/report.h"
+#include "ui/entry/entry_form.h"
+#include "ui/history/history_window.h"
+#include "ui/report/report.h"
 #include <QTableWidget>
 #include <filesystem>
-#include "ui/results_window.h"
+#include "ui/results/results_window.h"
 #include "ui_test_support.h"
 
 namespace {

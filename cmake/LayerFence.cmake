@@ -7,7 +7,10 @@
 #    a run (chart/, records/). Each may include only its own layer and the
 #    ones below it. Rosters (roster/: a class read, graded, summed up and
 #    written as a workbook) stand on those. The command-line tool (cli/)
-#    stands on them all, beside the windows, and must not see Qt either.
+#    stands on them all, beside the windows, and must not see Qt either;
+#  - a file under ui/ other than the session and the start that makes it
+#    includes ui/session.h: a window sees the program only as its host
+#    (ui/shared/window_host.h), so the two never include each other.
 set(_layers core reference assessment chart records roster cli)
 set(_allowed_core core)
 set(_allowed_reference core reference)
@@ -35,6 +38,20 @@ foreach(_layer IN LISTS _layers)
     endforeach()
   endforeach()
 endforeach()
+set(_session_includers ui/session.h ui/session.cpp ui/start/program_module_entry.cpp)
+file(GLOB_RECURSE _ui_files "${ROOT}/ui/*.h" "${ROOT}/ui/*.cpp")
+foreach(_file IN LISTS _ui_files)
+  file(RELATIVE_PATH _relative "${ROOT}" "${_file}")
+  list(FIND _session_includers "${_relative}" _exempt)
+  if(NOT _exempt EQUAL -1)
+    continue()
+  endif()
+  file(STRINGS "${_file}" _session REGEX "^[ \t]*#[ \t]*include[ \t]*\"ui/session\\.h\"")
+  if(_session)
+    list(APPEND _offenders "${_file}: only the session and the start may include ui/session.h (a window takes its WindowHost)")
+  endif()
+endforeach()
+
 if(_offenders)
   list(JOIN _offenders "\n  " _message)
   message(FATAL_ERROR "Layering broken:\n  ${_message}")

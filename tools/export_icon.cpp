@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <cstdio>
 
-#include "ui/program_icon.h"
+#include "ui/look/program_icon.h"
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

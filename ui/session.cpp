@@ -10,14 +10,14 @@
 
 #include "core/module_folders.h"
 #include "records/backup.h"
-#include "ui/about_box.h"
+#include "ui/about/about_box.h"
 #include "ui/platform/clock.h"
-#include "ui/entry_form.h"
+#include "ui/entry/entry_form.h"
 #include "ui/class/class_window.h"
-#include "ui/history_window.h"
-#include "ui/over_age_notice.h"
-#include "ui/results_window.h"
-#include "ui/splash_window.h"
+#include "ui/history/history_window.h"
+#include "ui/results/over_age_notice.h"
+#include "ui/results/results_window.h"
+#include "ui/start/splash_window.h"
 
 namespace tovrenal::ui {
 

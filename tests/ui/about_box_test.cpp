@@ -3,11 +3,11 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "ui/about_box.h"
-#include "ui/control_layout.h"
+#include "ui/about/about_box.h"
+#include "ui/look/control_layout.h"
+#include "ui/platform/system_information.h"
 #include "ui/platform/system_platform.h"
-#include "ui/results_window.h"
-#include "ui/system_information.h"
+#include "ui/results/results_window.h"
 #include "ui_test_support.h"
 
 using namespace tovrenal;

@@ -5,9 +5,9 @@
 #include <QPushButton>
 
 #include "cli/batch.h"
-#include "ui/control_layout.h"
-#include "ui/entry_form.h"
-#include "ui/over_age_notice.h"
+#include "ui/entry/entry_form.h"
+#include "ui/look/control_layout.h"
+#include "ui/results/over_age_notice.h"
 #include "ui_test_support.h"
 
 using namespace tovrenal;

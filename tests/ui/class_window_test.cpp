@@ -19,10 +19,10 @@
 
 #include "core/iso_date.h"
 #include "roster/class_columns.h"
-#include "ui/control_layout.h"
+#include "ui/look/control_layout.h"
 #include "ui/class/class_table_model.h"
 #include "ui/class/class_window.h"
-#include "ui/results_window.h"
+#include "ui/results/results_window.h"
 #include "ui_test_support.h"
 #include "tests/who_reference.h"
 

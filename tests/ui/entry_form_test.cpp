@@ -5,10 +5,10 @@
 #include <QPushButton>
 #include <QWindow>
 
-#include "ui/control_layout.h"
-#include "ui/entry_form.h"
-#include "ui/over_age_notice.h"
-#include "ui/results_window.h"
+#include "ui/entry/entry_form.h"
+#include "ui/look/control_layout.h"
+#include "ui/results/over_age_notice.h"
+#include "ui/results/results_window.h"
 #include "ui_test_support.h"
 
 using namespace tovrenal;

@@ -5,9 +5,9 @@
 #include <QStandardPaths>
 
 #include "core/module_folders.h"
-#include "ui/program_loader.h"
-#include "ui/program_module.h"
-#include "ui/splash_window.h"
+#include "ui/start/program_loader.h"
+#include "ui/start/program_module.h"
+#include "ui/start/splash_window.h"
 #include "ui_test_support.h"
 
 using namespace tovrenal;

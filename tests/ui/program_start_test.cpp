@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "ui/program.h"
+#include "ui/start/program.h"
 
 namespace {
 

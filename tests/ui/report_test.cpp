@@ -11,9 +11,9 @@
 #include <QStatusBar>
 
 #include "records/records_store.h"
-#include "ui/control_layout.h"
-#include "ui/report.h"
-#include "ui/results_window.h"
+#include "ui/look/control_layout.h"
+#include "ui/report/report.h"
+#include "ui/results/results_window.h"
 #include "ui_test_support.h"
 #include "tests/who_reference.h"
 

@@ -4,12 +4,12 @@
 #include <QMenuBar>
 #include <algorithm>
 
-#include "ui/about_box.h"
-#include "ui/control_layout.h"
-#include "ui/entry_form.h"
-#include "ui/growth_chart_view.h"
-#include "ui/over_age_notice.h"
-#include "ui/results_window.h"
+#include "ui/about/about_box.h"
+#include "ui/look/control_layout.h"
+#include "ui/entry/entry_form.h"
+#include "ui/chart/growth_chart_view.h"
+#include "ui/results/over_age_notice.h"
+#include "ui/results/results_window.h"
 #include "ui_test_support.h"
 #include "tests/who_reference.h"
 

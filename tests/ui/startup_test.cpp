@@ -9,12 +9,12 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "ui/control_layout.h"
-#include "ui/over_age_notice.h"
-#include "ui/program_icon.h"
-#include "ui/qt_translations.h"
-#include "ui/results_window.h"
-#include "ui/splash_window.h"
+#include "ui/look/control_layout.h"
+#include "ui/look/program_icon.h"
+#include "ui/look/qt_translations.h"
+#include "ui/results/over_age_notice.h"
+#include "ui/results/results_window.h"
+#include "ui/start/splash_window.h"
 #include "ui_test_support.h"
 
 using namespace std::chrono_literals;

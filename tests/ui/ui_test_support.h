@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include "ui/history/merge_progress.h"
+#include "ui/look/visual_constants.h"
 #include "ui/platform/beeper.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/message_boxes.h"
@@ -21,10 +23,8 @@
 #include "ui/platform/program_launcher.h"
 #include "ui/platform/registry.h"
 #include "ui/platform/shell.h"
-#include "ui/records/merge_progress.h"
-#include "ui/results_window.h"
+#include "ui/results/results_window.h"
 #include "ui/session.h"
-#include "ui/visual_constants.h"
 
 namespace tovrenal::ui::testing {
 

@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "roster/class_columns.h"
-#include "ui/pdf_file.h"
-#include "ui/visual_constants.h"
+#include "ui/look/visual_constants.h"
+#include "ui/report/pdf_file.h"
 
 namespace tovrenal::ui {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "roster/class_columns.h"
 #include "roster/grade_tints.h"
-#include "ui/visual_constants.h"
+#include "ui/look/visual_constants.h"
 
 namespace tovrenal::ui {
 namespace {

@@ -24,12 +24,12 @@
 #include "roster/class_records.h"
 #include "ui/class/class_report.h"
 #include "ui/class/class_table_model.h"
-#include "ui/history_window.h"
+#include "ui/history/history_window.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/message_boxes.h"
-#include "ui/results_window.h"
-#include "ui/session.h"
-#include "ui/visual_constants.h"
+#include "ui/results/results_window.h"
+#include "ui/shared/window_host.h"
+#include "ui/look/visual_constants.h"
 
 namespace tovrenal::ui {
 namespace {
@@ -74,7 +74,7 @@ int column_width(const QFontMetrics& m, const roster::ClassColumn& column) {
 
 }  // namespace
 
-ClassWindow::ClassWindow(Session& session) : session_(session) {
+ClassWindow::ClassWindow(WindowHost& session) : session_(session) {
     setObjectName(QStringLiteral("class_window"));
     setWindowTitle(kTitle);
     setAttribute(Qt::WA_DeleteOnClose);

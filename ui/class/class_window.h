@@ -22,12 +22,12 @@ namespace tovrenal::ui {
 
 class ClassFilter;
 class ClassTableModel;
-class Session;
+class WindowHost;
 
 class ClassWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit ClassWindow(Session& session);
+    explicit ClassWindow(WindowHost& session);
     // An editor still open is closed first, while the window can take what it says.
     ~ClassWindow() override;
 
@@ -62,7 +62,7 @@ private:
     bool write(const QString& path, const std::string& bytes, const QString& act);
     [[nodiscard]] QString suggested(const QString& suffix) const;
 
-    Session& session_;
+    WindowHost& session_;
     ClassTableModel* model_ = nullptr;
     ClassFilter* filter_ = nullptr;
     QTableView* table_ = nullptr;

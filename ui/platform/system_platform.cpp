@@ -12,7 +12,7 @@
 #include <QUrl>
 #include <vector>
 
-#include "ui/help_window.h"
+#include "ui/about/help_window.h"
 
 namespace tovrenal::ui {
 

@@ -1,0 +1,73 @@
+#include "ui/history/merge_progress.h"
+
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <atomic>
+#include <thread>
+
+namespace tovrenal::ui {
+namespace {
+
+// A merge that ends sooner shows no box at all.
+constexpr int kShowAfterMs = 400;
+
+}  // namespace
+
+bool merge_with_progress(QWidget* owner, const QString& title, records::RecordsStore& store, const std::string& source,
+                         const std::function<records::Choice(const records::MergeConflict&)>& choose,
+                         const CivilDate& today, records::MergeReport& report, records::Status& status) {
+    std::atomic<bool> cancel{false};
+    QProgressDialog progress(QStringLiteral("正在读取并合并档案，请稍候…"), QStringLiteral("取消"), 0, 1000, owner);
+    progress.setObjectName(QLatin1String(kMergeProgressName));
+    progress.setWindowTitle(title);
+    // The records are in the merge's hands until it ends: no other window
+    // may read or write them meanwhile.
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(kShowAfterMs);
+    progress.setValue(0);
+    QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&] {
+        cancel = true;
+        progress.setLabelText(QStringLiteral("正在取消…"));
+    });
+
+    records::MergeControl control;
+    control.cancel = &cancel;
+    control.progress = [&progress](int permille) {
+        QMetaObject::invokeMethod(
+            &progress, [&progress, permille] {
+                if (!progress.wasCanceled()) progress.setValue(permille);
+            },
+            Qt::QueuedConnection);
+    };
+    // Asked here, on the window's thread, while the merge waits.
+    const auto ask = [&](const records::MergeConflict& conflict) {
+        records::Choice answer = records::Choice::keep_mine;
+        QMetaObject::invokeMethod(
+            &progress, [&] { answer = choose(conflict); }, Qt::BlockingQueuedConnection);
+        return answer;
+    };
+
+    QEventLoop loop;
+    bool merged = false;
+    std::thread worker([&] {
+        merged = records::merge_records(store, source, ask, today, report, status, control);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    return merged;
+}
+
+QString refused_rows_text(const std::vector<records::RefusedRows>& refused) {
+    if (refused.empty()) return {};
+    qint64 rows = 0;
+    for (const records::RefusedRows& r : refused) rows += r.rows;
+    QString text = QStringLiteral("文件中有 %1 行有误，没有合并：").arg(rows);
+    for (const records::RefusedRows& r : refused)
+        text += QStringLiteral("\n  %1：%2 行").arg(QString::fromStdString(r.reason)).arg(r.rows);
+    return text;
+}
+
+}  // namespace tovrenal::ui
