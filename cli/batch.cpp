@@ -18,11 +18,15 @@ namespace {
 
 constexpr std::string_view kOverAgeMessage = "本软件只适用于七岁以下儿童。";
 
-void set_text(OutputRow& row, std::size_t at, std::string_view text) { row.fields[at] = {0, false, text}; }
+// Only what a field of its kind is read for: a text's words, a number's
+// value and presence (cli/output_row.h).
+void set_text(OutputRow& row, std::size_t at, std::string_view text) { row.fields[at].text = text; }
 
 template <typename Number>
 void set_number(OutputRow& row, std::size_t at, std::optional<Number> number) {
-    row.fields[at] = number ? Field{static_cast<double>(*number), true, {}} : Field{};
+    Field& field = row.fields[at];
+    field.has_number = number.has_value();
+    field.number = number ? static_cast<double>(*number) : 0.0;
 }
 
 // A row's z, percentile and note; under a set of printed values its two

@@ -1,6 +1,9 @@
 #include "cli/csv_output.h"
 
+#include <charconv>
 #include <cstring>
+
+#include "cli/fixed_text.h"
 
 #include "core/csv_text.h"
 #include "core/grading.h"
@@ -16,39 +19,18 @@ char* put_text(char* at, std::string_view text, bool raw) {
 }  // namespace
 
 CsvOutput::GradeFields::GradeFields(bool raw) : raw_(raw) {
-    for (std::size_t i = 0; i < grades::kLadder.size(); ++i)
+    for (std::size_t i = 0; i < grades::kLadder.size(); ++i) {
+        ladder_[i] = grades::kLadder[i].word.data();
         size_[i] = static_cast<std::size_t>(put_text(text_[i].data(), grades::kLadder[i].word, raw) - text_[i].data());
+    }
 }
 
-char* CsvOutput::GradeFields::put(char* at, std::string_view word) const {
-    if (word.empty()) return at;
-    // A grade is a copy of one of the seven, word and all: its text is
-    // found by address, without comparing words, and without a branch
-    // (which of the seven comes next is anyone's guess).
-    std::size_t index = 0;
-    bool found = false;
-    for (std::size_t i = 0; i < grades::kLadder.size(); ++i) {
-        const bool same = word.data() == grades::kLadder[i].word.data();
-        index |= same ? i : 0;
-        found |= same;
-    }
-    if (!found) return put_text(at, word, raw_);
-    // All the room is copied, a fixed size: the line's room has slack for it.
-    std::memcpy(at, text_[index].data(), kRoom);
-    return at + size_[index];
-}
+char* CsvOutput::GradeFields::put_other(char* at, std::string_view word) const { return put_text(at, word, raw_); }
 
 CsvOutput::CsvOutput(const std::vector<OutputColumn>& columns, bool raw_text)
     : columns_(columns), raw_(raw_text), grades_(raw_text) {
-    steps_.reserve(columns.size());
-    for (const OutputColumn& column : columns)
-        steps_.push_back(column.kind == FieldKind::text    ? Step::text
-                         : column.kind == FieldKind::grade ? Step::grade
-                                                           : Step::number);
-    for (std::size_t row = 0; row < place::kRowCount; ++row) {
-        steps_[place::grid(row, 0)] = Step::bands;
-        for (std::size_t band = 1; band < place::kBands; ++band) steps_[place::grid(row, band)] = Step::in_bands;
-    }
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].kind == FieldKind::text) text_columns_.push_back(i);
 }
 
 void CsvOutput::header(std::string& out) const {
@@ -60,38 +42,69 @@ void CsvOutput::header(std::string& out) const {
 }
 
 void CsvOutput::row(const OutputRow& row, std::string& out) {
-    const std::vector<Field>& fields = row.fields;
+    const std::vector<Field>& f = row.fields;
     // Written through a pointer into room made once: a line is some eighty
     // short fields, and appending each to a string checks its room each
     // time. Room for the longest line the row can give: every text at most
     // doubled and quoted, every number at its longest.
-    std::size_t room = 64 + fields.size() * (kNumberTextRoom + 8);
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        if (steps_[i] == Step::text) room += 2 * fields[i].text.size();
+    std::size_t room = 64 + f.size() * (kNumberTextRoom + 8);
+    for (const std::size_t i : text_columns_) room += 2 * f[i].text.size();
     char on_stack[8192];
     char* const begin = room <= sizeof on_stack ? on_stack : (on_heap_.resize(room), on_heap_.data());
+    // The fields in the columns' order, each as its column says; written
+    // out rather than looked up column by column, which costs a line as
+    // much as its numbers.
     char* at = begin;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const Field& field = fields[i];
-        const Step step = steps_[i];
-        if (step == Step::in_bands) continue;
-        if (step == Step::bands) {  // the five with their separators
-            BandFields::Bands bands;
-            for (std::size_t band = 0; band < place::kBands; ++band)
-                if (fields[i + band].has_number) bands[band] = static_cast<Single>(fields[i + band].number);
-            at = bands_.put(at, bands);
-            continue;
-        }
+    const auto text = [&](std::size_t i) {
+        *at++ = ',';
+        at = put_text(at, f[i].text, raw_);
+    };
+    // The tool's own words (a sex, a date, a status, a set's key): never a
+    // separator, a quote or a formula's first character.
+    const auto word = [&](std::size_t i) {
+        *at++ = ',';
+        std::memcpy(at, f[i].text.data(), f[i].text.size());
+        at += f[i].text.size();
+    };
+    const auto whole = [&](std::size_t i) {
         if (i > 0) *at++ = ',';
-        switch (step) {
-            case Step::text: at = put_text(at, field.text, raw_); break;
-            // "-1s.d." would be a formula to a spreadsheet: a grade is text.
-            case Step::grade: at = grades_.put(at, field.text); break;
-            case Step::number: at = put_number(at, columns_[i].form, field, percentiles_); break;
-            case Step::bands:
-            case Step::in_bands: break;
-        }
+        if (f[i].has_number) at = std::to_chars(at, at + 24, static_cast<long long>(f[i].number)).ptr;
+    };
+    const auto standing = [&](std::size_t r) {
+        const Field& z = f[place::standing(r, place::kZ)];
+        *at++ = ',';
+        if (z.has_number) at = put_fixed<2>(at, z.number);
+        const Field& percentile = f[place::standing(r, place::kPercentile)];
+        *at++ = ',';
+        if (percentile.has_number) at = percentiles_.put(at, percentile.number);
+        text(place::standing(r, place::kNote));
+    };
+    whole(place::line);
+    text(place::name);
+    for (const std::size_t i : {place::sex, place::birth_date, place::measurement_date}) word(i);
+    whole(place::age_years);
+    whole(place::age_months);
+    for (std::size_t r = 0; r < place::kRowCount; ++r) {
+        BandFields::Bands bands;
+        for (std::size_t band = 0; band < place::kBands; ++band)
+            if (const Field& b = f[place::grid(r, band)]; b.has_number) bands[band] = static_cast<Single>(b.number);
+        at = bands_.put(at, bands);
+        const Field& value = f[place::grid(r, place::kValue)];
+        *at++ = ',';
+        if (value.has_number) at = put_number_text(at, static_cast<Single>(value.number), false);
+        // "-1s.d." would be a formula to a spreadsheet: a grade is text.
+        *at++ = ',';
+        at = grades_.put(at, f[place::grid(r, place::kGrade)].text);
     }
+    word(place::status);
+    text(place::message);
+    word(place::reference);
+    word(place::z_kind);
+    for (std::size_t r = 0; r < place::kRowCount; ++r) standing(r);
+    *at++ = ',';
+    if (f[place::bmi].has_number) at = put_fixed<1>(at, f[place::bmi].number);
+    standing(place::kRowCount);
+    for (std::size_t i = place::kPlainColumns; i < f.size(); ++i) text(i);
     *at++ = '\n';
     out.append(begin, at);
 }

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -24,27 +26,41 @@ public:
     void row(const OutputRow& row, std::string& out);
 
 private:
-    // What each column's field is written as; a grid row's five bands are
-    // written together (cli/band_fields.h), the first of them standing for all.
-    enum class Step : std::uint8_t { text, grade, number, bands, in_bands };
-
     // A grade's field, made once: a grade is one of seven words and a line
     // has six of them, each quoted and guarded as a formula would be.
     class GradeFields {
     public:
         explicit GradeFields(bool raw);
-        char* put(char* at, std::string_view word) const;
+        char* put(char* at, std::string_view word) const {
+            if (word.empty()) return at;
+            // A grade is a copy of one of the seven, word and all: its text
+            // is found by address, without comparing words, and without a
+            // branch (which of the seven comes next is anyone's guess).
+            std::size_t index = 0;
+            bool found = false;
+            for (std::size_t i = 0; i < text_.size(); ++i) {
+                const bool same = word.data() == ladder_[i];
+                index |= same ? i : 0;
+                found |= same;
+            }
+            if (!found) return put_other(at, word);
+            // All the room is copied, a fixed size: the line's room has slack for it.
+            std::memcpy(at, text_[index].data(), kRoom);
+            return at + size_[index];
+        }
 
     private:
         // The longest word, "超+2s.d.", is 10 bytes: doubled and quoted, 23.
         static constexpr std::size_t kRoom = 32;
+        char* put_other(char* at, std::string_view word) const;
         bool raw_;
+        std::array<const char*, 7> ladder_{};  // the words' addresses
         std::array<std::array<char, kRoom>, 7> text_{};
         std::array<std::size_t, 7> size_{};
     };
 
     std::vector<OutputColumn> columns_;
-    std::vector<Step> steps_;
+    std::vector<std::size_t> text_columns_;  // for the line's room
     bool raw_;
     GradeFields grades_;
     BandFields bands_;

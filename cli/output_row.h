@@ -49,8 +49,9 @@ struct OutputColumn {
 std::vector<OutputColumn> output_columns(ReferenceSet set);
 
 // One field. A number column's field holds a number or is blank; a text's
-// or a grade's holds its words, empty where it is blank. Texts are viewed,
-// valid while the row is.
+// or a grade's holds its words, empty where it is blank. A writer reads a
+// field only as its column's kind says (the rest may hold anything). Texts
+// are viewed, valid while the row is.
 struct Field {
     double number = 0;
     bool has_number = false;
