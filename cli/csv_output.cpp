@@ -4,28 +4,15 @@
 #include <cstring>
 
 #include "cli/fixed_text.h"
-
 #include "core/csv_text.h"
-#include "core/grading.h"
 #include "core/number_text.h"
 
 namespace tovrenal::cli {
 namespace {
 
-char* put_text(char* at, std::string_view text, bool raw) {
-    return raw ? put_csv_field(at, text) : put_csv_text(at, text);
-}
+char* put_text(char* at, std::string_view text, bool raw) { return raw ? put_csv_field(at, text) : put_csv_text(at, text); }
 
 }  // namespace
-
-CsvOutput::GradeFields::GradeFields(bool raw) : raw_(raw) {
-    for (std::size_t i = 0; i < grades::kLadder.size(); ++i) {
-        ladder_[i] = grades::kLadder[i].word.data();
-        size_[i] = static_cast<std::size_t>(put_text(text_[i].data(), grades::kLadder[i].word, raw) - text_[i].data());
-    }
-}
-
-char* CsvOutput::GradeFields::put_other(char* at, std::string_view word) const { return put_text(at, word, raw_); }
 
 CsvOutput::CsvOutput(const std::vector<OutputColumn>& columns, bool raw_text)
     : columns_(columns), raw_(raw_text), grades_(raw_text) {

@@ -1,5 +1,7 @@
 #include "cli/json_output.h"
 
+#include <cstring>
+
 #include "core/json_text.h"
 #include "core/number_text.h"
 
@@ -35,10 +37,23 @@ void json_text(std::string& out, std::string_view text) {
     }
 }
 
+// ,"key": in one append (three cost a line a fifth more).
 void member(std::string& out, std::string_view key) {
-    out += ",\"";
-    out += key;
-    out += "\":";
+    char text[64];
+    text[0] = ',';
+    text[1] = '"';
+    std::memcpy(text + 2, key.data(), key.size());
+    text[key.size() + 2] = '"';
+    text[key.size() + 3] = ':';
+    out.append(text, key.size() + 4);
+}
+
+// One of the tool's own words (a sex, a date, a status, a set's key): no
+// quote, backslash or control character to escape.
+void word(std::string& out, std::string_view text) {
+    out += '"';
+    out += text;
+    out += '"';
 }
 
 }  // namespace
@@ -54,7 +69,10 @@ void JsonOutput::row(const OutputRow& row, std::string& out) const {
         char text[kNumberTextRoom];
         const std::string_view written(text,
                                        static_cast<std::size_t>(put_number(text, forms_[at], f[at], percentiles_) - text));
-        out += json_number(written) ? written : std::string_view("null");
+        // Only a figure can show what is no number ("∞"); the other forms
+        // write digits or nothing.
+        const bool is_number = forms_[at] == NumberForm::figure ? json_number(written) : !written.empty();
+        out += is_number ? written : std::string_view("null");
     };
     out += "{\"line\":";
     number(place::line);
@@ -67,11 +85,11 @@ void JsonOutput::row(const OutputRow& row, std::string& out) const {
         return;
     }
     member(out, "sex");
-    append_json_string(out, f[place::sex].text);
+    word(out, f[place::sex].text);
     member(out, "birth_date");
-    append_json_string(out, f[place::birth_date].text);
+    word(out, f[place::birth_date].text);
     member(out, "measurement_date");
-    append_json_string(out, f[place::measurement_date].text);
+    word(out, f[place::measurement_date].text);
     member(out, "age");
     if (f[place::age_years].has_number) {
         out += "{\"years\":";
@@ -121,11 +139,11 @@ void JsonOutput::row(const OutputRow& row, std::string& out) const {
         json_text(out, f[place::nutrition].text);
     }
     member(out, "reference");
-    append_json_string(out, f[place::reference].text);
+    word(out, f[place::reference].text);
     member(out, "z_estimate");
     out += f[place::z_kind].text == "estimate" ? "true" : "false";
     member(out, "status");
-    append_json_string(out, f[place::status].text);
+    word(out, f[place::status].text);
     if (!f[place::message].text.empty()) {
         member(out, "message");
         append_json_string(out, f[place::message].text);
