@@ -1,8 +1,9 @@
 #pragma once
 // Many children at once: each input record is checked, assessed by the same
-// run as the results window, and written as one output line, in CSV or as a
-// JSON object per line. A bad record is reported and marked; the run goes
-// on with the next one.
+// run as the results window, and made into one typed row (cli/output_row.h),
+// written as a CSV line or a JSON object per line, or handed to a sink such
+// as the workbook's. A bad record is reported and marked; the run goes on
+// with the next one.
 
 #include <string>
 #include <string_view>
