@@ -1,14 +1,16 @@
 #pragma once
 // Many children at once: each input record is checked, assessed by the same
-// run as the results window, and written as one output line, in CSV or as a
-// JSON object per line. A bad record is reported and marked; the run goes
-// on with the next one.
+// run as the results window, and made into one typed row (cli/output_row.h),
+// written as a CSV line or a JSON object per line, or handed to a sink such
+// as the workbook's. A bad record is reported and marked; the run goes on
+// with the next one.
 
 #include <string>
 #include <string_view>
 
 #include "assessment/assessment.h"
 #include "assessment/standing.h"
+#include "cli/output_row.h"
 #include "roster/child_fields.h"
 #include "roster/csv_reader.h"
 #include "roster/roster_columns.h"
@@ -33,9 +35,6 @@ struct BatchOptions {
     // How a set of printed values grades the grade columns (both levels are
     // written beside them in any case).
     GradingMethod method = GradingMethod::sd;
-    // Texts written with no guard, though read as `raw_text` says: the lines
-    // become a workbook's cells, which are never formulas.
-    bool unguarded_output = false;
 };
 
 // A message fit for one line of standard error: line breaks, tabs and other
@@ -56,6 +55,12 @@ struct BatchCounts {
 BatchCounts assess_all(roster::RecordSource& reader, const BatchOptions& options, const CivilDate& today,
                        const std::function<void(std::string_view)>& write,
                        const std::function<void(std::string_view)>& report);
+
+// The same run handing each child's row (cli/output_row.h) to `sink`, in
+// any format's place: the columns once the header is read, then a row a
+// record, a bad one's too. `options.format` is not used.
+BatchCounts assess_rows(roster::RecordSource& reader, const BatchOptions& options, const CivilDate& today,
+                        RowSink& sink, const std::function<void(std::string_view)>& report);
 
 // The CSV header line of the output under `set`: a set of printed values
 // (WS/T 423—2022) appends, for each grid row and BMI, the growth level by

@@ -156,24 +156,26 @@ int main(int argc, char** argv) {
         sheet = std::make_unique<cli::XlsxOutput>(*book);
     }
     bool write_failed = false;
-    // A workbook's texts are never formulas: no guard needed there. A name
-    // is read by the same rule whatever the output.
+    // A name is read by the same rule whatever the output.
     const cli::BatchOptions options{format_name == "json" ? cli::Format::json : cli::Format::csv,
                                     *reference_set_named(reference_name), raw_text,
-                                    method_name == "percentiles" ? GradingMethod::percentiles : GradingMethod::sd, xlsx_out};
-    const auto counts = cli::assess_all(
-        *reader, options, local_today(),
-        [&](std::string_view text) {
-            if (sheet) {
-                if (!write_failed && !sheet->take(text)) {
-                    write_failed = true;
-                    book_error = book->error();
-                }
-            } else if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
-                write_failed = true;
-            }
-        },
-        [](std::string_view message) { std::cerr << "tovrenal-assess: " << message << '\n'; });
+                                    method_name == "percentiles" ? GradingMethod::percentiles : GradingMethod::sd};
+    const auto report = [](std::string_view message) { std::cerr << "tovrenal-assess: " << message << '\n'; };
+    cli::BatchCounts counts;
+    if (sheet) {
+        counts = cli::assess_rows(*reader, options, local_today(), *sheet, report);
+        if (sheet->failed()) {
+            write_failed = true;
+            book_error = book->error();
+        }
+    } else {
+        counts = cli::assess_all(
+            *reader, options, local_today(),
+            [&](std::string_view text) {
+                if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) write_failed = true;
+            },
+            report);
+    }
     if (book && counts.header_error.empty() && !write_failed) {
         write_failed = !book->finish([](std::string_view piece) {
             return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();

@@ -2,59 +2,46 @@
 
 #include <charconv>
 
+#include "core/number_text.h"
 #include "roster/grade_tints.h"
 
 namespace tovrenal::cli {
-namespace {
 
-bool ends_with(std::string_view s, std::string_view end) { return s.size() >= end.size() && s.substr(s.size() - end.size()) == end; }
-
-bool is_text_column(std::string_view name) {
-    for (const std::string_view text : {"name", "sex", "birth_date", "measurement_date", "status", "message", "reference", "z_kind"})
-        if (name == text) return true;
-    return ends_with(name, "_grade") || ends_with(name, "_note");
+void XlsxOutput::begin(const std::vector<OutputColumn>& columns) {
+    columns_ = columns;
+    std::vector<double> widths(columns.size(), 9.0);
+    if (widths.size() > 1) widths[1] = 12.0;  // the name
+    cells_.assign(columns.size(), {});
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        cells_[i].text = columns[i].name;
+        cells_[i].bold = true;
+    }
+    failed_ = !book_.add_sheet("tovrenal", widths, 1) || !book_.add_row(cells_);
 }
 
-}  // namespace
-
-bool XlsxOutput::take(std::string_view csv_lines) {
-    roster::CsvReader reader(roster::bytes_of(csv_lines));
-    roster::CsvRecord record;
-    std::vector<roster::WorkbookCell> cells;
-    while (reader.next(record)) {
-        cells.assign(record.fields.size(), {});
-        if (!started_) {
-            started_ = true;
-            for (const std::string& name : record.fields) {
-                text_column_.push_back(is_text_column(name));
-                grade_column_.push_back(ends_with(name, "_grade"));
-            }
-            std::vector<double> widths(record.fields.size(), 9.0);
-            if (widths.size() > 1) widths[1] = 12.0;
-            if (!book_.add_sheet("tovrenal", widths, 1)) return false;
-            for (std::size_t i = 0; i < cells.size(); ++i) {
-                cells[i].text = record.fields[i];
-                cells[i].bold = true;
-            }
-            if (!book_.add_row(cells)) return false;
+void XlsxOutput::take(const OutputRow& row) {
+    if (failed_) return;
+    cells_.assign(columns_.size(), {});
+    for (std::size_t i = 0; i < columns_.size() && i < row.fields.size(); ++i) {
+        const Field& field = row.fields[i];
+        roster::WorkbookCell& cell = cells_[i];
+        if (columns_[i].kind != FieldKind::number) {
+            cell.text = field.text;
+            if (columns_[i].kind == FieldKind::grade) cell.fill = roster::grade_tint(field.text);
             continue;
         }
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            const std::string& field = record.fields[i];
-            roster::WorkbookCell& cell = cells[i];
-            double number = 0;
-            const bool text = i >= text_column_.size() || text_column_[i];
-            if (!text && !field.empty() &&
-                std::from_chars(field.data(), field.data() + field.size(), number).ptr == field.data() + field.size()) {
-                cell.number = number;
-            } else {
-                cell.text = field;
-            }
-            if (i < grade_column_.size() && grade_column_[i]) cell.fill = roster::grade_tint(field);
+        // The number the CSV line shows, read back as a spreadsheet reads
+        // it; what is no number there ("∞") is a text here too.
+        char text[kNumberTextRoom];
+        char* const end = put_number(text, columns_[i].form, field, percentiles_);
+        double number = 0;
+        if (end != text && std::from_chars(text, end, number).ptr == end) {
+            cell.number = number;
+        } else {
+            cell.text.assign(text, static_cast<std::size_t>(end - text));
         }
-        if (!book_.add_row(cells)) return false;
     }
-    return true;
+    failed_ = !book_.add_row(cells_);
 }
 
 }  // namespace tovrenal::cli

@@ -1,29 +1,31 @@
 #pragma once
-// The tool's output as a workbook: the CSV lines the batch writes (texts as
-// read, no formula guard: a workbook's texts are never formulas) turned
-// into rows of one sheet, numbers as numbers, dates and words as texts, and
-// grade cells tinted by grade.
+// The tool's rows as a workbook: one sheet, the columns' names in bold over
+// a row a child, numbers as numbers, texts as texts (never formulas), grade
+// cells tinted by grade.
 
-#include <string_view>
 #include <vector>
 
-#include "roster/csv_reader.h"
+#include "cli/output_row.h"
+#include "cli/percentile_text.h"
 #include "roster/xlsx_writer.h"
 
 namespace tovrenal::cli {
 
-class XlsxOutput {
+class XlsxOutput : public RowSink {
 public:
     explicit XlsxOutput(roster::WorkbookWriter& book) : book_(book) {}
-    // Whole CSV lines, the header first. False when the workbook cannot take
-    // them (`book.error()` says why).
-    bool take(std::string_view csv_lines);
+    void begin(const std::vector<OutputColumn>& columns) override;
+    void take(const OutputRow& row) override;
+    // Whether the workbook failed to take a row (`book.error()` says why);
+    // rows after that are dropped.
+    [[nodiscard]] bool failed() const { return failed_; }
 
 private:
     roster::WorkbookWriter& book_;
-    std::vector<bool> text_column_;  // by the header's names
-    std::vector<bool> grade_column_;
-    bool started_ = false;
+    std::vector<OutputColumn> columns_;
+    std::vector<roster::WorkbookCell> cells_;  // reused from row to row
+    PercentileText percentiles_;
+    bool failed_ = false;
 };
 
 }  // namespace tovrenal::cli

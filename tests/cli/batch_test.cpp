@@ -647,3 +647,41 @@ TEST(Standing, PrintedSetAppendsLevelsSpansAndStatuses) {
 
 }  // namespace
 }  // namespace tovrenal::cli
+
+namespace tovrenal::cli {
+namespace {
+
+// The age in whole years and months, in CSV and in JSON alike: a baby
+// under one is zero years and some months, not an age left out.
+struct AgeCase {
+    const char* what;
+    const char* birth;
+    const char* csv;   // the age_years and age_months fields
+    const char* json;  // the "age" member
+};
+void PrintTo(const AgeCase& c, std::ostream* os) { *os << c.what; }
+
+class Ages : public testing::TestWithParam<AgeCase> {};
+
+TEST_P(Ages, AreWrittenInEveryFormat) {
+    const AgeCase& c = GetParam();
+    const std::string input = std::string("name,sex,birth_date,measurement_date,weight_kg,height_cm\n") + "a,女," +
+                              c.birth + ",2024-03-10,9.5,72\n";
+    const auto csv_lines = lines_of(run_tool(input).out);
+    ASSERT_EQ(csv_lines.size(), 2U);
+    EXPECT_NE(csv_lines[1].find(std::string(",2024-03-10,") + c.csv + ","), std::string::npos) << csv_lines[1];
+    const auto json_lines = lines_of(run_tool(input, {.format = Format::json}).out);
+    ASSERT_EQ(json_lines.size(), 1U);
+    EXPECT_NE(json_lines[0].find(std::string(",\"age\":") + c.json + ","), std::string::npos) << json_lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, Ages,
+    testing::Values(AgeCase{"born_that_day", "2024-03-10", "0,0", R"({"years":0,"months":0})"},
+                    AgeCase{"eleven_months", "2023-04-01", "0,11", R"({"years":0,"months":11})"},
+                    AgeCase{"one_year", "2023-03-10", "1,0", R"({"years":1,"months":0})"},
+                    AgeCase{"past_seven", "2016-12-10", "7,3", R"({"years":7,"months":3})"}),
+    [](const testing::TestParamInfo<AgeCase>& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace tovrenal::cli

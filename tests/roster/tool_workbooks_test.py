@@ -131,6 +131,48 @@ fills = {sheet.cell(row=r, column=grade).value: sheet.cell(row=r, column=grade).
 check(all(v is None or f.endswith(("F4C7C3", "FCE8B2", "D9EAD3", "DCE8F7")) for v, f in fills.items() if v),
       f"xlsx: grades tinted, got {fills}")
 
+# Under every set, with figures that are no numbers (a measure past any
+# figure shows "∞"), an over-age child and the appended columns of a set of
+# printed values (levels, spans such as "≥P97", statuses): each cell is the
+# CSV field, a number exactly where the CSV's field reads as one in a
+# column of figures, a text everywhere else, a blank where it is empty.
+odd = (
+    "name,sex,birth_date,measurement_date,weight_kg,height_cm,sitting_height_cm,head_cm,chest_cm\n"
+    "小明,男,2023-03-10,2024-03-10,10.2,76.0,47.0,46.0,46.0\n"
+    "巨大,男,2021-03-05,2024-09-01," + "1" + "0" * 45 + ",100,,,\n"
+    "高个,女,2021-03-05,2024-09-01,30,140,80,55,70\n"
+    "大明,男,2016-01-01,2024-03-10,22,120,60,50,55\n"
+    "坏,女,2020-11-30,2024-09-01,x,101,,,\n"
+).encode()
+text_columns = ("name", "sex", "birth_date", "measurement_date", "status", "message", "reference", "z_kind",
+                "nutrition")
+for reference in ("1995", "who", "wst423"):
+    out = os.path.join(WORK, f"odd-{reference}.xlsx")
+    with open(out, "wb") as f:
+        subprocess.run([TOOL, "-f", "xlsx", "-r", reference], input=odd, stdout=f, stderr=subprocess.PIPE)
+    as_csv = list(csv.reader(io.StringIO(run(["--raw-text", "-r", reference], odd).stdout.decode())))
+    sheet = openpyxl.load_workbook(out).worksheets[0]
+    rows = [list(r) for r in sheet.iter_rows(values_only=True)]
+    check([len(r) for r in rows] == [len(r) for r in as_csv], f"xlsx {reference}: the CSV's rows and columns")
+    header = as_csv[0]
+    for r, (got, want) in enumerate(zip(rows[1:], as_csv[1:]), start=2):
+        for c, (g, w) in enumerate(zip(got, want)):
+            name = header[c]
+            figures = not (name in text_columns or name.endswith(("_grade", "_note", "_level_sd",
+                                                                   "_level_percentiles", "_span", "_status")))
+            number = figures and re.fullmatch(r"-?[0-9]+(\.[0-9]+)?(E[-+][0-9]+)?", w) is not None
+            if w == "":
+                ok = g is None
+            elif number:
+                ok = isinstance(g, (int, float)) and not isinstance(g, bool) and abs(g - float(w)) <= 1e-12 * max(1, abs(g))
+            else:
+                ok = g == w
+            check(ok, f"xlsx {reference}: {name} of row {r} is {w!r} as in the CSV, got {g!r}")
+    check(any("∞" in r for r in as_csv[1:]), f"xlsx {reference}: the roster shows a figure past any number")
+    if reference == "wst423":
+        check(any(w.startswith(("≥P", "<P")) for r in as_csv[1:] for w in r),
+              f"xlsx {reference}: the roster reaches an open span of percentiles")
+
 # A workbook is not written to a terminal.
 leader, follower = pty.openpty()
 result = subprocess.run([TOOL, "-f", "xlsx"], input=tricky, stdout=follower, stderr=subprocess.PIPE)
