@@ -346,6 +346,8 @@ void ResultsWindow::merge_records_file() {
                     .arg(report.conflicts_kept + report.conflicts_replaced)
                     .arg(report.conflicts_kept)
                     .arg(report.conflicts_replaced);
+    if (const std::string differed = records::details_differed_line(report); !differed.empty())
+        done += QStringLiteral("\n") + text(differed);
     if (!refused.isEmpty()) done += QStringLiteral("\n") + refused;
     done += QStringLiteral("\n合并前的档案已备份为 %1").arg(text(report.backup));
     boxes.plain(this, title, done);
