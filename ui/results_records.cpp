@@ -251,7 +251,7 @@ void ResultsWindow::export_all_records() {
     std::vector<records::ChildVisits> all;
     if (records::RecordsStore* store = session_.records_for_reading(status))
         for (const records::ChildSummary& c : store->children(status))
-            all.push_back({c.key, store->visits(c.id, status)});
+            all.push_back({c.key, store->visits(c.id, status), c.details});
     if (!status) {
         session_.platform().boxes.stop(this, QStringLiteral("导出"), text(status.message));
         return;
