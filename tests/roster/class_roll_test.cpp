@@ -11,6 +11,7 @@
 
 #include "case_name.h"
 #include "core/iso_date.h"
+#include "roster/class_export.h"
 #include "roster/class_summary.h"
 #include "tests/who_reference.h"
 
@@ -185,6 +186,33 @@ TEST(ClassRoll, ABabyBornEarlyIsGradedAtItsCorrectedAge) {
         }
         EXPECT_FALSE(needs_attention(early));
     }
+}
+
+// A class file closes its rows with the details only when the roster had
+// them; without, it is the file it always was.
+TEST(ClassExport, AddsTheDetailsColumnsOnlyWhenTheRosterHadThem) {
+    const std::string plain = std::string(kHeader) + "甲,男,2022-01-10,2024-01-09,11.5,84.5,,47.5,\n";
+    const std::string without = class_csv(read_class(plain, kDay, who_set()));
+    EXPECT_EQ(without.find("出生孕周"), std::string::npos);
+    const std::string with = class_csv(read_class("姓名,性别,出生日期,测量日期,体重,身高,头围,胎龄,父亲身高,母亲身高\n"
+                                                  "甲,男,2022-01-10,2024-01-09,11.5,84.5,47.5,31周6天,175,\n"
+                                                  "乙,男,2022-01-10,2024-01-10,11.5,84.5,47.5,,,162.5\n"
+                                                  "丙,男,2024-08-01,2024-09-01,2.1,44,31,30,,\n",
+                                                  kDay, who_set()));
+    const auto lines = [](const std::string& csv) {
+        std::vector<std::string> out;
+        for (std::size_t from = 3, at; (at = csv.find("\r\n", from)) != std::string::npos; from = at + 2)
+            out.push_back(csv.substr(from, at - from));
+        return out;
+    };
+    const auto before = lines(without), after = lines(with);
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(after[0], before[0] + ",出生孕周,父亲身高(cm),母亲身高(cm),评价年龄");
+    const struct {
+        std::size_t line;
+        const char* ends;
+    } rows[] = {{1, ",31+6,175,,矫正 1岁10月"}, {2, ",,,162.5,实际"}, {3, ",30+0,,,未到足月"}};
+    for (const auto& r : rows) EXPECT_TRUE(after[r.line].ends_with(r.ends)) << after[r.line];
 }
 
 struct Mend {
