@@ -10,6 +10,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -105,6 +106,21 @@ protected:
         for (const RefusedRows& r : report.refused)
             if (r.reason == reason) return r.rows;
         return 0;
+    }
+
+    struct Refusal {
+        const char* reason;
+        std::int64_t rows;
+    };
+    // Every reason counted as `expected` says, and no other.
+    static void expect_refusals(const MergeReport& report, std::initializer_list<Refusal> expected) {
+        std::int64_t total = 0;
+        for (const Refusal& e : expected) {
+            EXPECT_EQ(refused(report, e.reason), e.rows) << e.reason;
+            total += e.rows;
+        }
+        for (const RefusedRows& r : report.refused) total -= r.rows;
+        EXPECT_EQ(total, 0) << "a reason not in the table";
     }
 
     const ChildKey ming_{"小明", kBoy, 2023, 3, 10};
@@ -226,10 +242,7 @@ TEST_F(MergeUntrusted, OnlyValidRowsAreKeptAndTheRestCountedByReason) {
     EXPECT_EQ(report.children_added, 1);
     EXPECT_EQ(report.visits_added, 3);
     EXPECT_EQ(report.visits_same, 1);
-    const struct {
-        const char* reason;
-        std::int64_t rows;
-    } expected[] = {
+    expect_refusals(report, {
         {"儿童的姓名是空的", 2},
         {"儿童的姓名不是文字", 1},
         {"儿童的姓名超过 64 个字", 1},
@@ -247,14 +260,7 @@ TEST_F(MergeUntrusted, OnlyValidRowsAreKeptAndTheRestCountedByReason) {
         {"同一儿童同一天的测量重复（只取第一次）", 1},
         {"测量所属的儿童不在文件中", 2},
         {"测量所属儿童的资料有误", 1},
-    };
-    std::int64_t total = 0;
-    for (const auto& e : expected) {
-        EXPECT_EQ(refused(report, e.reason), e.rows) << e.reason;
-        total += e.rows;
-    }
-    for (const RefusedRows& r : report.refused) total -= r.rows;
-    EXPECT_EQ(total, 0) << "a reason not in the table";
+    });
     EXPECT_EQ(dump(), (std::set<std::string>{
                           "小明|男|2023-03-10",
                           "小明|男|2023-03-10|2024-03-10|10.200000",
@@ -433,22 +439,12 @@ TEST_F(MergeUntrusted, AChildsDetailsFillWhatIsEmptyHereAndABadValueIsLeftOut) {
     EXPECT_EQ(report.details_filled, 2);    // 小红 new, 小丽's gestation and mother
     EXPECT_EQ(report.details_differed, 1);  // 小明's mother
     EXPECT_EQ(details_differed_line(report), "1 名儿童的资料（出生孕周、父母身高）与文件中的不同，保留了本机的资料。");
-    const struct {
-        const char* reason;
-        std::int64_t rows;
-    } expected[] = {
+    expect_refusals(report, {
         {"儿童的出生孕周应在 22+0 到 44+6 周之间（这一项没有取用）", 1},
         {"儿童的出生孕周不是整天数（这一项没有取用）", 1},
         {"儿童的父亲身高应在 120 到 230 厘米之间（这一项没有取用）", 2},
         {"儿童的父亲身高不是数字（这一项没有取用）", 1},
-    };
-    std::int64_t total = 0;
-    for (const auto& e : expected) {
-        EXPECT_EQ(refused(report, e.reason), e.rows) << e.reason;
-        total += e.rows;
-    }
-    for (const RefusedRows& r : report.refused) total -= r.rows;
-    EXPECT_EQ(total, 0) << "a reason not in the table";
+    });
 
     // A file of an older version has no details: none taken, none differ.
     const std::string old = crafted("old.sqlite", std::string(kLooseTables) + R"(
