@@ -1,8 +1,9 @@
 // Merging a records file from elsewhere, over arbitrary and mutated files:
 // no crash, no sanitizer report, no hang past the read's time bound; what
 // a merge keeps is only ever sound (a sex of 男 or 女, a birth date of whole
-// numbers, measures finite and in range), and a merge that fails keeps
-// nothing.
+// numbers, measures finite and in range, details plausible), and a merge
+// that fails keeps nothing.
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -39,6 +40,26 @@ bool sound(const records::ChildKey& c) {
            whole(c.birth_day);
 }
 
+// The details as written, not as read back (a read passes an implausible
+// value over as unknown): each NULL or plausible.
+bool sound_details(sqlite3* db) {
+    sqlite3_stmt* list = nullptr;
+    sqlite3_prepare_v2(db, "SELECT gestation_days, father_cm, mother_cm FROM children", -1, &list, nullptr);
+    bool sound = list != nullptr;
+    while (sound && sqlite3_step(list) == SQLITE_ROW) {
+        if (sqlite3_column_type(list, 0) != SQLITE_NULL) {
+            const sqlite3_int64 days = sqlite3_column_int64(list, 0);
+            sound = sqlite3_column_type(list, 0) == SQLITE_INTEGER && days >= 0 && days < 700 &&
+                    plausible_gestation({static_cast<int>(days / 7), static_cast<int>(days % 7)});
+        }
+        for (int i = 1; i < 3 && sound; ++i)
+            sound = sqlite3_column_type(list, i) == SQLITE_NULL ||
+                    (sqlite3_column_type(list, i) == SQLITE_FLOAT && plausible_parent_height(sqlite3_column_double(list, i)));
+    }
+    sqlite3_finalize(list);
+    return sound;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -62,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         *store, source.string(), [](const records::MergeConflict&) { return records::Choice::take_theirs; },
         {13, 12, 2026}, report, status, {}, limits);
     if (!merged && status.message.empty()) __builtin_trap();
+    if (!sound_details(store->database())) __builtin_trap();
     const auto children = store->children(status);
     if (!merged && !children.empty()) __builtin_trap();
     for (const records::ChildSummary& c : children) {

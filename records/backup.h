@@ -45,6 +45,8 @@ struct MergeReport {
     int visits_same = 0;         // on a date both have, with the same measures
     int conflicts_kept = 0;      // this computer's visit kept
     int conflicts_replaced = 0;  // the file's visit taken
+    int details_filled = 0;      // children whose empty details took the file's
+    int details_differed = 0;    // children whose details here differ from the file's: kept as here
     std::string backup;          // the copy of the current records taken first; empty when none was needed
     std::vector<RefusedRows> refused;  // rows of the file left out, and why
 };
@@ -62,13 +64,20 @@ enum class Choice {
     take_theirs_for_all,
 };
 
+// The merge summary's line on details that differed, in the program's
+// words; empty when none did.
+std::string details_differed_line(const MergeReport& report);
+
 // Reads the records file at `source` as untrusted input (see
 // read_merge_source: never written, not even a log beside it; every row
 // checked, the rows that fail counted in `report.refused` and left out) and
 // merges it into `store` in one transaction: a child is known by name, sex
 // and birth date; a visit on a date the current records lack is added,
 // graded again from its measures as a run on its date; a visit on a date
-// both have with other measures is settled by `choose`. The current records
+// both have with other measures is settled by `choose`. A child's details
+// (gestation at birth, the parents' heights) fill the fields empty here; a
+// field set here is kept, and a child whose field differs is counted. The
+// current records
 // are copied to `backups/` first. A file that is not a records file, is
 // damaged, newer than this program or past `limits`, holds no usable child,
 // or a merge that fails, runs out of memory or is cancelled through

@@ -30,17 +30,31 @@ bool save_visits(RecordsStore& store, const std::vector<ChildVisit>& visits, boo
         status = store.failure(code, "保存");
         return false;
     }
-    const auto rollback = [&](int code) {
+    const auto undo = [&](const Status& why) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        status = store.failure(code, "保存");
+        status = why;
         saved = {};
         return false;
     };
+    const auto rollback = [&](int code) { return undo(store.failure(code, "保存")); };
     for (const ChildVisit& v : visits) {
         std::int64_t id = 0;
         bool added = false;
         if (const int code = store.add_child(v.child, id, added); code != SQLITE_OK) return rollback(code);
         if (added) ++saved.children_added;
+        if (!v.details.empty()) {
+            Status read;
+            const ChildDetails kept = added ? ChildDetails{} : store.details(id, read);
+            if (!read) return undo(read);
+            ChildDetails given = kept;
+            if (v.details.gestation) given.gestation = v.details.gestation;
+            if (v.details.father_cm) given.father_cm = v.details.father_cm;
+            if (v.details.mother_cm) given.mother_cm = v.details.mother_cm;
+            if (given != kept) {
+                if (Status put; !store.save_details(id, given, put)) return undo(put);
+                ++saved.details_saved;
+            }
+        }
         int code = SQLITE_OK;
         const bool exists = store.visit_on(id, v.visit.date, code).has_value();
         if (code != SQLITE_OK) return rollback(code);

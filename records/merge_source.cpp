@@ -111,6 +111,8 @@ void refuse(MergeSource& source, const std::string& reason) {
 
 // The columns read of each table; a table of ours has them all, none computed.
 constexpr std::array<const char*, 6> kChildColumns{"id", "name", "sex", "birth_year", "birth_month", "birth_day"};
+// A file of version 4 on also holds each child's details.
+constexpr std::array<const char*, 3> kDetailColumns{"gestation_days", "father_cm", "mother_cm"};
 constexpr std::array<const char*, 7> kVisitColumns{"child_id", "visit_date", "weight_kg", "height_cm",
                                                    "sitting_height_cm", "head_cm", "chest_cm"};
 
@@ -170,12 +172,17 @@ public:
             return !control_.cancelled();
         };
 
-        // Versions 1 to 3 share these columns. Read in the tables' own
-        // order: nothing is sorted, so nothing spills to a temporary file.
+        // Versions 1 to 3 share these columns; version 4 adds the details.
+        // Read in the tables' own order: nothing is sorted, so nothing
+        // spills to a temporary file.
+        const bool with_details = version >= 4 && has_columns("children", kDetailColumns);
         std::unordered_map<std::int64_t, std::int64_t> index_of;  // the file's child id: ours, or -1 when left out
         std::map<TypedKey, std::uint32_t> known;
         {
-            Statement list(db_.db, "SELECT id, name, sex, birth_year, birth_month, birth_day FROM children");
+            Statement list(db_.db, with_details ? "SELECT id, name, sex, birth_year, birth_month, birth_day, "
+                                                  "gestation_days, father_cm, mother_cm FROM children"
+                                                : "SELECT id, name, sex, birth_year, birth_month, birth_day FROM children");
+            std::vector<std::string> detail_reasons;
             while (list.step() == SQLITE_ROW) {
                 if (!progressed()) return failed(SQLITE_INTERRUPT);
                 std::string reason;
@@ -189,7 +196,17 @@ public:
                     continue;
                 }
                 const auto [at, added] = known.try_emplace(typed_key(*child), std::uint32_t(source.children.size()));
-                if (added) source.children.push_back(*child);
+                if (added) {
+                    source.children.push_back(*child);
+                    ChildDetails details;
+                    if (with_details) {
+                        const auto cell = [&](int i) { return DetailCell{list.type(i) == SQLITE_NULL, number_cell(list, i)}; };
+                        detail_reasons.clear();
+                        details = checked_details({cell(6), cell(7), cell(8)}, detail_reasons);
+                        for (const std::string& why : detail_reasons) refuse(source, why);
+                    }
+                    source.details.push_back(details);
+                }
                 if (id >= 0) index_of[id] = at->second;
             }
             if (list.code() != SQLITE_DONE) return failed(list.code());

@@ -38,7 +38,8 @@ struct MergeControl {
     }
 };
 
-// Rows of the file left out, counted by why.
+// Rows of the file left out, counted by why (a child's detail left out is
+// counted so too, the child itself kept).
 struct RefusedRows {
     std::string reason;
     std::int64_t rows = 0;
@@ -46,6 +47,10 @@ struct RefusedRows {
 
 struct MergeSource {
     std::vector<ChildKey> children;  // checked; one per name, sex and birth date
+    // Each child's details (in the order of `children`), each value checked;
+    // all empty for a file of version 3 or older. A child found twice keeps
+    // the details of its first row.
+    std::vector<ChildDetails> details;
     std::vector<SourceVisit> visits;  // checked; one per child and day
     std::vector<RefusedRows> refused;  // in the order first met
 };

@@ -1,5 +1,6 @@
 #include "records/records_store.h"
 
+#include "assessment/gestation_text.h"
 #include "assessment/printed_standing.h"
 
 #include <fcntl.h>
@@ -7,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cmath>
@@ -666,14 +668,37 @@ std::string visits_csv(const std::vector<ChildVisits>& children, ReferenceSet se
             out += std::string(",") + row + "百分位区间";
         out += ",营养状况";
     }
+    const bool with_details =
+        std::any_of(children.begin(), children.end(), [](const ChildVisits& c) { return !c.details.empty(); });
+    if (with_details) out += ",出生孕周,父亲身高(cm),母亲身高(cm),评价年龄";
     out += "\r\n";
     auto state = std::make_unique<ProgramState>();
     fill_all_tables(state->tables);
     for (const ChildVisits& c : children) {
         const std::string birth = birth_date_text(c.child);
+        std::string details;
+        if (with_details) {
+            details += ',' + (c.details.gestation ? gestation_text(*c.details.gestation) : "");
+            for (const auto& cm : {c.details.father_cm, c.details.mother_cm}) details += ',' + (cm ? number(*cm) : "");
+        }
         for (Visit v : c.visits) {
             Standing standing;
-            if (!graded_under(c.child, v, set, *state, standing, method)) standing = {};
+            AgeOnDay age;
+            const std::string years = v.age_years, months = v.age_months;
+            const bool graded = graded_under(c.child, v, set, *state, standing, method, c.details.gestation, &age);
+            if (!graded) standing = {};
+            std::string graded_at;
+            if (!graded) {
+                // A date that is no day: nothing was graded at any age.
+            } else if (age.before_term) {
+                graded_at = "未到足月";
+            } else if (age.corrected) {
+                // The run graded the corrected age; the age columns keep the age as it was.
+                graded_at = "矫正 " + trim(v.age_years) + "岁" + trim(v.age_months) + "月";
+                v.age_years = years, v.age_months = months;
+            } else {
+                graded_at = "实际";
+            }
             field(c.child.name);
             out += ',';
             field(c.child.sex);
@@ -702,6 +727,7 @@ std::string visits_csv(const std::vector<ChildVisits>& children, ReferenceSet se
                 out += ',';
                 field(nutrition_words(standing));
             }
+            if (with_details) out += details + ',' + graded_at;
             out += "\r\n";
         }
     }

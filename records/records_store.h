@@ -161,9 +161,18 @@ private:
 struct ChildVisits {
     ChildKey child;
     std::vector<Visit> visits;
+    ChildDetails details;  // all empty unless entered
 };
 // Each visit's grades, z-scores and percentiles are those of `set` (and of
-// `method` under a set of printed values).
+// `method` under a set of printed values), at the corrected age where the
+// child's gestation calls for it (none before term).
+//
+// When any child exported has details, four columns close every row:
+// 出生孕周 ("31+6"), 父亲身高(cm), 母亲身高(cm) and 评价年龄, the age that
+// graded the visit: "实际", "矫正 1岁10月" or "未到足月" (nothing graded).
+// The age columns stay the age as it was. Last, so that every column before
+// them stands where it always has; without any details the file is what it
+// always was, byte for byte.
 std::string visits_csv(const std::vector<ChildVisits>& children, ReferenceSet set = ReferenceSet::builtin_1995,
                        GradingMethod method = GradingMethod::sd);
 

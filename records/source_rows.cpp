@@ -1,6 +1,7 @@
 #include "records/source_rows.h"
 
 #include <cmath>
+#include <tuple>
 
 #include "core/iso_date.h"
 #include "core/utf8_text.h"
@@ -92,6 +93,45 @@ std::optional<SourceVisit> checked_visit(const ChildKey& child, std::uint32_t ch
         visit.measures[i] = to_single(*m);
     }
     return visit;
+}
+
+ChildDetails checked_details(const SourceDetailCells& cells, std::vector<std::string>& reasons) {
+    // Each value by the rule the details dialog applies, worded as the
+    // merge counts a row it leaves out.
+    const auto refused_because = [&](const ChildDetails& one) {
+        if (auto why = details_refused(one)) {
+            if (why->ends_with("。")) why->resize(why->size() - std::string_view("。").size());
+            reasons.push_back("儿童的" + *why + "（这一项没有取用）");
+            return true;
+        }
+        return false;
+    };
+    ChildDetails details;
+    if (!cells.gestation_days.null) {
+        // Whole days, as the records keep them; bounded before any cast.
+        const auto& days = cells.gestation_days.number;
+        if (!days || !std::isfinite(*days) || std::trunc(*days) != *days || std::fabs(*days) > 1e6) {
+            reasons.push_back("儿童的出生孕周不是整天数（这一项没有取用）");
+        } else {
+            const int d = static_cast<int>(*days);
+            ChildDetails one;
+            one.gestation = Gestation{d / 7, d % 7};
+            if (!refused_because(one)) details.gestation = one.gestation;  // a negative count: negative days, refused
+        }
+    }
+    for (const auto& [cell, field, word] :
+         {std::tuple{&cells.father_cm, &ChildDetails::father_cm, "父亲身高"},
+          std::tuple{&cells.mother_cm, &ChildDetails::mother_cm, "母亲身高"}}) {
+        if (cell->null) continue;
+        if (!cell->number || !std::isfinite(*cell->number)) {
+            reasons.push_back(std::string("儿童的") + word + "不是数字（这一项没有取用）");
+            continue;
+        }
+        ChildDetails one;
+        one.*field = *cell->number;
+        if (!refused_because(one)) details.*field = *cell->number;
+    }
+    return details;
 }
 
 Visit measured_visit(const SourceVisit& s) {

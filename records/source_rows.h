@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/age.h"
 #include "core/numeric_types.h"
@@ -36,6 +37,21 @@ struct SourceVisitCells {
     std::optional<std::string> date;
     std::array<std::optional<double>, 5> measures;  // weight, height, sitting height, head, chest
 };
+
+// A child's optional details as the file holds them (a records file of
+// version 4 on): each cell NULL (unknown), a number, or anything else.
+struct DetailCell {
+    bool null = true;
+    std::optional<double> number;  // when it holds a number
+};
+struct SourceDetailCells {
+    DetailCell gestation_days, father_cm, mother_cm;
+};
+
+// The details the cells hold. A value that is no number or not plausible is
+// left out (unknown) and the reason it was, one for each such value, added
+// to `reasons`; the other values are kept.
+ChildDetails checked_details(const SourceDetailCells& cells, std::vector<std::string>& reasons);
 
 // A visit read and checked: its child (an index into the children read),
 // its day and its five measures; small, so a large file fits in memory.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <tuple>
 
+#include "assessment/gestation_text.h"
 #include "core/csv_text.h"
 #include "core/entry_rules.h"
 #include "core/iso_date.h"
@@ -190,6 +191,43 @@ ParsedChild parse_record(const Record& record, const ColumnMap& columns, const C
 }
 
 }  // namespace
+
+ParsedDetails parse_details(const CsvRecord& record, const DetailColumnMap& columns) {
+    ParsedDetails parsed;
+    const auto field = [&](DetailColumn c) {
+        const auto& at = columns[c];
+        return at && *at < record.fields.size() ? trimmed(record.fields[*at]) : std::string_view();
+    };
+    const auto refuse = [&](DetailColumn c, std::string error) {
+        parsed.bad_field = columns[c];
+        parsed.error = std::move(error);
+        parsed.details = {};
+        return parsed;
+    };
+    const auto shown = [](std::string_view text) { return valid_utf8(text) ? quoted(text) : std::string(); };
+    if (const std::string_view text = field(DetailColumn::gestation); !text.empty()) {
+        const auto g = read_gestation(text);
+        if (!g) return refuse(DetailColumn::gestation, "出生孕周" + shown(text) + "无法识别，应写作 31+6、31周6天 或 31");
+        if (!plausible_gestation(*g))
+            return refuse(DetailColumn::gestation, "出生孕周" + shown(text) + "应在 22+0 到 44+6 周之间");
+        parsed.details.gestation = g;
+    }
+    for (const auto& [column, member, word] :
+         {std::tuple{DetailColumn::father_height, &ChildDetails::father_cm, "父亲身高"},
+          std::tuple{DetailColumn::mother_height, &ChildDetails::mother_cm, "母亲身高"}}) {
+        std::string_view text = field(column);
+        if (text.empty()) continue;
+        Single cm = 0;
+        std::string scratch;
+        if (!parse_measure(text, cm) && !parse_measure(folded(text, scratch), cm))
+            return refuse(column, word + shown(text) + "不是数字");
+        if (!plausible_parent_height(cm))
+            return refuse(column, word + shown(text) + "应在 " + std::to_string(int(kLowestParentHeight)) + " 到 " +
+                                      std::to_string(int(kHighestParentHeight)) + " 厘米之间");
+        parsed.details.*member = cm;
+    }
+    return parsed;
+}
 
 ParsedChild parse_child(const CsvRecord& record, const ColumnMap& columns, const CivilDate& today, bool raw_text) {
     return parse_record(record, columns, today, raw_text);

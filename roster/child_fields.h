@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "assessment/growth_over_time.h"
 #include "core/age.h"
 #include "core/child_record.h"
 #include "core/utf8_text.h"
@@ -39,5 +40,17 @@ ParsedChild parse_child(const CsvRecord& record, const ColumnMap& columns, const
 // The same for a record seen where it lies.
 ParsedChild parse_child(const RecordView& record, const ColumnMap& columns, const CivilDate& today,
                         bool raw_text = false);
+
+// A child's details read from a roster's optional columns: the gestation as
+// read_gestation reads it ("31+6", "31周6天", "31" for 31+0), 22+0 to 44+6
+// weeks; each parent's height a number of cm an adult may measure. An empty
+// field is unknown. A field that reads otherwise gives `error` and names its
+// field; nothing is then kept.
+struct ParsedDetails {
+    ChildDetails details;
+    std::string error;
+    std::optional<std::size_t> bad_field;
+};
+ParsedDetails parse_details(const CsvRecord& record, const DetailColumnMap& columns);
 
 }  // namespace tovrenal::roster

@@ -1,6 +1,26 @@
 #include "roster/class_columns.h"
 
+#include <cstdio>
+
+#include "assessment/gestation_text.h"
+
 namespace tovrenal::roster {
+namespace {
+
+// A parent's height as typed: "175", "162.5".
+std::string height_text(double cm) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", cm);
+    return text;
+}
+
+}  // namespace
+
+std::vector<ClassColumn> file_columns(const ClassRoll& roll) {
+    std::vector<ClassColumn> columns(kClassColumns.begin(), kClassColumns.end());
+    if (roll.details) columns.insert(columns.end(), kDetailClassColumns.begin(), kDetailClassColumns.end());
+    return columns;
+}
 
 std::string column_heading(const ClassColumn& column) {
     if (column.field == ClassField::grade || column.field == ClassField::z)
@@ -23,6 +43,14 @@ std::string cell_text(const ClassChild& child, const ClassColumn& column) {
         case ClassField::grade: return cell.grade ? std::string(cell.grade->word) : std::string();
         case ClassField::z: return z_text(cell.standing);
         case ClassField::fell: return child.fell;
+        case ClassField::gestation: return child.details.gestation ? gestation_text(*child.details.gestation) : "";
+        case ClassField::father_height: return child.details.father_cm ? height_text(*child.details.father_cm) : "";
+        case ClassField::mother_height: return child.details.mother_cm ? height_text(*child.details.mother_cm) : "";
+        case ClassField::graded_age:
+            if (child.outcome != RunOutcome::graded) return {};
+            if (child.before_term) return "未到足月";
+            if (child.age_corrected) return "矫正 " + child.corrected_years + "岁" + child.corrected_months + "月";
+            return "实际";
     }
     return {};
 }

@@ -7,13 +7,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "roster/class_roll.h"
 #include "roster/roster_columns.h"
 
 namespace tovrenal::roster {
 
-enum class ClassField { line, name, sex, birth_date, measured_date, age, value, grade, z, fell };
+enum class ClassField {
+    line, name, sex, birth_date, measured_date, age, value, grade, z, fell,
+    // A child's details, written to a file only when the roster had them.
+    gestation, father_height, mother_height, graded_age,
+};
 
 struct ClassColumn {
     ClassField field;
@@ -41,6 +46,21 @@ inline constexpr std::array<ClassColumn, kClassColumnCount> kClassColumns = [] {
     c[kClassColumnCount - 1] = {ClassField::fell, Measure::height, "较上次下降"};
     return c;
 }();
+
+// The columns a class file closes each row with when its roster had any
+// of the details: the details, and the age that graded the child ("实际",
+// "矫正 1岁10月", "未到足月"). Last, so that every other column stands
+// where it always has.
+inline constexpr std::array<ClassColumn, 4> kDetailClassColumns{{
+    {ClassField::gestation, Measure::height, "出生孕周"},
+    {ClassField::father_height, Measure::height, "父亲身高(cm)"},
+    {ClassField::mother_height, Measure::height, "母亲身高(cm)"},
+    {ClassField::graded_age, Measure::height, "评价年龄"},
+}};
+
+// The columns a class file of `roll` has: the window's, and the details'
+// when its roster had them.
+std::vector<ClassColumn> file_columns(const ClassRoll& roll);
 
 // A column's heading as written in a file: a grade or z column names its measure ("身高评价").
 std::string column_heading(const ClassColumn& column);

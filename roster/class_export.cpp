@@ -7,15 +7,16 @@ namespace tovrenal::roster {
 
 std::string class_csv(const ClassRoll& roll) {
     std::string out = "\xEF\xBB\xBF";
-    for (std::size_t c = 0; c < kClassColumns.size(); ++c) {
+    const std::vector<ClassColumn> columns = file_columns(roll);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
         if (c > 0) out += ',';
-        append_csv_text(out, column_heading(kClassColumns[c]));
+        append_csv_text(out, column_heading(columns[c]));
     }
     out += "\r\n";
     for (const ClassChild& child : roll.children) {
-        for (std::size_t c = 0; c < kClassColumns.size(); ++c) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
             if (c > 0) out += ',';
-            append_csv_text(out, cell_text(child, kClassColumns[c]));
+            append_csv_text(out, cell_text(child, columns[c]));
         }
         out += "\r\n";
     }

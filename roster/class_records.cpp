@@ -17,7 +17,11 @@ std::vector<records::ChildVisit> class_visits(const ClassRoll& roll) {
         state->record = child.record;
         Standing standing;
         evaluate_run_with(*state, child.measured_on, roll.set, standing, roll.method);
-        visits.push_back({records::child_of(child.record), records::visit_of(*state, child.measured_on, roll.set)});
+        // Saved as a run at the age as it is, as the results window saves
+        // one; a saved visit is graded at the corrected age when it is read
+        // with the child's gestation.
+        visits.push_back({records::child_of(child.record), records::visit_of(*state, child.measured_on, roll.set),
+                          child.details});
     }
     return visits;
 }
@@ -41,7 +45,8 @@ bool mark_falls(ClassRoll& roll, records::RecordsStore& store, records::Status& 
         if (last == nullptr) continue;
         records::Visit earlier = *last;
         Standing standing;
-        if (!records::graded_under(key, earlier, roll.set, *state, standing, roll.method)) continue;
+        if (!records::graded_under(key, earlier, roll.set, *state, standing, roll.method, child.details.gestation))
+            continue;
         ChildRecord measured;
         CivilDate on;
         records::restore(key, earlier, measured, on);

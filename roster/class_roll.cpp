@@ -16,6 +16,12 @@ std::string shown(const ResultGrid& grid, int label) {
     return std::string(s);
 }
 
+std::string trimmed_number(Single v) {
+    std::string s = number_text(v);
+    if (!s.empty() && s.front() == ' ') s.erase(0, 1);
+    return s;
+}
+
 Single ChildRecord::*member_of(Column measure) {
     switch (measure) {
         case Column::weight: return &ChildRecord::weight_kg;
@@ -39,12 +45,20 @@ void read_records(RecordSource& source, const CivilDate& today, ClassRoll& roll)
         roll.error = source.place(record.line, std::nullopt) + "：" + header_error;
         return;
     }
+    const DetailColumnMap detail_columns = DetailColumnMap::from_header(record.fields);
+    roll.details = detail_columns.any();
     auto state = std::make_unique<ProgramState>();
     fill_all_tables(state->tables);
     while (source.next(record)) {
         ParsedChild parsed = parse_child(record, *columns, today);
+        std::optional<std::size_t> field = parsed.bad_column ? columns->index(*parsed.bad_column) : std::nullopt;
+        ParsedDetails details;
+        if (parsed.error.empty() && roll.details) {
+            details = parse_details(record, detail_columns);
+            parsed.error = std::move(details.error);
+            field = details.bad_field;
+        }
         if (!parsed.error.empty()) {
-            const auto field = parsed.bad_column ? columns->index(*parsed.bad_column) : std::nullopt;
             const std::string_view name = without_formula_guard(columns->field(record.fields, Column::name));
             roll.bad.push_back({record.line, source.place(record.line, field), valid_utf8(name) ? std::string(name) : "",
                                 std::move(parsed.error)});
@@ -56,6 +70,7 @@ void read_records(RecordSource& source, const CivilDate& today, ClassRoll& roll)
         child.measured_on = parsed.measured_on;
         child.birth_date = std::move(parsed.birth_date);
         child.measured_date = std::move(parsed.measured_date);
+        child.details = details.details;
         grade_child(*state, child, roll.set);
         roll.children.push_back(std::move(child));
     }
@@ -64,24 +79,40 @@ void read_records(RecordSource& source, const CivilDate& today, ClassRoll& roll)
 }  // namespace
 
 void grade_child(ProgramState& state, ClassChild& child, ReferenceSet set, GradingMethod method) {
-    state.record = child.record;
+    // A baby born early is graded as the run grades a child born when the
+    // correction says; the age shown stays the age as it is.
+    const auto age = age_on_day(child.record, child.measured_on, child.details.gestation);
+    child.age_corrected = age && age->corrected && !age->before_term;
+    child.before_term = age && age->before_term;
+    state.record = child.age_corrected ? *corrected_record(child.record, child.measured_on, child.details.gestation)
+                                       : child.record;
     Standing standing;
     child.outcome = evaluate_run_with(state, child.measured_on, set, standing, method);
     const ResultGrid& grid = state.grid;
     child.age_years = shown(grid, kYearsCell);
     child.age_months = shown(grid, kMonthsCell);
-    child.age_days = age_in_days(child.record, child.measured_on).value_or(-1);
+    child.age_days = age_in_days(state.record, child.measured_on).value_or(-1);
+    child.corrected_years.clear(), child.corrected_months.clear();
+    if (child.age_corrected) {
+        child.corrected_years = child.age_years, child.corrected_months = child.age_months;
+        ChildRecord as_is = child.record;
+        const bool reckoned = reckon_age(as_is, child.measured_on) == AgeOutcome::reckoned;
+        child.age_years = reckoned ? trimmed_number(as_is.age_years) : std::string();
+        child.age_months = reckoned ? trimmed_number(as_is.age_months) : std::string();
+    }
+    if (child.before_term) standing = {};  // the standards start at term: nothing to compare with
     for (std::size_t i = 0; i < kGridRows.size(); ++i) {
         const GridRow& row = kGridRows[i];
         ClassCell& cell = child.cells[i];
         cell.value = shown(grid, row.measured_value);
-        cell.grade = child.outcome == RunOutcome::graded ? grade_named(grid.cell(row.grade).caption) : std::nullopt;
+        cell.grade = child.outcome == RunOutcome::graded && !child.before_term ? grade_named(grid.cell(row.grade).caption)
+                                                                               : std::nullopt;
         cell.standing = std::move(standing.rows[i]);
         cell.measured = measured_value(child.record, row.measure) > 0 &&
                         (row.measure != Measure::weight_for_height || child.record.height_cm > 0);
     }
     child.bmi = standing.bmi;
-    child.nutrition = nutrition_line(standing);
+    child.nutrition = child.before_term ? std::string() : nutrition_line(standing);
     child.bmi_for_age = std::move(standing.bmi_for_age);
 }
 

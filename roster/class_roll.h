@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assessment/assessment.h"
+#include "assessment/growth_over_time.h"
 #include "assessment/standing.h"
 #include "roster/child_fields.h"
 #include "roster/csv_reader.h"
@@ -44,6 +45,15 @@ struct ClassChild {
     // A grade two or more grades below the child's last saved visit before
     // this day: the measures that fell, in the grid's order ("体重、身高").
     std::string fell;
+    // From the roster's optional columns; all empty without them.
+    ChildDetails details;
+    // How the age that graded the child stood. A baby born early is graded
+    // at its corrected age while the correction lasts (`age_years` and
+    // `age_months` stay the age as it is; `age_days` is the age graded, for
+    // the summary); measured before term, nothing is graded.
+    bool age_corrected = false;
+    bool before_term = false;
+    std::string corrected_years, corrected_months;  // when corrected, as the grid shows them
 };
 
 struct BadRow {
@@ -60,6 +70,7 @@ struct ClassRoll {
     std::vector<BadRow> bad;
     std::string error;  // the file as a whole could not be read: why
     bool workbook = false;
+    bool details = false;  // the roster has a column of the children's details
 };
 
 // What reads a workbook's first sheet: roster/xlsx_reader.h's
@@ -74,7 +85,7 @@ ClassRoll read_class(std::string_view bytes, const CivilDate& today, ReferenceSe
                      std::string_view no_reader = "读 Excel 工作簿的模块没有装好，请把名单另存为 CSV 文件再打开");
 
 // Grades one child again (after a measure was mended, or under another
-// set or method). `state` is scratch space with its tables filled.
+// set or method), at its corrected age where its gestation calls for it. `state` is scratch space with its tables filled.
 void grade_child(ProgramState& state, ClassChild& child, ReferenceSet set,
                  GradingMethod method = GradingMethod::sd);
 void grade_class(ClassRoll& roll, ReferenceSet set, GradingMethod method = GradingMethod::sd);

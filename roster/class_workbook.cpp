@@ -36,16 +36,18 @@ std::optional<std::string> class_workbook(const ClassRoll& roll, const ClassSumm
         return std::nullopt;
     };
 
-    std::vector<double> widths(kClassColumns.size(), 8);
-    widths[1] = 10, widths[3] = 11, widths[4] = 11, widths.back() = 16;
+    const std::vector<ClassColumn> columns = file_columns(roll);
+    std::vector<double> widths(columns.size(), 8);
+    widths[1] = 10, widths[3] = 11, widths[4] = 11, widths[kClassColumns.size() - 1] = 16;
+    for (std::size_t c = kClassColumns.size(); c < columns.size(); ++c) widths[c] = 12;
     std::vector<std::string> headings;
-    for (const ClassColumn& c : kClassColumns) headings.push_back(column_heading(c));
+    for (const ClassColumn& c : columns) headings.push_back(column_heading(c));
     if (!book->add_sheet("儿童", widths, 1) || !book->add_row(heading_row(headings))) return failed();
-    std::vector<WorkbookCell> row(kClassColumns.size());
+    std::vector<WorkbookCell> row(columns.size());
     for (const ClassChild& child : roll.children) {
         const bool attention = needs_attention(child);
-        for (std::size_t c = 0; c < kClassColumns.size(); ++c) {
-            const ClassColumn& column = kClassColumns[c];
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const ClassColumn& column = columns[c];
             WorkbookCell& cell = row[c];
             cell = {};
             const ClassCell& measured = child.cells[row_index(column.measure)];
@@ -68,6 +70,15 @@ std::optional<std::string> class_workbook(const ClassRoll& roll, const ClassSumm
                         cell.decimals = 2;
                     }
                     break;
+                case ClassField::father_height:
+                case ClassField::mother_height: {
+                    const auto& cm = column.field == ClassField::father_height ? child.details.father_cm
+                                                                               : child.details.mother_cm;
+                    if (cm) {
+                        cell.number = *cm;
+                    }
+                    break;
+                }
                 default: cell.text = cell_text(child, column);
             }
             if (column.field == ClassField::grade) cell.fill = grade_tint(cell.text);

@@ -54,6 +54,25 @@ std::optional<Column> column_named(std::string_view header_cell) {
     return std::nullopt;
 }
 
+std::optional<DetailColumn> detail_column_named(std::string_view header_cell) {
+    const std::string name = bare_name(header_cell);
+    if (name.empty()) return std::nullopt;
+    for (const DetailColumnName& c : kDetailColumnNames)
+        if (name == english_stem(c.english) || name == c.chinese[0] || (!c.chinese[1].empty() && name == c.chinese[1]))
+            return c.column;
+    return std::nullopt;
+}
+
+DetailColumnMap DetailColumnMap::from_header(const std::vector<std::string>& cells) {
+    DetailColumnMap map;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        if (const auto column = detail_column_named(cells[i])) {
+            auto& at = map.index[static_cast<std::size_t>(*column)];
+            if (!at) at = i;
+        }
+    return map;
+}
+
 std::optional<ColumnMap> ColumnMap::from_header(const std::vector<std::string>& cells, std::string& error) {
     ColumnMap map;
     map.indices_.fill(kAbsent);

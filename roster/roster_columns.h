@@ -51,6 +51,41 @@ inline constexpr std::array<ColumnName, kColumnCount> kColumnNames{{
 // brackets or after "/" or "_", and a byte-order mark are passed over.
 std::optional<Column> column_named(std::string_view header_cell);
 
+// A child's optional details a class list may hold, each column optional:
+// the gestation at birth ("胎龄" or "出生孕周"), the parents' heights in cm.
+// Only the class window reads them (a line of the command-line tool is one
+// visit, graded at the age as it is).
+enum class DetailColumn : std::size_t { gestation, father_height, mother_height };
+inline constexpr std::size_t kDetailColumnCount = 3;
+
+struct DetailColumnName {
+    DetailColumn column;
+    std::string_view english;
+    std::array<std::string_view, 2> chinese;  // the second empty where there is one name only
+};
+inline constexpr std::array<DetailColumnName, kDetailColumnCount> kDetailColumnNames{{
+    {DetailColumn::gestation, "gestation", {"胎龄", "出生孕周"}},
+    {DetailColumn::father_height, "father_height_cm", {"父亲身高", ""}},
+    {DetailColumn::mother_height, "mother_height_cm", {"母亲身高", ""}},
+}};
+
+// The detail column a header cell names, read as column_named reads one.
+std::optional<DetailColumn> detail_column_named(std::string_view header_cell);
+
+// Where a roster's detail columns stand (the first of a repeated one).
+struct DetailColumnMap {
+    std::array<std::optional<std::size_t>, kDetailColumnCount> index{};
+    [[nodiscard]] bool any() const {
+        for (const auto& i : index)
+            if (i) return true;
+        return false;
+    }
+    [[nodiscard]] const std::optional<std::size_t>& operator[](DetailColumn c) const {
+        return index[static_cast<std::size_t>(c)];
+    }
+    static DetailColumnMap from_header(const std::vector<std::string>& cells);
+};
+
 // Why a roster with no line at all (no bytes, a byte-order mark only, blank
 // lines) cannot be read.
 inline constexpr std::string_view kEmptyRoster = "名单是空的：没有表头，也没有儿童";

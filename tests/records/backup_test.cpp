@@ -250,6 +250,43 @@ TEST_F(BackupTest, ConflictsAreAskedAndSettledAsChosen) {
     EXPECT_EQ(visits[1].rows, visit(ming_, "2024-02-10", 9.0F).rows);  // graded for the measures taken
 }
 
+// A child's details go wherever its visits go: into a copy, and from the
+// copy back into records that lost them (restored by merging the copy).
+TEST_F(BackupTest, AChildsDetailsSurviveACopyAndItsRestoring) {
+    auto store = open();
+    save(*store, ming_, "2024-03-10", 10.2F);
+    save(*store, red_, "2024-11-30", 12.5F);
+    save(*store, gang_, "2024-11-30", 14.5F);
+    const struct {
+        ChildKey child;
+        ChildDetails details;
+    } cases[] = {
+        {ming_, {Gestation{31, 6}, 175.5, 162}},
+        {red_, {std::nullopt, std::nullopt, 158}},
+        {gang_, {}},
+    };
+    Status status;
+    for (const auto& c : cases)
+        ASSERT_TRUE(store->save_details(*store->find_child(c.child, status), c.details, status)) << status.message;
+    const fs::path copy = dir_ / "copy.sqlite";
+    ASSERT_TRUE(backup_to_file(*store, copy.string()));
+    auto copied = RecordsStore::open(copy.string(), RecordsStore::Mode::existing_only, status);
+    ASSERT_TRUE(copied) << status.message;
+    auto restored = open("restored.sqlite");
+    MergeReport report;
+    ASSERT_TRUE(merge_records(*restored, copy.string(), never_asked, {13, 12, 2026}, report, status)) << status.message;
+    EXPECT_EQ(report.children_added, 3);
+    EXPECT_TRUE(report.refused.empty());
+    for (RecordsStore* read : {copied.get(), restored.get()}) {
+        for (const auto& c : cases) {
+            const auto id = read->find_child(c.child, status);
+            ASSERT_TRUE(id) << c.child.name;
+            const ChildDetails kept = read->details(*id, status);
+            EXPECT_TRUE(kept == c.details) << c.child.name << (read == copied.get() ? " in the copy" : " restored");
+        }
+    }
+}
+
 TEST_F(BackupTest, AVersionOneFileMergesGradedAgain) {
     const fs::path old = dir_ / "old.sqlite";
     {

@@ -10,9 +10,11 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <new>
+#include <optional>
 #include <set>
 
 #include "records/backup.h"
@@ -104,6 +106,21 @@ protected:
         for (const RefusedRows& r : report.refused)
             if (r.reason == reason) return r.rows;
         return 0;
+    }
+
+    struct Refusal {
+        const char* reason;
+        std::int64_t rows;
+    };
+    // Every reason counted as `expected` says, and no other.
+    static void expect_refusals(const MergeReport& report, std::initializer_list<Refusal> expected) {
+        std::int64_t total = 0;
+        for (const Refusal& e : expected) {
+            EXPECT_EQ(refused(report, e.reason), e.rows) << e.reason;
+            total += e.rows;
+        }
+        for (const RefusedRows& r : report.refused) total -= r.rows;
+        EXPECT_EQ(total, 0) << "a reason not in the table";
     }
 
     const ChildKey ming_{"小明", kBoy, 2023, 3, 10};
@@ -225,10 +242,7 @@ TEST_F(MergeUntrusted, OnlyValidRowsAreKeptAndTheRestCountedByReason) {
     EXPECT_EQ(report.children_added, 1);
     EXPECT_EQ(report.visits_added, 3);
     EXPECT_EQ(report.visits_same, 1);
-    const struct {
-        const char* reason;
-        std::int64_t rows;
-    } expected[] = {
+    expect_refusals(report, {
         {"儿童的姓名是空的", 2},
         {"儿童的姓名不是文字", 1},
         {"儿童的姓名超过 64 个字", 1},
@@ -246,14 +260,7 @@ TEST_F(MergeUntrusted, OnlyValidRowsAreKeptAndTheRestCountedByReason) {
         {"同一儿童同一天的测量重复（只取第一次）", 1},
         {"测量所属的儿童不在文件中", 2},
         {"测量所属儿童的资料有误", 1},
-    };
-    std::int64_t total = 0;
-    for (const auto& e : expected) {
-        EXPECT_EQ(refused(report, e.reason), e.rows) << e.reason;
-        total += e.rows;
-    }
-    for (const RefusedRows& r : report.refused) total -= r.rows;
-    EXPECT_EQ(total, 0) << "a reason not in the table";
+    });
     EXPECT_EQ(dump(), (std::set<std::string>{
                           "小明|男|2023-03-10",
                           "小明|男|2023-03-10|2024-03-10|10.200000",
@@ -364,6 +371,89 @@ TEST_F(MergeUntrusted, ACancelOrRunningOutOfMemoryChangesNothing) {
     EXPECT_EQ(report.children_added, 1);
     EXPECT_EQ(report.visits_added, 10000);
     EXPECT_EQ(report.conflicts_replaced, 1);
+}
+
+// A file of version 4 carries each child's details, untrusted like the rest:
+// a value that is not plausible is left out and counted by reason, the
+// child kept; a field empty here takes the file's, a field set here stays
+// as here and the child is counted among those that differed. The details
+// are written in the merge's one transaction: a cancel keeps none.
+TEST_F(MergeUntrusted, AChildsDetailsFillWhatIsEmptyHereAndABadValueIsLeftOut) {
+    const std::string path = crafted("details.sqlite", R"(
+        CREATE TABLE children (id INTEGER PRIMARY KEY, name TEXT, sex TEXT, birth_year REAL, birth_month REAL,
+                               birth_day REAL, gestation_days, father_cm, mother_cm);
+        CREATE TABLE visits (id INTEGER PRIMARY KEY, child_id INTEGER, visit_date TEXT, weight_kg REAL, height_cm REAL,
+                             sitting_height_cm REAL, head_cm REAL, chest_cm REAL);
+        PRAGMA user_version = 4;
+        INSERT INTO children VALUES (1, '小明', '男', 2023, 3, 10, 147, 300, 165);     -- 21+0, a giant, another mother
+        INSERT INTO children VALUES (2, '小红', '女', 2022, 10, 31, 223, 'tall', 158.5); -- new: 31+6
+        INSERT INTO children VALUES (3, '小丽', '女', 2021, 12, 1, 247, 172, 160);      -- 35+2; the father as here
+        INSERT INTO children VALUES (4, '小刚', '男', 2021, 1, 1, 223.5, -1, NULL);
+        INSERT INTO children VALUES (5, '小强', '男', 2021, 1, 1, NULL, NULL, NULL);
+        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)
+        INSERT INTO visits (child_id, visit_date, weight_kg, height_cm, sitting_height_cm, head_cm, chest_cm)
+        SELECT 5, date('2021-02-01', '+' || i || ' days'), 12, 85, 50, 47, 48 FROM n;
+    )");
+    using D = ChildDetails;
+    const struct {
+        ChildKey child;
+        std::optional<D> here;  // saved before the merge (the child known here)
+        D after;
+    } cases[] = {
+        {ming_, D{{}, {}, 160}, D{{}, {}, 160}},
+        {{"小红", kGirl, 2022, 10, 31}, std::nullopt, D{Gestation{31, 6}, {}, 158.5}},
+        {{"小丽", kGirl, 2021, 12, 1}, D{{}, 172, {}}, D{Gestation{35, 2}, 172, 160}},
+        {{"小刚", kBoy, 2021, 1, 1}, std::nullopt, D{}},
+        {{"小强", kBoy, 2021, 1, 1}, std::nullopt, D{}},
+    };
+    Status status;
+    for (const auto& c : cases) {
+        if (!c.here) continue;
+        Visit v;
+        v.date = "2024-03-10";
+        ASSERT_EQ(store_->save(c.child, v, true, status), SaveResult::saved) << status.message;
+        ASSERT_TRUE(store_->save_details(*store_->find_child(c.child, status), *c.here, status)) << status.message;
+    }
+    const auto details_now = [&](const ChildKey& child) {
+        Status read;
+        const auto id = store_->find_child(child, read);
+        return id ? store_->details(*id, read) : D{};
+    };
+
+    // Cancelled while the visits are written: the details written before them go too.
+    std::atomic<bool> cancel{false};
+    MergeControl control{&cancel, [&](int permille) { cancel = cancel || permille >= 700; }};
+    MergeReport report;
+    EXPECT_FALSE(merge_records(*store_, path, never_asked, kToday, report, status, control));
+    EXPECT_EQ(status.fault, Fault::cancelled);
+    for (const auto& c : cases) EXPECT_EQ(details_now(c.child), c.here.value_or(D{})) << c.child.name;
+
+    ASSERT_TRUE(merge_records(*store_, path, never_asked, kToday, report, status)) << status.message;
+    for (const auto& c : cases) {
+        const D now = details_now(c.child);
+        EXPECT_EQ(now.gestation.value_or(Gestation{0, 0}), c.after.gestation.value_or(Gestation{0, 0})) << c.child.name;
+        EXPECT_EQ(now.father_cm, c.after.father_cm) << c.child.name;
+        EXPECT_EQ(now.mother_cm, c.after.mother_cm) << c.child.name;
+    }
+    EXPECT_EQ(report.children_added, 3);
+    EXPECT_EQ(report.details_filled, 2);    // 小红 new, 小丽's gestation and mother
+    EXPECT_EQ(report.details_differed, 1);  // 小明's mother
+    EXPECT_EQ(details_differed_line(report), "1 名儿童的资料（出生孕周、父母身高）与文件中的不同，保留了本机的资料。");
+    expect_refusals(report, {
+        {"儿童的出生孕周应在 22+0 到 44+6 周之间（这一项没有取用）", 1},
+        {"儿童的出生孕周不是整天数（这一项没有取用）", 1},
+        {"儿童的父亲身高应在 120 到 230 厘米之间（这一项没有取用）", 2},
+        {"儿童的父亲身高不是数字（这一项没有取用）", 1},
+    });
+
+    // A file of an older version has no details: none taken, none differ.
+    const std::string old = crafted("old.sqlite", std::string(kLooseTables) + R"(
+        INSERT INTO children VALUES (1, '小明', '男', 2023, 3, 10);
+    )");
+    ASSERT_TRUE(merge_records(*store_, old, never_asked, kToday, report, status)) << status.message;
+    EXPECT_EQ(report.details_filled + report.details_differed, 0);
+    EXPECT_TRUE(details_differed_line(report).empty());
+    EXPECT_EQ(details_now(ming_), (D{{}, {}, 160}));
 }
 
 }  // namespace

@@ -691,6 +691,83 @@ TEST(VisitsCsv, NamesNeverRunAsFormulas) {
     }
 }
 
+// Two children's visits, measured, as a history export is asked for them.
+std::vector<ChildVisits> two_children() {
+    const auto measured = [](const char* date, float weight, float height, float head) {
+        Visit v;
+        v.date = date;
+        v.weight_kg = weight, v.height_cm = height, v.sitting_height_cm = 0, v.head_cm = head, v.chest_cm = 0;
+        return v;
+    };
+    return {{{"小明", kBoy, 2022, 1, 10}, {measured("2024-01-09", 11.5F, 84.5F, 47.5F), measured("2024-01-10", 11.5F, 84.5F, 47.5F)}},
+            {{"小红", kGirl, 2023, 3, 10}, {measured("2024-03-10", 9.1F, 74.5F, 45)}}};
+}
+
+// The export of two_children() as the program wrote it before a child had
+// details.
+const std::string kWithoutDetails1995 =
+    "\xEF\xBB\xBF"
+    "姓名,性别,出生日期,测量日期,年龄（岁）,年龄（月）,体重(kg),身高(cm),坐高(cm),头围(cm),胸围(cm),身高评价,体重评价,坐高评价,胸围评价,头围评价,按身高之体重评价,参考标准,身高z值,身高百分位,体重z值,体重百分位,坐高z值,坐高百分位,胸围z值,胸围百分位,头围z值,头围百分位,按身高之体重z值,按身高之体重百分位\r\n"
+    "小明,男,2022-01-10,2024-01-09,,,11.5,84.5,0,47.5,0,,,,,,,内置参考值,-0.70,24.3,-0.69,24.4,,,,,-0.23,40.9,-0.45,32.5\r\n"
+    "小明,男,2022-01-10,2024-01-10,,,11.5,84.5,0,47.5,0,,,,,,,内置参考值,-0.94,17.4,-0.85,19.9,,,,,-0.54,29.5,-0.45,32.5\r\n"
+    "小红,女,2023-03-10,2024-03-10,,,9.1,74.5,0,45,0,,,,,,,内置参考值,0.07,52.8,-0.40,34.5,,,,,-0.17,43.4,-0.50,30.9\r\n";
+const std::string kWithoutDetailsWho =
+    "\xEF\xBB\xBF"
+    "姓名,性别,出生日期,测量日期,年龄（岁）,年龄（月）,体重(kg),身高(cm),坐高(cm),头围(cm),胸围(cm),身高评价,体重评价,坐高评价,胸围评价,头围评价,按身高之体重评价,参考标准,身高z值,身高百分位,体重z值,体重百分位,坐高z值,坐高百分位,胸围z值,胸围百分位,头围z值,头围百分位,按身高之体重z值,按身高之体重百分位\r\n"
+    "小明,男,2022-01-10,2024-01-09,1,11,11.5,84.5,0,47.5,0,\"'-2s.d.\",\"'-1s.d.\",,,\"'-1s.d.\",\"'+1s.d.\",WHO 2006/2007,-1.07,14.2,-0.48,31.7,,,,,-0.55,29.2,0.13,55.0\r\n"
+    "小明,男,2022-01-10,2024-01-10,2,0,11.5,84.5,0,47.5,0,\"'-2s.d.\",\"'-1s.d.\",,,\"'-1s.d.\",\"'+1s.d.\",WHO 2006/2007,-1.08,14.0,-0.48,31.6,,,,,-0.55,29.1,0.13,55.0\r\n"
+    "小红,女,2023-03-10,2024-03-10,1,0,9.1,74.5,0,45,0,\"'+1s.d.\",\"'+1s.d.\",,,\"'+1s.d.\",\"'+1s.d.\",WHO 2006/2007,0.18,57.0,0.13,55.3,,,,,0.07,52.8,0.05,52.2\r\n";
+
+// Without any child's details the export is the file it always was, byte
+// for byte, under the built-in tables and under WHO's.
+TEST(VisitsCsv, AnExportWithoutDetailsIsTheFileItWas) {
+    EXPECT_EQ(visits_csv(two_children()), kWithoutDetails1995);
+    EXPECT_EQ(visits_csv(two_children(), who_set()), kWithoutDetailsWho);
+}
+
+// The lines of an export, the byte-order mark left off.
+std::vector<std::string> csv_lines(const std::string& csv) {
+    std::vector<std::string> lines;
+    for (std::size_t from = 3, at; (at = csv.find("\r\n", from)) != std::string::npos; from = at + 2)
+        lines.push_back(csv.substr(from, at - from));
+    return lines;
+}
+
+// With a child's details the export closes every row with them and the age
+// that graded the visit. 小明 born 2022-01-10 at 31+6 weeks (57 days early,
+// corrected until his second birthday): on 2024-01-09 he is graded as a
+// child born 2022-03-08 (1 year 10 months), on his birthday at his own age.
+// 小刚 born 2024-01-01 at 30+0, measured a month later, lies before term:
+// nothing graded. 小红 has none: graded as before, her columns empty.
+TEST(VisitsCsv, DetailsAddTheirColumnsLastAndGradeAtTheCorrectedAge) {
+    for (const ReferenceSet set : {ReferenceSet::builtin_1995, who_set()}) {
+        std::vector<ChildVisits> children = two_children();
+        children[0].details = {Gestation{31, 6}, 175, 162.5};
+        children[0].visits[0].age_years = " 1", children[0].visits[0].age_months = "11";  // as saved
+        Visit early;
+        early.date = "2024-02-01";
+        early.weight_kg = 2.1F, early.height_cm = 44;
+        children.push_back({{"小刚", kBoy, 2024, 1, 1}, {early}, {Gestation{30, 0}, {}, {}}});
+        const std::string csv = visits_csv(children, set);
+        const std::vector<std::string> lines = csv_lines(csv);
+        const std::vector<std::string> before = csv_lines(visits_csv(two_children(), set));
+        ASSERT_EQ(lines.size(), 5U) << csv;
+        EXPECT_EQ(lines[0], before[0] + ",出生孕周,父亲身高(cm),母亲身高(cm),评价年龄");
+        // The child graded as one born when the correction says, without details.
+        Visit regraded = two_children()[0].visits[0];
+        regraded.reference.clear();  // graded afresh, as a corrected visit is
+        const std::vector<std::string> as_if_born_later = csv_lines(visits_csv({{{"小明", kBoy, 2022, 3, 8}, {regraded}}}, set));
+        const std::string corrected_tail = as_if_born_later[1].substr(as_if_born_later[1].find(",11.5,"));
+        EXPECT_EQ(lines[1], "小明,男,2022-01-10,2024-01-09,1,11" + corrected_tail + ",31+6,175,162.5,矫正 1岁10月");
+        EXPECT_EQ(lines[2], before[2] + ",31+6,175,162.5,实际");
+        EXPECT_EQ(lines[3], before[3] + ",,,,实际");
+        // Before term: no grade, no z, no percentile.
+        const std::string set_name(reference_set_info(set).name);
+        EXPECT_EQ(lines[4], "小刚,男,2024-01-01,2024-02-01,,,2.1,44,0,0,0,,,,,,," + set_name + std::string(12, ',') +
+                                ",30+0,,,未到足月");
+    }
+}
+
 class AtomicWrite : public testing::Test {
 protected:
     AtomicWrite() {

@@ -194,5 +194,73 @@ TEST_F(ClassRecordsTest, MarksFallsAgainstTheLastVisitBefore) {
     EXPECT_TRUE(needs_attention(roll.children[0]));
 }
 
+// A class with details saves them with its visits, in the same
+// transaction: each given field replaces the kept one, an empty one leaves
+// it; a full disk saves neither.
+TEST_F(ClassRecordsTest, TheDetailsOfAClassAreSavedWithItsVisits) {
+    auto store = open();
+    Status status;
+    records::ManySaved saved;
+    // Kept before: 乙's father, 丙's gestation.
+    ASSERT_TRUE(records::save_visits(*store,
+                                     {{{"乙", kBoy, 2021, 3, 5}, {.date = "2024-03-01"}, {{}, 176, {}}},
+                                      {{"丙", kGirl, 2021, 3, 5}, {.date = "2024-03-01"}, {Gestation{35, 0}, {}, {}}}},
+                                     false, saved, status))
+        << status.message;
+    const std::string csv = "姓名,性别,出生日期,测量日期,体重,身高,出生孕周,父亲身高,母亲身高\n"
+                            "甲,男,2021-03-05,2024-09-01,16,100,31+6,175,162.5\n"
+                            "乙,男,2021-03-05,2024-09-01,16,100,,,158\n"
+                            "丙,女,2021-03-05,2024-09-01,16,100,33,,\n"
+                            "丁,女,2021-03-05,2024-09-01,16,100,,,\n";
+    const auto visits = class_visits(read_class(csv, kDay, ReferenceSet::builtin_1995));
+    using D = ChildDetails;
+    const struct {
+        records::ChildKey child;
+        D kept;
+    } cases[] = {
+        {{"甲", kBoy, 2021, 3, 5}, D{Gestation{31, 6}, 175, 162.5}},
+        {{"乙", kBoy, 2021, 3, 5}, D{{}, 176, 158}},
+        {{"丙", kGirl, 2021, 3, 5}, D{Gestation{33, 0}, {}, {}}},
+        {{"丁", kGirl, 2021, 3, 5}, D{}},
+    };
+    const auto kept_now = [&](const records::ChildKey& child) {
+        const auto id = store->find_child(child, status);
+        return id ? store->details(*id, status) : D{};
+    };
+    // With a large class after it on a full disk: no visit and no detail saved.
+    auto with_large = visits;
+    for (auto& v : class_visits(read_class(roster(2000, "2024-09-02"), kDay, ReferenceSet::builtin_1995)))
+        with_large.push_back(v);
+    store->limit_pages_for_test(8);
+    EXPECT_FALSE(records::save_visits(*store, with_large, false, saved, status));
+    EXPECT_EQ(status.fault, records::Fault::disk_full) << status.message;
+    store->limit_pages_for_test(1'000'000);
+    EXPECT_TRUE(kept_now(cases[1].child) == (D{{}, 176, {}}));
+    EXPECT_TRUE(kept_now(cases[2].child) == (D{Gestation{35, 0}, {}, {}}));
+    ASSERT_TRUE(records::save_visits(*store, visits, false, saved, status)) << status.message;
+    EXPECT_EQ(saved.details_saved, 3);
+    for (const auto& c : cases) EXPECT_TRUE(kept_now(c.child) == c.kept) << c.child.name;
+}
+
+// A baby born early is compared with his last saved visit graded the same
+// way, at the corrected age. Born 2023-06-01 at 28+0 (84 days early): in
+// September 2023 he weighed 5.5 kg, heavy for a newborn, light for three
+// months; a year on, 9 kg. Corrected, a fall; at the age as it is, none.
+TEST_F(ClassRecordsTest, ABabyBornEarlyIsComparedAtTheCorrectedAgeBothTimes) {
+    auto store = open();
+    Status status;
+    records::ManySaved saved;
+    for (const bool with_gestation : {true, false}) {
+        const std::string header = std::string("姓名,性别,出生日期,测量日期,体重,身高") + (with_gestation ? ",胎龄\n" : "\n");
+        const std::string tail = with_gestation ? ",28+0\n" : "\n";
+        ASSERT_TRUE(records::save_visits(
+            *store, class_visits(read_class(header + "甲,男,2023-06-01,2023-09-01,5.5,0" + tail, kDay, ReferenceSet::builtin_1995)),
+            true, saved, status));
+        ClassRoll roll = read_class(header + "甲,男,2023-06-01,2024-09-01,9,0" + tail, kDay, ReferenceSet::builtin_1995);
+        ASSERT_TRUE(mark_falls(roll, *store, status)) << status.message;
+        EXPECT_EQ(roll.children.at(0).fell, with_gestation ? "体重" : "") << with_gestation;
+    }
+}
+
 }  // namespace
 }  // namespace tovrenal::roster

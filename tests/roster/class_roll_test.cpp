@@ -11,6 +11,7 @@
 
 #include "case_name.h"
 #include "core/iso_date.h"
+#include "roster/class_export.h"
 #include "roster/class_summary.h"
 #include "tests/who_reference.h"
 
@@ -92,6 +93,126 @@ TEST(ClassRoll, ListsBadRowsWithTheCellToMend) {
     EXPECT_EQ(roll.bad[1].error, "身高“abc”不是数字");
     EXPECT_TRUE(read_class("", kDay, who_set()).error.starts_with("名单是空的"));
     EXPECT_NE(read_class("a,b\n1,2\n", kDay, who_set()).error.find("缺少"), std::string::npos);
+}
+
+// The optional columns of a child's details, under either header for the
+// gestation: each form read as meant, anything else named with its cell.
+TEST(ClassRoll, ReadsTheDetailsColumnsAndNamesACellThatIsNoDetail) {
+    using D = ChildDetails;
+    const struct {
+        const char* gestation;
+        const char* father;
+        const char* mother;
+        std::optional<D> read;  // empty: the line is refused
+        const char* error;
+    } cases[] = {
+        {"31+6", "175", "162.5", D{Gestation{31, 6}, 175, 162.5}, ""},
+        {"31周6天", "", "", D{Gestation{31, 6}, {}, {}}, ""},
+        {"31", "", "１６０", D{Gestation{31, 0}, {}, 160}, ""},
+        {"", "", "", D{}, ""},
+        {"21+0", "", "", std::nullopt, "出生孕周“21+0”应在 22+0 到 44+6 周之间"},
+        {"31.6", "", "", std::nullopt, "出生孕周“31.6”无法识别，应写作 31+6、31周6天 或 31"},
+        {"", "300", "", std::nullopt, "父亲身高“300”应在 120 到 230 厘米之间"},
+        {"", "", "高", std::nullopt, "母亲身高“高”不是数字"},
+    };
+    for (const char* gestation_header : {"胎龄", "出生孕周"}) {
+        std::string csv = std::string("姓名,性别,出生日期,测量日期,体重,身高,") + gestation_header + ",父亲身高(cm),母亲身高\n";
+        for (const auto& c : cases)
+            csv += std::string("甲,男,2022-01-10,2024-01-10,11.5,84.5,") + c.gestation + "," + c.father + "," + c.mother + "\n";
+        const ClassRoll roll = read_class(csv, kDay, ReferenceSet::builtin_1995);
+        EXPECT_TRUE(roll.details);
+        std::size_t child = 0, bad = 0;
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const auto& c = cases[i];
+            if (c.read) {
+                ASSERT_LT(child, roll.children.size());
+                EXPECT_TRUE(roll.children[child].details == *c.read) << gestation_header << " line " << i + 2;
+                EXPECT_EQ(roll.children[child++].line, long(i + 2));
+            } else {
+                ASSERT_LT(bad, roll.bad.size());
+                EXPECT_EQ(roll.bad[bad].error, c.error);
+                EXPECT_EQ(roll.bad[bad++].place, "第 " + std::to_string(i + 2) + " 行") << c.error;
+            }
+        }
+        EXPECT_EQ(child, roll.children.size());
+        EXPECT_EQ(bad, roll.bad.size());
+    }
+    // A roster without them reads as ever.
+    EXPECT_FALSE(read_class(std::string(kHeader) + "甲,男,2021-03-05,2024-09-01,16,100,,,\n", kDay, who_set()).details);
+}
+
+// A roster child born 2022-01-10 at 31+6 weeks (57 days early, corrected
+// until the second birthday): a day before it he is graded as a child born
+// 2022-03-08 (1 year 10 months), his own age 1 year 11 months still shown;
+// on the birthday at his own age. Born 2024-08-01 at 30+0 (70 days early),
+// measured on 2024-09-01 he lies before term: no grade, no z.
+TEST(ClassRoll, ABabyBornEarlyIsGradedAtItsCorrectedAge) {
+    for (const ReferenceSet set : {ReferenceSet::builtin_1995, who_set()}) {
+        const ClassRoll roll = read_class("姓名,性别,出生日期,测量日期,体重,身高,头围,胎龄\n"
+                                          "甲,男,2022-01-10,2024-01-09,11.5,84.5,47.5,31+6\n"
+                                          "甲,男,2022-01-10,2024-01-10,11.5,84.5,47.5,31周6天\n"
+                                          "乙,男,2024-08-01,2024-09-01,2.1,44,31,30\n",
+                                          kDay, set);
+        const ClassRoll as_if = read_class("姓名,性别,出生日期,测量日期,体重,身高,头围\n"
+                                           "甲,男,2022-03-08,2024-01-09,11.5,84.5,47.5\n"
+                                           "甲,男,2022-01-10,2024-01-10,11.5,84.5,47.5\n",
+                                           kDay, set);
+        ASSERT_EQ(roll.children.size(), 3u) << (roll.bad.empty() ? "" : roll.bad[0].error);
+        ASSERT_EQ(as_if.children.size(), 2u);
+        const struct {
+            bool corrected;
+            const char* years;
+            const char* months;
+            const char* corrected_age;
+        } expected[] = {{true, "1", "11", "1岁10月"}, {false, "2", "0", ""}};
+        for (std::size_t i = 0; i < 2; ++i) {
+            const ClassChild& child = roll.children[i];
+            EXPECT_EQ(child.age_corrected, expected[i].corrected) << i;
+            EXPECT_EQ(child.age_years + "岁" + child.age_months + "月", std::string(expected[i].years) + "岁" + expected[i].months + "月");
+            EXPECT_EQ(child.corrected_years.empty() ? "" : child.corrected_years + "岁" + child.corrected_months + "月",
+                      expected[i].corrected_age);
+            EXPECT_EQ(child.age_days, as_if.children[i].age_days) << i;
+            for (std::size_t r = 0; r < child.cells.size(); ++r) {
+                EXPECT_EQ(child.cells[r].grade, as_if.children[i].cells[r].grade) << i << " row " << r;
+                EXPECT_EQ(child.cells[r].standing.z, as_if.children[i].cells[r].standing.z) << i << " row " << r;
+            }
+        }
+        const ClassChild& early = roll.children[2];
+        EXPECT_TRUE(early.before_term);
+        EXPECT_EQ(early.outcome, RunOutcome::graded);
+        for (const ClassCell& cell : early.cells) {
+            EXPECT_FALSE(cell.grade);
+            EXPECT_FALSE(cell.standing.z);
+        }
+        EXPECT_FALSE(needs_attention(early));
+    }
+}
+
+// A class file closes its rows with the details only when the roster had
+// them; without, it is the file it always was.
+TEST(ClassExport, AddsTheDetailsColumnsOnlyWhenTheRosterHadThem) {
+    const std::string plain = std::string(kHeader) + "甲,男,2022-01-10,2024-01-09,11.5,84.5,,47.5,\n";
+    const std::string without = class_csv(read_class(plain, kDay, who_set()));
+    EXPECT_EQ(without.find("出生孕周"), std::string::npos);
+    const std::string with = class_csv(read_class("姓名,性别,出生日期,测量日期,体重,身高,头围,胎龄,父亲身高,母亲身高\n"
+                                                  "甲,男,2022-01-10,2024-01-09,11.5,84.5,47.5,31周6天,175,\n"
+                                                  "乙,男,2022-01-10,2024-01-10,11.5,84.5,47.5,,,162.5\n"
+                                                  "丙,男,2024-08-01,2024-09-01,2.1,44,31,30,,\n",
+                                                  kDay, who_set()));
+    const auto lines = [](const std::string& csv) {
+        std::vector<std::string> out;
+        for (std::size_t from = 3, at; (at = csv.find("\r\n", from)) != std::string::npos; from = at + 2)
+            out.push_back(csv.substr(from, at - from));
+        return out;
+    };
+    const auto before = lines(without), after = lines(with);
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(after[0], before[0] + ",出生孕周,父亲身高(cm),母亲身高(cm),评价年龄");
+    const struct {
+        std::size_t line;
+        const char* ends;
+    } rows[] = {{1, ",31+6,175,,矫正 1岁10月"}, {2, ",,,162.5,实际"}, {3, ",30+0,,,未到足月"}};
+    for (const auto& r : rows) EXPECT_TRUE(after[r.line].ends_with(r.ends)) << after[r.line];
 }
 
 struct Mend {

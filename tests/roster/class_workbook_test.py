@@ -82,5 +82,34 @@ for reference in ("1995", "who"):
     bad = list(book["有误的行"].iter_rows(values_only=True))
     check(bad[1][0] == "第 4 行（C4）" and "出生日期" in bad[1][2], f"{reference}: the bad cell named: {bad[1]}")
 
+    check("出生孕周" not in heading, f"{reference}: no details columns without them in the roster")
+
+# A roster with the children's details: the same columns, then the details
+# and the age that graded each child, in the workbook and the CSV alike; a
+# gestation that is none is named with its cell.
+roster = openpyxl.Workbook()
+sheet = roster.active
+sheet.append(["姓名", "性别", "出生日期", "测量日期", "体重", "身高", "胎龄", "父亲身高(cm)", "母亲身高(cm)"])
+sheet.append(["早", "男", datetime.date(2022, 1, 10), datetime.date(2024, 1, 9), 11.5, 84.5, "31+6", 175, 162.5])
+sheet.append(["足", "女", datetime.date(2020, 6, 1), datetime.date(2024, 9, 1), 15.0, 103, None, None, 158])
+sheet.append(["坏", "女", datetime.date(2020, 6, 1), datetime.date(2024, 9, 1), 15.0, 103, "21+0", None, None])
+source = os.path.join(WORK, "roster-details.xlsx")
+roster.save(source)
+book_path = os.path.join(WORK, "class-details.xlsx")
+csv_path = os.path.join(WORK, "class-details.csv")
+result = subprocess.run([WRITER, source, "who", book_path, csv_path], capture_output=True)
+check(result.returncode == 0, f"details: written, got {result.returncode} {result.stderr.decode()}")
+book = openpyxl.load_workbook(book_path)
+rows = list(book["儿童"].iter_rows(values_only=True))
+with open(csv_path, encoding="utf-8-sig") as f:
+    as_csv = list(csv.reader(f))
+check(list(rows[0][-4:]) == ["出生孕周", "父亲身高(cm)", "母亲身高(cm)", "评价年龄"], f"details: heading {rows[0][-4:]}")
+check(list(rows[0]) == as_csv[0], "details: the CSV's heading is the workbook's")
+check(list(rows[1][-4:]) == ["31+6", 175, 162.5, "矫正 1岁10月"], f"details: first child {rows[1][-4:]}")
+check(list(rows[2][-4:]) == [None, None, 158, "实际"], f"details: second child {rows[2][-4:]}")
+check(as_csv[1][-4:] == ["31+6", "175", "162.5", "矫正 1岁10月"], f"details: CSV {as_csv[1][-4:]}")
+bad = list(book["有误的行"].iter_rows(values_only=True))
+check(bad[1][0] == "第 4 行（G4）" and "22+0" in bad[1][2], f"details: the bad gestation named: {bad[1]}")
+
 print("all passed" if not failures else f"{len(failures)} failed")
 sys.exit(1 if failures else 0)

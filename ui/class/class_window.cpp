@@ -68,6 +68,10 @@ int column_width(const QFontMetrics& m, const roster::ClassColumn& column) {
         case ClassField::grade: sample = QStringLiteral("超-2s.d."); break;
         case ClassField::z: sample = QStringLiteral("约 -1.23"); break;
         case ClassField::fell: sample = QStringLiteral("体重、身高、头围"); break;
+        case ClassField::gestation:
+        case ClassField::father_height:
+        case ClassField::mother_height: sample = QStringLiteral("162.5"); break;
+        case ClassField::graded_age: sample = QStringLiteral("矫正 1岁10月"); break;
     }
     return std::max(m.horizontalAdvance(sample), m.horizontalAdvance(text(column.header))) + 16;
 }

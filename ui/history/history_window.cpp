@@ -305,7 +305,7 @@ void HistoryWindow::open_form(const records::ChildKey& child, std::optional<reco
 void HistoryWindow::export_child() {
     const records::ChildSummary* child = chosen_child();
     if (child == nullptr) return;
-    if (ResultsWindow* results = session_.results_window()) results->export_records({{child->key, visits_}}, this);
+    if (ResultsWindow* results = session_.results_window()) results->export_records({{child->key, visits_, child->details}}, this);
 }
 
 }  // namespace tovrenal::ui

@@ -251,7 +251,7 @@ void ResultsWindow::export_all_records() {
     std::vector<records::ChildVisits> all;
     if (records::RecordsStore* store = session_.records_for_reading(status))
         for (const records::ChildSummary& c : store->children(status))
-            all.push_back({c.key, store->visits(c.id, status)});
+            all.push_back({c.key, store->visits(c.id, status), c.details});
     if (!status) {
         session_.platform().boxes.stop(this, QStringLiteral("导出"), text(status.message));
         return;
@@ -346,6 +346,8 @@ void ResultsWindow::merge_records_file() {
                     .arg(report.conflicts_kept + report.conflicts_replaced)
                     .arg(report.conflicts_kept)
                     .arg(report.conflicts_replaced);
+    if (const std::string differed = records::details_differed_line(report); !differed.empty())
+        done += QStringLiteral("\n") + text(differed);
     if (!refused.isEmpty()) done += QStringLiteral("\n") + refused;
     done += QStringLiteral("\n合并前的档案已备份为 %1").arg(text(report.backup));
     boxes.plain(this, title, done);
