@@ -80,9 +80,17 @@ export function drawChart(model: ChartModel, width: number): SVGSVGElement {
 
   // Grid lines and axes.
   const axes = el('g', { class: 'chart-axes' }, svg);
-  for (const [v, label] of model.x.ticks) {
+  // Labels that would run into the one to their right are left off (on a
+  // phone the first months crowd the first year); the right-hand ones, the
+  // whole years, stay.
+  const size = W < 600 ? 14 : 13;
+  const wide = (words: string) => [...words].reduce((w, ch) => w + (ch.codePointAt(0)! > 0x2e80 ? 1 : 0.6), 0) * size;
+  let free = Infinity;
+  for (const [v, label] of [...model.x.ticks].reverse()) {
     el('line', { x1: px(v), x2: px(v), y1: H - M.bottom, y2: H - M.bottom + (label ? 6 : 3) }, axes);
-    if (label) text(axes, px(v), H - M.bottom + 18, label, { 'text-anchor': 'middle' });
+    if (!label || px(v) + wide(label) / 2 + 2 > free) continue;
+    text(axes, px(v), H - M.bottom + 18, label, { 'text-anchor': 'middle' });
+    free = px(v) - wide(label) / 2;
   }
   for (const [v, label] of model.y.ticks) {
     el('line', { x1: M.left - (label ? 6 : 3), x2: M.left, y1: py(v), y2: py(v) }, axes);

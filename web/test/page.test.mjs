@@ -168,6 +168,12 @@ async function gridFitsThePhone(page, width) {
   assert.equal(await page.getByRole('rowheader', { name: '身高', exact: true }).count(), 1);
   const label = await page.evaluate(() => document.querySelector('#chart .chart-axes text').getBoundingClientRect().height);
   assert.ok(label >= 11, `${width}px: chart labels ${label}px high`);
+  const crowded = await page.evaluate(() => {
+    const ticks = [...document.querySelectorAll('#chart .chart-axes text[text-anchor=middle]')]
+      .map((t) => t.getBoundingClientRect()).filter((b, _, all) => Math.abs(b.top - all[0].top) < 1).sort((a, b) => a.left - b.left);
+    return ticks.some((b, i) => i > 0 && b.left < ticks[i - 1].right);
+  });
+  assert.ok(!crowded, `${width}px: the age labels run into each other`);
 }
 
 test('on a phone: one column, large targets, touch, and screenshots at phone and desktop size', { skip: missing }, async () => {
