@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QStatusBar>
 
+#include "chart/visit_points.h"
 #include "core/iso_date.h"
 #include "records/backup.h"
 #include "ui/entry/entry_form.h"
@@ -155,51 +156,27 @@ std::vector<chart::ChildPoint> ResultsWindow::saved_points(Measure measure) {
         if (records::RecordsStore* store = session_.records_for_reading(status))
             if (const auto id = store->find_child(child, status)) visits_ = store->visits(*id, status);
     }
-    const std::size_t row = row_index(measure);
-    const ReferenceSet set = session_.reference_set();
-    const std::string_view key = reference_set_info(set).key;
-    // Charts of L, M, S sets run by exact age in days; the built-in by years and months.
-    const bool by_days = !reference_set_info(set).built_in;
-    // A visit whose saved texts another set graded is graded again from its
-    // measures, on its date, under the set in force; under a set of printed
-    // values always, as the other method may have graded it.
-    const bool printed = reference_set_info(set).printed();
-    std::unique_ptr<ProgramState> scratch;
-    std::vector<chart::ChildPoint> points;
+    // What each visit kept of its run; the charts' rule of when to grade a
+    // visit again and where it stands is the page's too.
+    std::vector<chart::SavedVisit> saved;
     for (const records::Visit& v : visits_) {
-        ChildRecord measured;
-        CivilDate on;
-        if (!records::restore(child, v, measured, on)) continue;
-        std::optional<Grade> grade;
-        std::string value_text = text(v.rows[row].value).trimmed().toStdString();
-        double x = 0;
-        if (v.reference != key || printed) {
-            if (!scratch) {
-                scratch = std::make_unique<ProgramState>();
-                fill_all_tables(scratch->tables);
-            }
-            scratch->record = measured;
-            Standing standing;
-            if (evaluate_run_with(*scratch, on, set, standing, session_.grading_method()) != RunOutcome::graded) continue;
-            grade = grade_named(scratch->grid.cell(kGridRows[row].grade).caption);
-        } else {
-            grade = grade_named(v.rows[row].grade);
+        chart::SavedVisit visit;
+        if (!records::restore(child, v, visit.record, visit.on)) continue;
+        visit.date = v.date;
+        chart::SavedVisit::Shown& shown = visit.shown.emplace();
+        shown.set_key = v.reference;
+        for (std::size_t row = 0; row < v.rows.size(); ++row) {
+            shown.grades[row] = v.rows[row].grade;
+            shown.values[row] = v.rows[row].value;
         }
-        if (by_days) {
-            const auto days = age_in_days(measured, on);
-            if (!days && measure != Measure::weight_for_height) continue;
-            x = measure == Measure::weight_for_height ? double(v.height_cm) : double(*days) / 365.25;
-        } else {
-            bool years_ok = false, months_ok = false;
-            const int years = text(v.age_years).trimmed().toInt(&years_ok);
-            const int months = text(v.age_months).trimmed().toInt(&months_ok);
-            if (!years_ok || !months_ok) continue;
-            x = measure == Measure::weight_for_height ? double(v.height_cm) : years + months / 12.0;
-        }
-        if (!grade) continue;  // no reference then: not on the chart
-        points.push_back({{x, measured_value(measured, measure)}, value_text, *grade, v.date, false});
+        bool years_ok = false, months_ok = false;
+        const int years = text(v.age_years).trimmed().toInt(&years_ok);
+        const int months = text(v.age_months).trimmed().toInt(&months_ok);
+        if (years_ok && months_ok) shown.age_years = years, shown.age_months = months;
+        saved.push_back(std::move(visit));
     }
-    return points;
+    return chart::visit_points(saved, reference_set_info(session_.reference_set()),
+                               session_.grading_method())[row_index(measure)];
 }
 
 void ResultsWindow::show_visit(const records::ChildKey& child, const records::Visit& visit) {

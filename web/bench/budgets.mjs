@@ -1,8 +1,8 @@
 // The page's budgets, measured (a benchmark, not a test: its figures depend
-// on the machine). Run after web/build.sh:  node web/bench/budgets.mjs
+// on the machine). Run after web/build.sh:  node web/bench/budgets.mjs [runs]
 // - everything the page loads, gzip-compressed: at most 400 KB;
 // - the first grid on screen with the CPU throttled 4x (a mid-range
-//   phone): at most 1 s from navigation;
+//   phone): at most 1 s from navigation, the median of many runs;
 // - a batch of children in WebAssembly: at most 2x the native run's time.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -21,36 +21,82 @@ for (const f of fs.readdirSync(distDir)) total += zlib.gzipSync(fs.readFileSync(
 console.log(`page, gzip: ${(total / 1024).toFixed(1)} KB (budget 400 KB) ${verdict(total <= 400 * 1024)}`);
 failed ||= total > 400 * 1024;
 
-// 2. First grid with the CPU throttled 4x, from a cold cache.
+// 2. First grid with the CPU throttled 4x, from a cold cache, against a
+// yardstick: a static page of the same table with no script, from the same
+// server in the same browser under the same throttle, to its first paint.
+// The two run interleaved (page, yardstick, page, ...) so that drift on a
+// shared machine touches both alike; medians, quartiles, and the median of
+// the paired ratios. The browser is watched through performance entries it
+// hands over when they come, not by polling, which would take time from the
+// throttled page itself.
+const runs = Number(process.argv[2] ?? 20);
 const server = await serve();
+const yardstickServer = await serve(path.join(webDir, 'bench', 'yardstick'));
 const browser = await launch();
-const times = [];
-for (let i = 0; i < 3; ++i) {
+const entryNamed = (page, type, name) => page.evaluate(([type, name]) => new Promise((resolve) => {
+  const found = () => performance.getEntriesByName(name).find((e) => e.entryType === type);
+  const seen = found();
+  if (seen) return resolve(seen.startTime + seen.duration);
+  new PerformanceObserver((list, observer) => {
+    const e = list.getEntriesByName(name).find((x) => x.entryType === type);
+    if (e) { observer.disconnect(); resolve(e.startTime + e.duration); }
+  }).observe({ type, buffered: true });
+}), [type, name]);
+async function throttled(url) {
   const context = await browser.newContext();
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-  await page.goto(`${server.url}`, { waitUntil: 'commit' });
-  const start = Date.now();
-  await page.waitForSelector('body[data-ready=true]');
+  await page.goto(url, { waitUntil: 'commit' });
+  return { context, page };
+}
+async function pageOnce() {
+  const { context, page } = await throttled(server.url);
+  const ready = await entryNamed(page, 'mark', 'tovrenal-ready');
   await page.fill('#birth', '2021-03-04');
   await page.fill('#weight', '15.2');
   await page.fill('#height', '98.5');
-  const typed = Date.now();
   await page.click('#ok');
-  await page.waitForSelector('#grid tbody tr');
   // Ready (module loaded, form usable) from navigation, plus one press of
-  // 确定 to the grid on screen; the typing in between is the test's, not the page's.
-  const grid = await page.evaluate(() => performance.getEntriesByName('tovrenal-ready')[0].startTime +
-                                         performance.getEntriesByName('tovrenal-grid')[0].duration);
-  times.push({ ready: typed - start, grid: Math.round(grid) });
+  // 确定 to the frame that shows the grid; the typing in between is the
+  // test's, not the page's.
+  const grid = await page.evaluate(() => new Promise((resolve) => new PerformanceObserver((list, observer) => {
+    const e = list.getEntriesByName('tovrenal-grid')[0];
+    if (e) { observer.disconnect(); resolve(e.duration); }
+  }).observe({ type: 'measure', buffered: true })));
   await context.close();
+  return { ready, grid: ready + grid };
+}
+async function yardstickOnce() {
+  const { context, page } = await throttled(yardstickServer.url);
+  const painted = await entryNamed(page, 'paint', 'first-contentful-paint');
+  await context.close();
+  return painted;
+}
+const quantile = (xs, q) => {
+  const s = [...xs].sort((a, b) => a - b);
+  const at = (s.length - 1) * q;
+  return s[Math.floor(at)] + (s[Math.ceil(at)] - s[Math.floor(at)]) * (at - Math.floor(at));
+};
+const spread = (xs) => `median ${quantile(xs, 0.5).toFixed(0)} ms (quartiles ${quantile(xs, 0.25).toFixed(0)}–` +
+  `${quantile(xs, 0.75).toFixed(0)}, range ${Math.min(...xs).toFixed(0)}–${Math.max(...xs).toFixed(0)})`;
+const pageTimes = [];
+const yardstickTimes = [];
+for (let i = 0; i < runs; ++i) {
+  pageTimes.push(await pageOnce());
+  yardstickTimes.push(await yardstickOnce());
 }
 await browser.close();
 server.close();
-const worst = Math.max(...times.map((t) => t.grid));
-console.log(`first grid with the CPU at 1/4: ${times.map((t) => t.grid).join(', ')} ms from navigation (budget 1000 ms) ${verdict(worst <= 1000)}`);
-failed ||= worst > 1000;
+yardstickServer.close();
+const grids = pageTimes.map((t) => t.grid);
+const median = quantile(grids, 0.5);
+console.log(`first grid with the CPU at 1/4, ${runs} runs each, interleaved:`);
+console.log(`  page, navigation to ready: ${spread(pageTimes.map((t) => t.ready))}`);
+console.log(`  page, first grid on screen: ${spread(grids)} (budget 1000 ms) ${verdict(median <= 1000)}`);
+console.log(`  yardstick, a static table's first paint: ${spread(yardstickTimes)}`);
+console.log(`  page / yardstick, paired: median ${quantile(grids.map((g, i) => g / yardstickTimes[i]), 0.5).toFixed(2)}x`);
+failed ||= median > 1000;
 
 // 3. The run in WebAssembly against the native one, the same 20,000 children.
 const native = process.env.TOVRENAL_ASSESS ?? path.join(webDir, '..', 'build', 'cli', 'tovrenal-assess');

@@ -9,9 +9,16 @@ const NS = 'http://www.w3.org/2000/svg';
 // the tints of the desktop program's chart, bottom to top.
 const REGION_TINTS = ['#fce2e2', '#ffeec8', '#e0ecfc', '#e0ecfc', '#ffeec8', '#fce2e2'];
 
-const W = 640;
-const H = 420;
 const M = { left: 52, right: 58, top: 16, bottom: 44 };
+
+// The drawing's size in its own units, from the width it gets on screen: on
+// a desktop 640 wide, drawn smaller; on a phone as wide as the screen and
+// taller, so that its texts stay as large as the page's small print rather
+// than shrinking with the whole drawing.
+function drawingSize(width: number): { W: number; H: number } {
+  const W = Math.round(Math.min(640, Math.max(320, width || 640)));
+  return { W, H: W >= 600 ? 420 : Math.max(300, Math.round(W * 0.85)) };
+}
 
 function el<K extends keyof SVGElementTagNameMap>(name: K, attrs: Record<string, string | number>,
                                                   parent?: Element): SVGElementTagNameMap[K] {
@@ -27,8 +34,10 @@ function text(parent: Element, x: number, y: number, words: string, attrs: Recor
   return t;
 }
 
-export function drawChart(model: ChartModel): SVGSVGElement {
-  const svg = el('svg', { viewBox: `0 0 ${W} ${H}`, role: 'img', class: 'chart' });
+// `width`: the chart's width on screen, in CSS pixels.
+export function drawChart(model: ChartModel, width: number): SVGSVGElement {
+  const { W, H } = drawingSize(width);
+  const svg = el('svg', { viewBox: `0 0 ${W} ${H}`, role: 'img', class: W < 600 ? 'chart narrow' : 'chart' });
   const title = el('title', {}, svg);
   if (model.note) {
     title.textContent = `${model.title}：${model.note}`;
@@ -71,9 +80,17 @@ export function drawChart(model: ChartModel): SVGSVGElement {
 
   // Grid lines and axes.
   const axes = el('g', { class: 'chart-axes' }, svg);
-  for (const [v, label] of model.x.ticks) {
+  // Labels that would run into the one to their right are left off (on a
+  // phone the first months crowd the first year); the right-hand ones, the
+  // whole years, stay.
+  const size = W < 600 ? 14 : 13;
+  const wide = (words: string) => [...words].reduce((w, ch) => w + (ch.codePointAt(0)! > 0x2e80 ? 1 : 0.6), 0) * size;
+  let free = Infinity;
+  for (const [v, label] of [...model.x.ticks].reverse()) {
     el('line', { x1: px(v), x2: px(v), y1: H - M.bottom, y2: H - M.bottom + (label ? 6 : 3) }, axes);
-    if (label) text(axes, px(v), H - M.bottom + 18, label, { 'text-anchor': 'middle' });
+    if (!label || px(v) + wide(label) / 2 + 2 > free) continue;
+    text(axes, px(v), H - M.bottom + 18, label, { 'text-anchor': 'middle' });
+    free = px(v) - wide(label) / 2;
   }
   for (const [v, label] of model.y.ticks) {
     el('line', { x1: M.left - (label ? 6 : 3), x2: M.left, y1: py(v), y2: py(v) }, axes);

@@ -52,7 +52,7 @@ export interface RunResult {
   rows: RowResult[];
   bmi: string;
   nutrition: string;
-  charts: ChartModel[];
+  chart: ChartModel;     // the one chart asked for
   fall: string;
 }
 
@@ -106,10 +106,12 @@ export class Core {
     return this.text(this.glue.ccall('tv_range_warning', 'number', ['number', 'string', 'number'], [rule, text, currentYear]));
   }
 
-  // One run with the child's saved visits (oldest first) on the charts.
-  run(entry: Entry, visits: Entry[], set: string, method: string, wholeAgeRange: boolean, today: string): RunResult {
+  // One run with the child's saved visits (oldest first), with the chart of
+  // one measure (a key of RowResult.measure); the fall note looks at all.
+  run(entry: Entry, visits: Entry[], set: string, method: string, chart: string, wholeAgeRange: boolean,
+      today: string): RunResult {
     const csv = [entry, ...visits].map(entryCsv).join('');
-    return JSON.parse(this.text(this.glue.ccall('tv_run', 'number', ['string', 'string', 'string', 'number', 'string'],
-                                                [csv, set, method, wholeAgeRange ? 1 : 0, today])));
+    return JSON.parse(this.text(this.glue.ccall('tv_run', 'number', ['string', 'string', 'string', 'string', 'number', 'string'],
+                                                [csv, set, method, chart, wholeAgeRange ? 1 : 0, today])));
   }
 }

@@ -17,21 +17,29 @@ function today(): string {
   return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
 }
 
-function cell(row: HTMLTableRowElement, words: string, tag: 'td' | 'th' = 'td'): HTMLTableCellElement {
+// A cell of the grid. The roles are spelled out because a phone lays the
+// rows out as blocks, which would otherwise hide the table from a screen
+// reader; `label` is the column's name, shown beside the figure there.
+function cell(row: HTMLTableRowElement, words: string, tag: 'td' | 'th' = 'td', label = ''): HTMLTableCellElement {
   const c = document.createElement(tag);
   c.textContent = words;
+  c.setAttribute('role', tag === 'th' ? 'rowheader' : 'cell');
+  if (label) c.dataset.label = label;
   row.appendChild(c);
   return c;
 }
 
+// The chart tabs, in the grid's order.
+const CHART_MEASURES = ['height', 'weight', 'sitting_height', 'chest', 'head', 'weight_for_height'];
+
+// After the frame that shows what was just put in the page has been drawn.
+const afterPaint = () => new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+
 async function start() {
-  const core = await Core.load();
-  let records: Records | undefined;
-  try {
-    records = await Records.open();
-  } catch {
-    $('say').textContent = '这个浏览器不能保存档案，结果只在本页显示。';
-  }
+  // The module (its bytes already on their way: a preload in the page's
+  // head) and the records open side by side.
+  const [core, records] = await Promise.all([Core.load(), Records.open().catch(() => undefined)]);
+  if (!records) $('say').textContent = '这个浏览器不能保存档案，结果只在本页显示。';
   const catalogue = core.catalogue();
   const form = $<HTMLFormElement>('entry');
   const setBox = $<HTMLSelectElement>('set');
@@ -76,14 +84,15 @@ async function start() {
     chest: $<HTMLInputElement>('chest').value.trim(),
   });
 
-  let shown: { entry: Entry; result: RunResult } | undefined;
+  let shown: { entry: Entry; visits: SavedVisit[]; result: RunResult } | undefined;
   let chartMeasure = 'height';
   let wholeAgeRange = false;
 
   const showChart = () => {
     if (!shown) return;
-    const model = shown.result.charts.find((c) => c.measure === chartMeasure) ?? shown.result.charts[0];
-    $('chart').replaceChildren(drawChart(model));
+    const model = shown.result.chart;
+    const box = $('chart');
+    box.replaceChildren(drawChart(model, box.clientWidth));
     for (const tab of document.querySelectorAll<HTMLButtonElement>('.chart-tabs button')) {
       const on = tab.dataset.measure === chartMeasure;
       tab.setAttribute('aria-selected', String(on));
@@ -116,24 +125,39 @@ async function start() {
     }
   };
 
-  const showResult = (e: Entry, r: RunResult) => {
+  // Another tab: the same run again, for that measure's chart only.
+  const chooseChart = (measure: string) => {
+    chartMeasure = measure;
+    if (!shown) return;
+    const { entry: e, visits } = shown;
+    shown.result = core.run(e, visits, setBox.value, methodBox.value, chartMeasure, wholeAgeRange, today());
+    showChart();
+  };
+
+  // `gridShown` is called once the frame that shows the grid is drawn.
+  const showResult = (e: Entry, visits: SavedVisit[], r: RunResult, gridShown?: () => void) => {
     $('results').hidden = false;
     const error = $('error');
     error.hidden = !r.error;
     error.textContent = r.error ?? '';
     $('answer').hidden = !!r.error;
-    if (r.error) return;
-    shown = { entry: e, result: r };
+    if (r.error) {
+      $('results').setAttribute('aria-busy', 'false');
+      return;
+    }
+    shown = { entry: e, visits, result: r };
     $('child-line').textContent = `姓名：${r.name}　性别：${r.sex}　年龄：${r.years} 岁 ${r.months} 月`;
     $('reference').textContent = r.reference;
     $('over-age').hidden = r.outcome !== 'over_age';
     const body = $<HTMLTableElement>('grid').tBodies[0];
     body.replaceChildren();
+    const heads = [...$<HTMLTableElement>('grid').tHead!.rows[0].cells].map((c) => c.textContent ?? '');
     for (const row of r.rows) {
       const tr = body.insertRow();
       tr.dataset.measure = row.measure;
+      tr.setAttribute('role', 'row');
       cell(tr, ROW_TITLES[row.measure], 'th').scope = 'row';
-      for (const b of row.bands) cell(tr, b).className = 'band';
+      row.bands.forEach((b, i) => { cell(tr, b, 'td', heads[1 + i]).className = 'band'; });
       cell(tr, row.value).className = 'value';
       const grade = cell(tr, '');
       grade.className = 'grade';
@@ -147,8 +171,8 @@ async function start() {
         grade.dataset.colour = row.colour;
         grade.append(chip, word);
       }
-      cell(tr, row.z).className = 'z';
-      const p = cell(tr, row.z ? row.percentile : row.note);
+      cell(tr, row.z, 'td', row.z ? heads[8] : '').className = 'z';
+      const p = cell(tr, row.z ? row.percentile : row.note, 'td', row.z ? heads[9] : '');
       p.className = row.z ? 'percentile' : 'percentile note';
       if (row.implausible) p.textContent += '  请核对';
     }
@@ -159,16 +183,13 @@ async function start() {
     fall.textContent = r.fall;
     const tabs = document.querySelector('.chart-tabs')!;
     if (!tabs.childElementCount) {
-      for (const c of r.charts) {
+      for (const measure of CHART_MEASURES) {
         const b = document.createElement('button');
         b.type = 'button';
         b.setAttribute('role', 'tab');
-        b.dataset.measure = c.measure;
-        b.textContent = c.measure === 'weight_for_height' ? '按身高之体重' : ROW_TITLES[c.measure];
-        b.addEventListener('click', () => {
-          chartMeasure = c.measure;
-          showChart();
-        });
+        b.dataset.measure = measure;
+        b.textContent = measure === 'weight_for_height' ? '按身高之体重' : ROW_TITLES[measure];
+        b.addEventListener('click', () => chooseChart(measure));
         tabs.appendChild(b);
       }
       tabs.addEventListener('keydown', (event) => {
@@ -177,19 +198,27 @@ async function start() {
         const all = [...tabs.querySelectorAll<HTMLButtonElement>('button')];
         const at = all.findIndex((b) => b.dataset.measure === chartMeasure);
         const next = all[(at + (k === 'ArrowRight' ? 1 : all.length - 1)) % all.length];
-        chartMeasure = next.dataset.measure!;
-        showChart();
+        chooseChart(next.dataset.measure!);
         next.focus();
       });
     }
-    showChart();
+    // The chart once the grid is on screen: on a phone the grid is what is
+    // read first, and the chart lies below it.
+    const results = $('results');
+    void afterPaint().then(() => {
+      gridShown?.();
+      showChart();
+      results.setAttribute('aria-busy', 'false');
+    });
   };
 
-  const run = async () => {
+  const run = async (gridShown?: () => void) => {
+    // Busy from the press on, until the chart is drawn.
+    $('results').setAttribute('aria-busy', 'true');
     const e = entry();
     const visits = records && e.birth ? await records.visitsOf(e) : [];
-    const result = core.run(e, visits, setBox.value, methodBox.value, wholeAgeRange, today());
-    showResult(e, result);
+    const result = core.run(e, visits, setBox.value, methodBox.value, chartMeasure, wholeAgeRange, today());
+    showResult(e, visits, result, gridShown);
     showHistory(visits);
     return result;
   };
@@ -198,9 +227,8 @@ async function start() {
     event.preventDefault();
     $('say').textContent = '';
     const pressed = performance.now();
-    await run();
     // For the benchmark: how long a press of 确定 takes to a grid on screen.
-    performance.measure('tovrenal-grid', { start: pressed });
+    await run(() => performance.measure('tovrenal-grid', { start: pressed }));
     $('results-title').scrollIntoView({ block: 'start' });
   });
   setBox.addEventListener('change', () => {
@@ -235,7 +263,9 @@ async function start() {
   });
   document.body.dataset.ready = 'true';
   performance.mark('tovrenal-ready');
+  // The worker fetches every file of the page to keep it: only once the
+  // page is usable, so that it does not slow the first visit down.
+  if ('serviceWorker' in navigator) void navigator.serviceWorker.register('sw.js');
 }
 
-if ('serviceWorker' in navigator) void navigator.serviceWorker.register('sw.js');
 void start();

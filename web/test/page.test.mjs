@@ -149,9 +149,36 @@ test('after the first visit the page works with the network off, and nothing is 
   await context.close();
 });
 
+// On a phone the grid reads without sideways scrolling: every row's name,
+// value and grade on its first line, on screen; the table keeps its headers
+// for a screen reader; the chart's labels are not shrunk to a smudge.
+async function gridFitsThePhone(page, width) {
+  const fit = await page.evaluate(() => {
+    const box = document.querySelector('.grid-scroll');
+    return box.scrollWidth <= box.clientWidth;
+  });
+  assert.ok(fit, `${width}px: the grid scrolls sideways`);
+  for (const row of await page.$$('#grid tbody tr')) {
+    const [name, value, grade] = await Promise.all(['th', 'td.value', 'td.grade'].map(async (c) => (await row.$(c)).boundingBox()));
+    for (const box of [name, value, grade]) assert.ok(box.x >= 0 && box.x + box.width <= width, `${width}px: a cell off the screen`);
+    assert.ok(Math.abs(value.y - grade.y) < 4 && value.y < name.y + name.height, `${width}px: value and grade not on the first line`);
+  }
+  assert.equal(await page.getByRole('table').count(), 1);
+  assert.equal(await page.getByRole('columnheader', { name: '评价' }).count(), 1);
+  assert.equal(await page.getByRole('rowheader', { name: '身高', exact: true }).count(), 1);
+  const label = await page.evaluate(() => document.querySelector('#chart .chart-axes text').getBoundingClientRect().height);
+  assert.ok(label >= 11, `${width}px: chart labels ${label}px high`);
+  const crowded = await page.evaluate(() => {
+    const ticks = [...document.querySelectorAll('#chart .chart-axes text[text-anchor=middle]')]
+      .map((t) => t.getBoundingClientRect()).filter((b, _, all) => Math.abs(b.top - all[0].top) < 1).sort((a, b) => a.left - b.left);
+    return ticks.some((b, i) => i > 0 && b.left < ticks[i - 1].right);
+  });
+  assert.ok(!crowded, `${width}px: the age labels run into each other`);
+}
+
 test('on a phone: one column, large targets, touch, and screenshots at phone and desktop size', { skip: missing }, async () => {
   fs.mkdirSync(shots, { recursive: true });
-  const phone = await openPage({ viewport: { width: 360, height: 780 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+  const phone = await openPage({ viewport: { width: 360, height: 740 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
   const page = phone.page;
   await page.tap('#name');
   await page.keyboard.type('小红');
@@ -163,10 +190,11 @@ test('on a phone: one column, large targets, touch, and screenshots at phone and
   }
   await page.screenshot({ path: path.join(shots, 'phone-entry.png'), fullPage: true });
   await page.tap('#ok');
-  await page.waitForSelector('#results:not([hidden])');
+  await page.waitForSelector('#results[aria-busy=false]');
   assert.match(await page.textContent('#child-line'), /性别：女/);
-  // Nothing wider than the screen but the grid, which scrolls in its own box.
+  // Nothing wider than the screen, the grid neither.
   assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));
+  await gridFitsThePhone(page, 360);
   for (const target of await page.$$('button, input:not([type=radio]), select')) {
     const box = await target.boundingBox();
     if (box) assert.ok(box.height >= 40, `a target ${box.height}px high`);
@@ -174,7 +202,13 @@ test('on a phone: one column, large targets, touch, and screenshots at phone and
   await page.screenshot({ path: path.join(shots, 'phone-results.png'), fullPage: true });
   await phone.context.close();
 
-  const desk = await openPage({ viewport: { width: 1280, height: 900 } });
+  const large = await openPage({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
+  await enterChild(large.page, boy);
+  await gridFitsThePhone(large.page, 390);
+  await large.page.screenshot({ path: path.join(shots, 'phone-390.png'), fullPage: true });
+  await large.context.close();
+
+  const desk = await openPage({ viewport: { width: 1280, height: 800 } });
   await enterChild(desk.page, boy);
   await desk.page.screenshot({ path: path.join(shots, 'desktop.png'), fullPage: true });
   await desk.context.close();

@@ -49,7 +49,8 @@ export async function enterChild(page, child) {
   if (child.set) await page.selectOption('#set', child.set);
   if (child.method) await page.selectOption('#method', child.method);
   await page.click('#ok');
-  await page.waitForSelector('#results:not([hidden])');
+  // The chart is drawn just after the grid is on screen.
+  await page.waitForSelector('#results[aria-busy=false]');
 }
 
 // The grid as texts: one object per row.

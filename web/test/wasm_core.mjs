@@ -17,9 +17,9 @@ export async function loadCore() {
   };
   return {
     catalogue: () => JSON.parse(text(m.ccall('tv_catalogue', 'number', [], []))),
-    run: (csv, set, method, whole, today) =>
-      JSON.parse(text(m.ccall('tv_run', 'number', ['string', 'string', 'string', 'number', 'string'],
-                              [csv, set, method, whole ? 1 : 0, today]))),
+    run: (csv, set, method, whole, today, chart = 'height') =>
+      JSON.parse(text(m.ccall('tv_run', 'number', ['string', 'string', 'string', 'string', 'number', 'string'],
+                              [csv, set, method, chart, whole ? 1 : 0, today]))),
     // The batch of tovrenal-assess: what it writes on standard output, its
     // messages (one a line) and its counts.
     batch(csv, { set = '1995', method = 'sd', format = 'csv', rawText = false, today }) {

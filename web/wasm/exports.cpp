@@ -49,9 +49,11 @@ char* tv_range_warning(int rule, const char* text, int current_year) {
     return handed_out(web::range_warning_text(rule, text != nullptr ? text : "", current_year));
 }
 
-char* tv_run(const char* csv, const char* set_key, const char* method, int whole_age_range, const char* today) {
+char* tv_run(const char* csv, const char* set_key, const char* method, const char* chart, int whole_age_range,
+             const char* today) {
     return handed_out(web::run_json(csv != nullptr ? csv : "", set_key != nullptr ? set_key : "",
-                                    method != nullptr ? method : "", whole_age_range != 0, date_or_epoch(today)));
+                                    method != nullptr ? method : "", chart != nullptr ? chart : "",
+                                    whole_age_range != 0, date_or_epoch(today)));
 }
 
 // The same run as tovrenal-assess makes of a CSV text: format "json" for

@@ -9,6 +9,7 @@
 #include "assessment/printed_standing.h"
 #include "assessment/standing.h"
 #include "chart/growth_chart.h"
+#include "chart/visit_points.h"
 #include "core/entry_rules.h"
 #include "core/iso_date.h"
 #include "json_writer.h"
@@ -123,41 +124,6 @@ void write_chart(JsonWriter& j, const chart::GrowthChart& c) {
     j.end_object();
 }
 
-// The saved visits of the child as points on one measure's chart, each
-// graded again from its measures on its date under the set in force.
-struct Visit {
-    ChildRecord record;
-    CivilDate on;
-    std::string date;
-};
-
-std::vector<chart::ChildPoint> visit_points(ProgramState& scratch, const std::vector<Visit>& visits,
-                                            Measure measure, const ReferenceSetInfo& set, GradingMethod method) {
-    std::vector<chart::ChildPoint> points;
-    const std::size_t row = row_index(measure);
-    for (const Visit& v : visits) {
-        scratch.record = v.record;
-        Standing standing;
-        if (evaluate_run_with(scratch, v.on, set, standing, method) != RunOutcome::graded) continue;
-        const auto grade = grade_named(scratch.grid.cell(kGridRows[row].grade).caption);
-        if (!grade) continue;  // no reference then: not on the chart
-        double x = 0;
-        if (measure == Measure::weight_for_height) {
-            x = v.record.height_cm;
-        } else if (set.built_in) {
-            // The built-in tables run by whole years and months.
-            x = scratch.record.age_years + scratch.record.age_months / 12.0;
-        } else {
-            const auto days = age_in_days(v.record, v.on);
-            if (!days) continue;
-            x = double(*days) / 365.25;
-        }
-        points.push_back({{x, measured_value(v.record, measure)},
-                          trimmed(scratch.grid.cell(kGridRows[row].measured_value).caption), *grade, v.date, false});
-    }
-    return points;
-}
-
 void write_error(JsonWriter& j, std::string_view message) {
     j.begin_object();
     j.key("error").string(message);
@@ -207,7 +173,7 @@ std::string range_warning_text(int rule, std::string_view text, int current_year
 }
 
 std::string run_json(std::string_view csv, std::string_view set_key, std::string_view method_name,
-                     bool whole_age_range, const CivilDate& today) {
+                     std::string_view chart_key, bool whole_age_range, const CivilDate& today) {
     JsonWriter j;
     const ReferenceSet set = reference_set_named(set_key).value_or(ReferenceSet::builtin_1995);
     const ReferenceSetInfo& info = reference_set_info(set);
@@ -225,12 +191,12 @@ std::string run_json(std::string_view csv, std::string_view set_key, std::string
         write_error(j, child.error);
         return j.text();
     }
-    std::vector<Visit> visits;
+    std::vector<chart::SavedVisit> visits;
     while (reader.next(record)) {
         roster::ParsedChild v = roster::parse_child(record, columns, today, true);
         // A visit that cannot be read again is left off the chart, as a
         // damaged saved visit is.
-        if (v.error.empty()) visits.push_back({v.record, v.measured_on, v.measured_date});
+        if (v.error.empty()) visits.push_back({v.record, v.measured_on, v.measured_date, std::nullopt});
     }
 
     auto state = std::make_unique<ProgramState>();
@@ -239,9 +205,6 @@ std::string run_json(std::string_view csv, std::string_view set_key, std::string
     Standing standing;
     const RunOutcome outcome = evaluate_run_with(*state, child.measured_on, set, standing, method);
     const ResultGrid& grid = state->grid;
-    // The visits are run on a state of their own: the grid above stays.
-    auto scratch = std::make_unique<ProgramState>();
-    scratch->tables = state->tables;
 
     j.begin_object();
     j.key("outcome").string(outcome == RunOutcome::graded     ? "graded"
@@ -287,28 +250,30 @@ std::string run_json(std::string_view csv, std::string_view set_key, std::string
     j.key("bmi").string(bmi);
     j.key("nutrition").string(graded ? nutrition_line(standing) : std::string());
 
-    // Charts and the fall since a saved visit, as the results window shows them.
+    // The chart asked for, and the fall since a saved visit on any measure,
+    // as the results window shows them. One chart only: the others are
+    // asked for when their tab is chosen, which keeps a run short.
+    const std::array<std::vector<chart::ChildPoint>, 6> points = chart::visit_points(visits, info, method);
+    const auto shown = std::find(kMeasureKeys.begin(), kMeasureKeys.end(), chart_key);
+    const Measure chart_measure = kGridRows[shown != kMeasureKeys.end() ? std::size_t(shown - kMeasureKeys.begin()) : 0].measure;
+    chart::GrowthChart model = info.built_in ? chart::chart_for_run(*state, outcome, chart_measure)
+                                             : chart::added_set_chart_for_run(*state, outcome, chart_measure,
+                                                                              child.measured_on, standing);
+    if (!model.note) chart::add_visits(model, points[row_index(chart_measure)], child.measured_date);
+    if (!whole_age_range) chart::narrow_age_axis(model);
+    j.key("chart");
+    write_chart(j, model);
+
     std::vector<std::string> fell;
     std::string since;
-    j.key("charts").begin_array();
-    for (const GridRow& row : kGridRows) {
-        chart::GrowthChart model = info.built_in
-                                       ? chart::chart_for_run(*state, outcome, row.measure)
-                                       : chart::added_set_chart_for_run(*state, outcome, row.measure,
-                                                                         child.measured_on, standing);
-        const std::vector<chart::ChildPoint> points = visit_points(*scratch, visits, row.measure, info, method);
-        if (!model.note) chart::add_visits(model, points, child.measured_date);
-        if (!whole_age_range) chart::narrow_age_axis(model);
-        write_chart(j, model);
-        if (!graded) continue;
-        const auto grade = grade_named(grid.cell(row.grade).caption);
+    for (std::size_t r = 0; graded && r < kGridRows.size(); ++r) {
+        const auto grade = grade_named(grid.cell(kGridRows[r].grade).caption);
         if (!grade) continue;
-        if (const chart::ChildPoint* before = chart::fall_since_last_visit(*grade, points, child.measured_date)) {
-            fell.push_back(chart::measure_title(row.measure));
+        if (const chart::ChildPoint* before = chart::fall_since_last_visit(*grade, points[r], child.measured_date)) {
+            fell.push_back(chart::measure_title(kGridRows[r].measure));
             since = std::max(since, before->date);
         }
     }
-    j.end_array();
     std::string fall;
     if (!fell.empty()) {
         std::string measures;

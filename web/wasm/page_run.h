@@ -23,9 +23,12 @@ std::string range_warning_text(int rule, std::string_view text, int current_year
 // head_cm, chest_cm), no header: the child on screen first, then the
 // child's saved visits, oldest first. `set_key` names a set of the registry
 // ("" or an unknown key: the default), `method` is "percentiles" or
-// anything else for SD values. The age axes are narrowed to what the child
-// has lived unless `whole_age_range`.
-std::string run_json(std::string_view csv, std::string_view set_key, std::string_view method, bool whole_age_range,
-                     const CivilDate& today);
+// anything else for SD values. The one chart drawn is `chart_key`'s
+// ("height", "weight", "sitting_height", "chest", "head",
+// "weight_for_height"; anything else: height), its age axis narrowed to
+// what the child has lived unless `whole_age_range`; the fall note looks at
+// every measure.
+std::string run_json(std::string_view csv, std::string_view set_key, std::string_view method, std::string_view chart_key,
+                     bool whole_age_range, const CivilDate& today);
 
 }  // namespace tovrenal::web
