@@ -106,6 +106,12 @@ export class Core {
     return this.text(this.glue.ccall('tv_range_warning', 'number', ['number', 'string', 'number'], [rule, text, currentYear]));
   }
 
+  // The answer of one of the core's other entry points (the records
+  // file's), a text; `types` are ccall's.
+  ask(name: string, types: string[], args: unknown[]): string {
+    return this.text(this.glue.ccall(name, 'number', types, args));
+  }
+
   // One run with the child's saved visits (oldest first) on the charts.
   run(entry: Entry, visits: Entry[], set: string, method: string, wholeAgeRange: boolean, today: string): RunResult {
     const csv = [entry, ...visits].map(entryCsv).join('');
