@@ -16,7 +16,10 @@ import { serve, launch, enterChild, readGrid, missing, distDir, openFreshPage } 
 
 const assess = process.env.TOVRENAL_ASSESS ?? path.join(webDir, '..', 'build', 'cli', 'tovrenal-assess');
 const tool = process.env.TOVRENAL_RECORDS_TOOL ?? path.join(path.dirname(path.resolve(webDir, assess)), '..', 'tests', 'records_file_tool');
-const skip = missing || (!fs.existsSync(tool) && `no ${tool} (cmake --build build --target records_file_tool)`);
+// Named and missing is a failure (test.sh names it); not named, the tests
+// skip saying what to build.
+const skip = missing || (!process.env.TOVRENAL_RECORDS_TOOL && !fs.existsSync(tool) &&
+                         `no ${tool} (cmake --build build --target records_file_tool)`);
 const shots = path.join(distDir, '..', 'build', 'screenshots');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tovrenal-records-file-'));
 const today = localToday();
@@ -95,8 +98,13 @@ test('the records the page exports are a records file the desktop program reads,
     await page.click('#save');
     await page.waitForFunction(() => document.querySelector('#say').textContent.startsWith('已保存'));
   }
+  // SQLite and the file code are fetched only now, and kept for offline use.
+  const fetched = () => page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name));
+  assert.deepEqual((await fetched()).filter((url) => url.includes('/ondemand/')), [], 'nothing of it on the first visit');
+  await page.evaluate(() => navigator.serviceWorker.ready);
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#export')]);
   assert.match(download.suggestedFilename(), /^tovrenal-档案-\d{4}-\d\d-\d\d\.sqlite$/);
+  assert.ok((await fetched()).some((url) => url.endsWith('/ondemand/sqlite3.wasm')));
   const file = path.join(work, 'from-the-page.sqlite');
   await download.saveAs(file);
   assert.equal(await page.textContent('#file-say'), `已导出 2 名儿童的 3 次测量到 ${download.suggestedFilename()}。`);
@@ -113,6 +121,13 @@ test('the records the page exports are a records file the desktop program reads,
     assert.equal(kept.reference, visit.set ?? '1995');
     assert.deepEqual(kept.grades, grades[i], 'the grades the page showed are those saved');
   }
+
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForSelector('body[data-ready=true]');
+  const [offline] = await Promise.all([page.waitForEvent('download'), page.click('#export')]);
+  await offline.saveAs(path.join(work, 'offline.sqlite'));
+  assert.equal(desktop('check', path.join(work, 'offline.sqlite')).visits.length, saved.length);
   assert.deepEqual(problems, []);
   await context.close();
 });
