@@ -84,9 +84,11 @@ export function setUpRecordsFile(panel: Panel) {
     say('正在读取文件…');
     let read;
     let file;
+    let mine;
     try {
       file = await import('./records_file.js');
       read = await file.readRecordsFile(ask, chosen, chosen.name, panel.defaultSet, panel.today());
+      mine = new Map((await records.all()).map((v: SavedVisit) => [v.id, v]));
     } catch (e) {
       say(`未合并：${e instanceof Error ? e.message : String(e)}`);
       busy(false);
@@ -113,7 +115,6 @@ export function setUpRecordsFile(panel: Panel) {
     };
     // A day both have with other measures: the parent says which to keep,
     // once for all of them, as the desktop program asks.
-    const mine = new Map((await records.all()).map((v: SavedVisit) => [v.id, v]));
     const differing = incoming.filter((v) => mine.has(v.id) && !sameMeasures(mine.get(v.id)!, v)).length;
     if (!differing) return merge(false);
     say(`文件中有 ${differing} 次测量与本机同一天但数值不同，要保留哪一次？`,
