@@ -16,14 +16,20 @@ interface Panel {
   merged: () => Promise<unknown>;  // the page shows the records again
 }
 
-// The status line: one paragraph a line, set as text.
+// The status line: one paragraph a line, set as text; the buttons of a
+// question below it, laid out as the page's other buttons.
 function say(lines: string, ...buttons: HTMLButtonElement[]) {
   const box = $('file-say');
   box.replaceChildren(...lines.split('\n').map((line) => {
     const p = document.createElement('p');
     p.textContent = line;
     return p;
-  }), ...buttons);
+  }));
+  if (!buttons.length) return;
+  const row = document.createElement('div');
+  row.className = 'actions';
+  row.append(...buttons);
+  box.append(row);
 }
 
 function button(words: string, pressed: () => void): HTMLButtonElement {
