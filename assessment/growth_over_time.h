@@ -43,6 +43,8 @@ struct ChildDetails {
     std::optional<Gestation> gestation;  // empty: born at term
     std::optional<double> father_cm;
     std::optional<double> mother_cm;
+    [[nodiscard]] bool empty() const { return !gestation && !father_cm && !mother_cm; }
+    friend bool operator==(const ChildDetails&, const ChildDetails&) = default;
 };
 
 // The adult heights a parent's height may be entered as, in cm.

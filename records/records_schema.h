@@ -1,6 +1,6 @@
 #pragma once
 // The records file's tables, as SQL: the first version, and each step up to
-// the version this program writes. A new file is made by running all three
+// the version this program writes. A new file is made by running them all
 // in order, so its schema reads exactly as that of a file brought up from
 // version 1 (the page writes its records files with the same text). Plain
 // text, no SQLite here: the page's build includes it too.
@@ -31,12 +31,6 @@ CREATE TABLE visits (
 PRAGMA user_version = 1;
 )";
 
-// Version 3: which reference set graded what the window showed.
-inline constexpr const char* kUpgradeToV3 = R"(
-ALTER TABLE visits ADD COLUMN reference TEXT NOT NULL DEFAULT '1995';
-PRAGMA user_version = 3;
-)";
-
 // Version 2: what the window showed, and when the visit was saved.
 inline constexpr const char* kUpgradeToV2 = R"(
 ALTER TABLE visits ADD COLUMN age_years TEXT NOT NULL DEFAULT '';
@@ -44,6 +38,21 @@ ALTER TABLE visits ADD COLUMN age_months TEXT NOT NULL DEFAULT '';
 ALTER TABLE visits ADD COLUMN shown TEXT NOT NULL DEFAULT '';
 ALTER TABLE visits ADD COLUMN saved_at TEXT NOT NULL DEFAULT '';
 PRAGMA user_version = 2;
+)";
+
+// Version 3: which reference set graded what the window showed.
+inline constexpr const char* kUpgradeToV3 = R"(
+ALTER TABLE visits ADD COLUMN reference TEXT NOT NULL DEFAULT '1995';
+PRAGMA user_version = 3;
+)";
+
+// Version 4: the child's optional details; NULL is unknown (a gestation
+// unknown is read as born at term). Gestation is kept in whole days.
+inline constexpr const char* kUpgradeToV4 = R"(
+ALTER TABLE children ADD COLUMN gestation_days INTEGER;
+ALTER TABLE children ADD COLUMN father_cm REAL;
+ALTER TABLE children ADD COLUMN mother_cm REAL;
+PRAGMA user_version = 4;
 )";
 
 }  // namespace tovrenal::records

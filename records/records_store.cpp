@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/csv_text.h"
@@ -45,7 +46,35 @@ Visit visit_from(const Statement& row) {
     return v;
 }
 
+// The details in columns `first`.. of a row (gestation_days, father_cm,
+// mother_cm); a value that is not plausible reads as unknown.
+ChildDetails details_from(const Statement& row, int first) {
+    ChildDetails d;
+    if (row.type(first) == SQLITE_INTEGER) {
+        const std::int64_t days = row.integer(first);
+        const Gestation g{static_cast<int>(days / 7), static_cast<int>(days % 7)};
+        if (days >= 0 && days < 7 * 100 && plausible_gestation(g)) d.gestation = g;
+    }
+    for (const auto& [column, field] : {std::pair{first + 1, &ChildDetails::father_cm}, {first + 2, &ChildDetails::mother_cm}}) {
+        if (row.type(column) != SQLITE_INTEGER && row.type(column) != SQLITE_FLOAT) continue;
+        if (const double cm = row.real(column); plausible_parent_height(cm)) d.*field = cm;
+    }
+    return d;
+}
+
 }  // namespace
+
+std::optional<std::string> details_refused(const ChildDetails& details) {
+    if (details.gestation && !plausible_gestation(*details.gestation))
+        return "出生孕周应在 22+0 到 44+6 周之间。";
+    if (details.father_cm && !plausible_parent_height(*details.father_cm))
+        return "父亲身高应在 " + std::to_string(int(kLowestParentHeight)) + " 到 " +
+               std::to_string(int(kHighestParentHeight)) + " 厘米之间。";
+    if (details.mother_cm && !plausible_parent_height(*details.mother_cm))
+        return "母亲身高应在 " + std::to_string(int(kLowestParentHeight)) + " 到 " +
+               std::to_string(int(kHighestParentHeight)) + " 厘米之间。";
+    return std::nullopt;
+}
 
 RecordsStore::RecordsStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
 
@@ -226,6 +255,7 @@ bool RecordsStore::migrate(Status& status) {
     if (version == 0) code = sqlite3_exec(db_, kSchemaV1, nullptr, nullptr, nullptr);
     if (code == SQLITE_OK && version < 2) code = sqlite3_exec(db_, kUpgradeToV2, nullptr, nullptr, nullptr);
     if (code == SQLITE_OK && version < 3) code = sqlite3_exec(db_, kUpgradeToV3, nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK && version < 4) code = sqlite3_exec(db_, kUpgradeToV4, nullptr, nullptr, nullptr);
     if (code == SQLITE_OK && version == 1) {
         // Reckon again what the window showed for each version-1 visit.
         auto state = std::make_unique<ProgramState>();
@@ -379,12 +409,13 @@ std::vector<ChildSummary> RecordsStore::children(Status& status) {
     status = {};
     std::vector<ChildSummary> out;
     Statement list(db_, R"(SELECT c.id, c.name, c.sex, c.birth_year, c.birth_month, c.birth_day,
-                                  count(v.id), coalesce(max(v.visit_date), '')
+                                  count(v.id), coalesce(max(v.visit_date), ''),
+                                  c.gestation_days, c.father_cm, c.mother_cm
                            FROM children c LEFT JOIN visits v ON v.child_id = c.id
                            GROUP BY c.id ORDER BY c.name, c.birth_year, c.birth_month, c.birth_day, c.id)");
     while (list.step() == SQLITE_ROW)
         out.push_back({list.integer(0), {list.text(1), list.text(2), list.real(3), list.real(4), list.real(5)},
-                       static_cast<int>(list.integer(6)), list.text(7)});
+                       static_cast<int>(list.integer(6)), list.text(7), details_from(list, 8)});
     if (list.code() != SQLITE_DONE) status = fail(list.code(), "读取");
     return out;
 }
@@ -415,6 +446,39 @@ std::vector<Visit> RecordsStore::visits(std::int64_t child_id, Status& status) {
     while (list.step() == SQLITE_ROW) out.push_back(visit_from(list));
     if (list.code() != SQLITE_DONE) status = fail(list.code(), "读取");
     return out;
+}
+
+ChildDetails RecordsStore::details(std::int64_t child_id, Status& status) {
+    status = {};
+    Statement read(db_, "SELECT gestation_days, father_cm, mother_cm FROM children WHERE id = ?1");
+    read.bind(1, child_id);
+    const int code = read.step();
+    if (code == SQLITE_ROW) return details_from(read, 0);
+    if (code != SQLITE_DONE) status = fail(code, "读取");
+    return {};
+}
+
+bool RecordsStore::save_details(std::int64_t child_id, const ChildDetails& details, Status& status) {
+    status = {};
+    if (const auto why = details_refused(details)) {
+        status.fault = Fault::refused;
+        status.message = *why + "儿童资料没有保存。";
+        return false;
+    }
+    std::optional<std::int64_t> days;
+    if (details.gestation) days = details.gestation->total_days();
+    Statement put(db_, "UPDATE children SET gestation_days = ?2, father_cm = ?3, mother_cm = ?4 WHERE id = ?1");
+    put.bind(1, child_id).bind(2, days).bind(3, details.father_cm).bind(4, details.mother_cm);
+    if (put.step() != SQLITE_DONE) {
+        status = fail(put.code(), "保存");
+        return false;
+    }
+    if (sqlite3_changes(db_) != 1) {
+        status.fault = Fault::io;
+        status.message = "这名儿童已不在" + described(path_) + "中（可能已被删除）。";
+        return false;
+    }
+    return true;
 }
 
 bool RecordsStore::delete_visit(std::int64_t visit_id, Status& status) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "assessment/assessment.h"
+#include "assessment/growth_over_time.h"
 #include "assessment/standing.h"
 #include "records/atomic_file.h"
 #include "records/status.h"
@@ -24,10 +25,12 @@ namespace tovrenal::records {
 // The schema this program writes. Version 1 held the child and the five
 // measures of each visit; version 2 adds what the window showed (age, the
 // grid's texts) and when the visit was saved; version 3 which reference set
-// graded those texts ("1995" for every visit saved before). A version-1
-// file is brought up on opening, the shown texts reckoned again from the
-// measures; every visit is kept.
-inline constexpr int kSchemaVersion = 3;
+// graded those texts ("1995" for every visit saved before); version 4 the
+// child's optional details (gestation at birth, the parents' heights),
+// empty for every child saved before. A version-1 file is brought up on
+// opening, the shown texts reckoned again from the measures; every visit
+// is kept.
+inline constexpr int kSchemaVersion = 4;
 
 struct ChildKey {
     std::string name;
@@ -61,7 +64,13 @@ struct ChildSummary {
     ChildKey key;
     int visits = 0;
     std::string last_visit;  // YYYY-MM-DD
+    ChildDetails details;    // all empty unless entered
 };
+
+// Whether details may be kept: each field empty or plausible (a gestation of
+// 22+0 to 44+6 weeks, a parent's height an adult's). Otherwise the reason,
+// in the program's words, naming the field.
+std::optional<std::string> details_refused(const ChildDetails& details);
 
 enum class SaveResult {
     saved,
@@ -108,6 +117,13 @@ public:
     std::optional<std::int64_t> find_child(const ChildKey& child, Status& status);
     // A child's visits, oldest first.
     std::vector<Visit> visits(std::int64_t child_id, Status& status);
+    // A child's details; all empty for an unknown child. A stored value that
+    // is no longer plausible (a file edited by hand) reads as unknown.
+    ChildDetails details(std::int64_t child_id, Status& status);
+    // Keeps a child's details in one statement, replacing what was there;
+    // empty fields clear. Implausible details are refused (Fault::refused),
+    // nothing written; an unknown child is a failure too.
+    bool save_details(std::int64_t child_id, const ChildDetails& details, Status& status);
 
     // Deletes one visit; a child with its visits, in one transaction.
     bool delete_visit(std::int64_t visit_id, Status& status);

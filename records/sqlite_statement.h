@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tovrenal::records {
@@ -44,6 +45,16 @@ public:
     Statement& bind(int i, std::int64_t v) {
         if (ok()) code_ = sqlite3_bind_int64(stmt_, i, v);
         return *this;
+    }
+    // SQL NULL: a value not known.
+    Statement& bind_null(int i) {
+        if (ok()) code_ = sqlite3_bind_null(stmt_, i);
+        return *this;
+    }
+    // A value that may be unknown: NULL when empty.
+    template <typename T>
+    Statement& bind(int i, const std::optional<T>& v) {
+        return v ? bind(i, *v) : bind_null(i);
     }
     // SQLITE_ROW while rows come, SQLITE_DONE at the end, else a failure.
     int step() {

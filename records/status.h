@@ -15,6 +15,7 @@ enum class Fault {
     busy,           // another copy held the file past the busy timeout
     io,             // any other failure of the disk or the library
     cancelled,      // stopped by the user; nothing was changed
+    refused,        // a value the records do not keep; nothing was changed
 };
 
 struct Status {

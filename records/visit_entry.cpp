@@ -66,11 +66,24 @@ std::pair<Visit, RunOutcome> graded_visit(ProgramState& state, const ChildKey& c
 }
 
 bool graded_under(const ChildKey& child, Visit& visit, ReferenceSet set, ProgramState& state, Standing& standing,
-                  GradingMethod method) {
+                  GradingMethod method, const std::optional<Gestation>& gestation, AgeOnDay* age) {
     CivilDate on;
     if (!restore(child, visit, state.record, on)) return false;
+    const auto stood = age_on_day(state.record, on, gestation);
+    if (age != nullptr) *age = stood.value_or(AgeOnDay{});
+    const bool corrected = stood && stood->corrected;
+    if (corrected) {
+        const auto moved = corrected_record(state.record, on, gestation);
+        if (!moved) {
+            // Before term the standards have nothing to compare with.
+            visit.rows = {};
+            standing = {};
+            return true;
+        }
+        state.record = *moved;
+    }
     evaluate_run_with(state, on, set, standing, method);
-    if (visit.reference != reference_set_info(set).key || reference_set_info(set).printed()) {
+    if (corrected || visit.reference != reference_set_info(set).key || reference_set_info(set).printed()) {
         const Visit again = visit_of(state, on, set);
         visit.rows = again.rows;
         visit.age_years = again.age_years;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assessment/assessment.h"
+#include "assessment/growth_over_time.h"
 #include "records/records_store.h"
 
 namespace tovrenal::records {
@@ -51,8 +52,16 @@ std::pair<Visit, RunOutcome> graded_visit(ProgramState& state, const ChildKey& c
 // except under a set of printed values, whose saved levels may come from
 // the other method. `state` is scratch space with its tables filled. False
 // when the visit's date is no day.
+//
+// With a `gestation` at birth that calls for correction on the visit's date,
+// the visit is graded at its corrected age and its texts are always those of
+// that run (texts saved before the details were entered were of the age as
+// it was). Measured before term, nothing is graded: the rows and `standing`
+// are emptied, the age left as saved. `age`, when given, says how the age
+// stood (chronological, corrected, before term).
 bool graded_under(const ChildKey& child, Visit& visit, ReferenceSet set, ProgramState& state, Standing& standing,
-                  GradingMethod method = GradingMethod::sd);
+                  GradingMethod method = GradingMethod::sd, const std::optional<Gestation>& gestation = {},
+                  AgeOnDay* age = nullptr);
 
 // The texts a saved visit is shown with for mending.
 VisitEntryTexts entry_texts_of(const Visit& visit);

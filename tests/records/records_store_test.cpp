@@ -439,6 +439,7 @@ TEST_F(RecordsTest, AVersionTwoFileKeepsEveryVisit) {
     EXPECT_EQ(visits[0].age_months, " 1");
     EXPECT_EQ(visits[0].rows, before.rows);
     EXPECT_EQ(visits[0].reference, "1995");
+    EXPECT_EQ(store->details(1, status), ChildDetails{}) << "a child saved before has no details";
     store.reset();
     sqlite3* db = nullptr;
     sqlite3_open(path().c_str(), &db);
@@ -449,6 +450,59 @@ TEST_F(RecordsTest, AVersionTwoFileKeepsEveryVisit) {
     sqlite3_finalize(version);
     sqlite3_close(db);
     EXPECT_EQ(testing_support::integrity(path()), "ok");
+}
+
+// A child's details are kept as entered and cleared when emptied; what is
+// not plausible is refused with nothing written, and a value made
+// implausible by hand in the file reads as unknown, never as a figure.
+TEST_F(RecordsTest, AChildsDetailsAreKeptOnlyWhenPlausible) {
+    auto store = open();
+    Status status;
+    ASSERT_EQ(save_run(*store, run("小明", 10), false, status), SaveResult::saved);
+    const std::int64_t id = *store->find_child(child_of(state_->record), status);
+    EXPECT_EQ(store->details(id, status), ChildDetails{});
+
+    const ChildDetails entered{Gestation{31, 6}, 175.5, 160.0};
+    ASSERT_TRUE(store->save_details(id, entered, status)) << status.message;
+    EXPECT_EQ(store->details(id, status), entered);
+    EXPECT_EQ(store->children(status).at(0).details, entered);
+
+    struct Case {
+        const char* what;
+        ChildDetails details;
+        const char* says;
+    };
+    const Case refused[] = {
+        {"before 22+0 weeks", {Gestation{21, 6}, {}, {}}, "出生孕周"},
+        {"past 44+6 weeks", {Gestation{45, 0}, {}, {}}, "出生孕周"},
+        {"a seventh day", {Gestation{30, 7}, {}, {}}, "出生孕周"},
+        {"a father a child's height", {{}, 95.0, {}}, "父亲身高"},
+        {"a mother past any adult", {{}, {}, 250.0}, "母亲身高"},
+    };
+    for (const Case& c : refused) {
+        EXPECT_FALSE(store->save_details(id, c.details, status)) << c.what;
+        EXPECT_EQ(status.fault, Fault::refused) << c.what;
+        EXPECT_NE(status.message.find(c.says), std::string::npos) << c.what << ": " << status.message;
+        EXPECT_EQ(store->details(id, status), entered) << c.what << ": nothing written";
+    }
+
+    ASSERT_TRUE(store->save_details(id, ChildDetails{{}, 175.5, {}}, status));
+    EXPECT_EQ(store->details(id, status), (ChildDetails{{}, 175.5, {}})) << "empty fields clear";
+
+    store.reset();
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(path().c_str(), &db);
+        ASSERT_EQ(sqlite3_exec(db, "UPDATE children SET gestation_days = 90, father_cm = 'tall', mother_cm = 1e300",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    store = open();
+    EXPECT_EQ(store->details(id, status), ChildDetails{});
+    ASSERT_TRUE(store->delete_child(id, status));
+    EXPECT_FALSE(store->save_details(id, entered, status)) << "a child deleted meanwhile";
+    EXPECT_FALSE(status.message.empty());
 }
 
 // A visit saved under WHO is shown under the built-in tables graded again

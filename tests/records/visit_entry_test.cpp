@@ -218,4 +218,79 @@ TEST_F(MendTest, AKillDuringTheReplaceLeavesTheOldOrTheNewVisit) {
 }
 
 }  // namespace
+// A saved visit of a baby born early is graded at the corrected age while
+// the correction lasts: as a run of a child born that many days later
+// (worked by hand below), to the day of the first or second birthday.
+struct CorrectedCase {
+    const char* what;
+    Gestation gestation;
+    const char* date;
+    std::optional<CivilDate> graded_as_born;  // empty: as born, no correction
+};
+
+void PrintTo(const CorrectedCase& c, std::ostream* os) { *os << c.what; }
+
+class CorrectedVisit : public testing::TestWithParam<CorrectedCase> {};
+
+TEST_P(CorrectedVisit, IsGradedAsAChildBornThatMuchLater) {
+    const CorrectedCase& c = GetParam();
+    auto state = filled_state();
+    const ChildKey boy{"小明", kBoy, 2024, 1, 1};
+    const VisitEntryTexts texts{c.date, {"8.6", "72.5", "46", "44.5", "44"}};
+    const CivilDate on = *parse_iso_date(c.date);
+    Visit visit = graded_visit(*state, boy, texts, on).first;
+
+    ChildKey as_born = boy;
+    if (c.graded_as_born) {
+        as_born.birth_year = c.graded_as_born->year;
+        as_born.birth_month = c.graded_as_born->month;
+        as_born.birth_day = c.graded_as_born->day;
+    }
+    const Visit expected = graded_visit(*state, as_born, texts, on).first;
+
+    for (const ReferenceSet set : {ReferenceSet::builtin_1995, *reference_set_named("who"), *reference_set_named("wst423")}) {
+        Visit shown = visit;
+        Standing standing;
+        AgeOnDay age;
+        ASSERT_TRUE(graded_under(boy, shown, set, *state, standing, GradingMethod::sd, c.gestation, &age));
+        EXPECT_EQ(age.corrected, c.graded_as_born.has_value()) << reference_set_info(set).key;
+        Visit reference_run = expected;
+        Standing expected_standing;
+        ASSERT_TRUE(graded_under(as_born, reference_run, set, *state, expected_standing));
+        EXPECT_EQ(shown.rows, reference_run.rows) << reference_set_info(set).key;
+        EXPECT_EQ(shown.age_months, reference_run.age_months) << reference_set_info(set).key;
+        EXPECT_EQ(standing.rows[0].z, expected_standing.rows[0].z) << reference_set_info(set).key;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Preterm, CorrectedVisit,
+    testing::Values(
+        // 31+6 weeks: 57 days early, corrected until the second birthday.
+        CorrectedCase{"31+6 weeks, a day before the first birthday", {31, 6}, "2024-12-31", CivilDate{27, 2, 2024}},
+        CorrectedCase{"31+6 weeks, a day before the second birthday", {31, 6}, "2025-12-31", CivilDate{27, 2, 2024}},
+        CorrectedCase{"31+6 weeks, on the second birthday", {31, 6}, "2026-01-01", std::nullopt},
+        // 32+0 weeks: 56 days early, corrected until the first birthday.
+        CorrectedCase{"32+0 weeks, a day before the first birthday", {32, 0}, "2024-12-31", CivilDate{26, 2, 2024}},
+        CorrectedCase{"32+0 weeks, on the first birthday", {32, 0}, "2025-01-01", std::nullopt},
+        // 36+6 weeks: 22 days early.
+        CorrectedCase{"36+6 weeks, a day before the first birthday", {36, 6}, "2024-12-31", CivilDate{23, 1, 2024}},
+        CorrectedCase{"36+6 weeks, on the first birthday", {36, 6}, "2025-01-01", std::nullopt},
+        CorrectedCase{"37+0 weeks: born at term", {37, 0}, "2024-06-01", std::nullopt}),
+    ::tovrenal::testing_support::CaseName{});
+
+// Measured before 40 weeks' postmenstrual age, a visit has nothing to be
+// compared with: no grade, no z, the age said to lie before term.
+TEST(CorrectedVisit, BeforeTermIsNotGraded) {
+    auto state = filled_state();
+    const ChildKey girl{"小红", kGirl, 2024, 1, 1};
+    Visit visit = graded_visit(*state, girl, {"2024-02-15", {"3.1", "50", "33", "34", "32"}}, {15, 2, 2024}).first;
+    Standing standing;
+    AgeOnDay age;
+    ASSERT_TRUE(graded_under(girl, visit, *reference_set_named("who"), *state, standing, GradingMethod::sd, Gestation{28, 0}, &age));
+    EXPECT_TRUE(age.before_term);
+    EXPECT_EQ(visit.rows, (std::array<RowTexts, 6>{}));
+    for (const RowStanding& row : standing.rows) EXPECT_FALSE(row.z);
+}
+
 }  // namespace tovrenal::records

@@ -42,7 +42,7 @@ void write_error(JsonWriter& j, const char* key, std::string_view why) {
 }  // namespace
 
 std::string records_schema_sql() {
-    return std::string(records::kSchemaV1) + records::kUpgradeToV2 + records::kUpgradeToV3;
+    return std::string(records::kSchemaV1) + records::kUpgradeToV2 + records::kUpgradeToV3 + records::kUpgradeToV4;
 }
 
 std::string saved_visit_json(std::string_view csv, std::string_view set_key, const CivilDate& today) {
