@@ -130,6 +130,8 @@ export async function readRecordsFile(ask: Ask, file: Blob, name: string, set: s
       throw failed(e);
     }
   } finally {
+    // The handler's slot in the function table is given back with it.
+    if (db.pointer) capi.sqlite3_progress_handler(db.pointer, 0, 0, 0);
     db.close();
   }
 }
