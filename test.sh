@@ -18,7 +18,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== the page in web/: the core as WebAssembly against tovrenal-assess, the page in chromium"
 web/build.sh
-(cd web && TOVRENAL_ASSESS=../build/cli/tovrenal-assess npm test)
+(cd web && TOVRENAL_ASSESS=../build/cli/tovrenal-assess TOVRENAL_RECORDS_TOOL=../build/tests/records_file_tool npm test)
 
 echo "== Debian package"
 (cd build && cpack -G DEB >/dev/null)

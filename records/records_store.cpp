@@ -19,88 +19,14 @@
 #include "core/csv_text.h"
 #include "core/iso_date.h"
 #include "core/number_text.h"
+#include "records/records_schema.h"
+#include "records/visit_texts.h"
 #include "records/sqlite_statement.h"
 #include "records/visit_entry.h"
 #include "reference/lms.h"
 
 namespace tovrenal::records {
 namespace {
-
-constexpr const char* kSchemaV1 = R"(
-CREATE TABLE children (
-    id INTEGER PRIMARY KEY,
-    name TEXT NOT NULL,
-    sex TEXT NOT NULL,
-    birth_year REAL NOT NULL,
-    birth_month REAL NOT NULL,
-    birth_day REAL NOT NULL,
-    UNIQUE (name, sex, birth_year, birth_month, birth_day)
-);
-CREATE TABLE visits (
-    id INTEGER PRIMARY KEY,
-    child_id INTEGER NOT NULL REFERENCES children(id) ON DELETE CASCADE,
-    visit_date TEXT NOT NULL,
-    weight_kg REAL NOT NULL,
-    height_cm REAL NOT NULL,
-    sitting_height_cm REAL NOT NULL,
-    head_cm REAL NOT NULL,
-    chest_cm REAL NOT NULL,
-    UNIQUE (child_id, visit_date)
-);
-PRAGMA user_version = 1;
-)";
-
-// Version 3: which reference set graded what the window showed.
-constexpr const char* kUpgradeToV3 = R"(
-ALTER TABLE visits ADD COLUMN reference TEXT NOT NULL DEFAULT '1995';
-PRAGMA user_version = 3;
-)";
-
-// Version 4: the child's optional details; NULL is unknown (a gestation
-// unknown is read as born at term). Gestation is kept in whole days.
-constexpr const char* kUpgradeToV4 = R"(
-ALTER TABLE children ADD COLUMN gestation_days INTEGER;
-ALTER TABLE children ADD COLUMN father_cm REAL;
-ALTER TABLE children ADD COLUMN mother_cm REAL;
-PRAGMA user_version = 4;
-)";
-
-// Version 2: what the window showed, and when the visit was saved.
-constexpr const char* kUpgradeToV2 = R"(
-ALTER TABLE visits ADD COLUMN age_years TEXT NOT NULL DEFAULT '';
-ALTER TABLE visits ADD COLUMN age_months TEXT NOT NULL DEFAULT '';
-ALTER TABLE visits ADD COLUMN shown TEXT NOT NULL DEFAULT '';
-ALTER TABLE visits ADD COLUMN saved_at TEXT NOT NULL DEFAULT '';
-PRAGMA user_version = 2;
-)";
-
-// The grid's 42 texts (six rows of five bands, value and grade) in one
-// column, separated by the unit separator, which no caption holds.
-constexpr char kSeparator = '\x1F';
-
-std::string pack(const std::array<RowTexts, 6>& rows) {
-    std::string out;
-    for (const RowTexts& row : rows) {
-        for (const std::string& band : row.bands) out += band + kSeparator;
-        out += row.value + kSeparator + row.grade + kSeparator;
-    }
-    return out;
-}
-
-std::array<RowTexts, 6> unpack(const std::string& packed) {
-    std::array<RowTexts, 6> rows{};
-    std::vector<std::string> parts;
-    std::size_t from = 0;
-    for (std::size_t at; (at = packed.find(kSeparator, from)) != std::string::npos; from = at + 1)
-        parts.push_back(packed.substr(from, at - from));
-    if (parts.size() != rows.size() * 7) return rows;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        for (std::size_t c = 0; c < 5; ++c) rows[r].bands[c] = parts[r * 7 + c];
-        rows[r].value = parts[r * 7 + 5];
-        rows[r].grade = parts[r * 7 + 6];
-    }
-    return rows;
-}
 
 std::string described(const std::string& path) { return "档案文件 " + path; }
 
@@ -117,7 +43,7 @@ Visit visit_from(const Statement& row) {
     v.chest_cm = to_single(row.real(6));
     v.age_years = row.text(7);
     v.age_months = row.text(8);
-    v.rows = unpack(row.text(9));
+    v.rows = unpack_shown(row.text(9));
     v.reference = row.text(10);
     return v;
 }
@@ -150,61 +76,6 @@ std::optional<std::string> details_refused(const ChildDetails& details) {
         return "母亲身高应在 " + std::to_string(int(kLowestParentHeight)) + " 到 " +
                std::to_string(int(kHighestParentHeight)) + " 厘米之间。";
     return std::nullopt;
-}
-
-std::string birth_date_text(const ChildKey& child) {
-    // The year as typed (a whole year has four digits); month and day two.
-    std::string year = number_text(to_single(child.birth_year));
-    if (!year.empty() && year.front() == ' ') year.erase(0, 1);
-    // Month and day are whole numbers below 100 in any sound record; a field
-    // saved otherwise is written as its number, never cast to an int it
-    // may not fit.
-    const auto two = [](double v) {
-        if (v >= 0 && v < 100 && std::trunc(v) == v) {
-            const int n = static_cast<int>(v);
-            return (n < 10 ? "0" : "") + std::to_string(n);
-        }
-        std::string text = number_text(to_single(v));
-        if (!text.empty() && text.front() == ' ') text.erase(0, 1);
-        return text;
-    };
-    return year + "-" + two(child.birth_month) + "-" + two(child.birth_day);
-}
-
-ChildKey child_of(const ChildRecord& r) {
-    return {r.child_name, r.child_sex, double(r.birth_year), double(r.birth_month), double(r.birth_day)};
-}
-
-Visit visit_of(const ProgramState& state, const CivilDate& date, ReferenceSet set) {
-    const ChildRecord& r = state.record;
-    Visit v;
-    v.reference = std::string(reference_set_info(set).key);
-    v.date = iso_date(date);
-    v.weight_kg = r.weight_kg, v.height_cm = r.height_cm, v.sitting_height_cm = r.sitting_height_cm,
-    v.head_cm = r.head_cm, v.chest_cm = r.chest_cm;
-    v.age_years = state.grid.cell(kYearsCell).caption;
-    v.age_months = state.grid.cell(kMonthsCell).caption;
-    for (std::size_t i = 0; i < kGridRows.size(); ++i) {
-        const GridRow& row = kGridRows[i];
-        for (int c = 0; c < 5; ++c) v.rows[i].bands[c] = state.grid.cell(row.first_band + c).caption;
-        v.rows[i].value = state.grid.cell(row.measured_value).caption;
-        v.rows[i].grade = state.grid.cell(row.grade).caption;
-    }
-    return v;
-}
-
-bool restore(const ChildKey& child, const Visit& visit, ChildRecord& record, CivilDate& date) {
-    const auto on = parse_iso_date(visit.date);
-    if (!on) return false;
-    date = *on;
-    record.child_name = child.name;
-    record.child_sex = child.sex;
-    record.birth_year = to_single(child.birth_year);
-    record.birth_month = to_single(child.birth_month);
-    record.birth_day = to_single(child.birth_day);
-    record.weight_kg = visit.weight_kg, record.height_cm = visit.height_cm;
-    record.sitting_height_cm = visit.sitting_height_cm, record.head_cm = visit.head_cm, record.chest_cm = visit.chest_cm;
-    return true;
 }
 
 RecordsStore::RecordsStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
@@ -414,7 +285,7 @@ bool RecordsStore::migrate(Status& status) {
         for (const auto& [id, v] : updates) {
             if (code != SQLITE_OK) break;
             Statement set(db_, "UPDATE visits SET age_years = ?1, age_months = ?2, shown = ?3 WHERE id = ?4");
-            set.bind(1, v.age_years).bind(2, v.age_months).bind(3, pack(v.rows)).bind(4, id);
+            set.bind(1, v.age_years).bind(2, v.age_months).bind(3, pack_shown(v.rows)).bind(4, id);
             if (set.step() != SQLITE_DONE) code = set.code();
         }
     }
@@ -449,7 +320,7 @@ int RecordsStore::put_visit(std::int64_t child_id, const Visit& visit) {
                             saved_at = excluded.saved_at, reference = excluded.reference)");
     put.bind(1, child_id).bind(2, visit.date).bind(3, double(visit.weight_kg)).bind(4, double(visit.height_cm));
     put.bind(5, double(visit.sitting_height_cm)).bind(6, double(visit.head_cm)).bind(7, double(visit.chest_cm));
-    put.bind(8, visit.age_years).bind(9, visit.age_months).bind(10, pack(visit.rows)).bind(11, visit.reference);
+    put.bind(8, visit.age_years).bind(9, visit.age_months).bind(10, pack_shown(visit.rows)).bind(11, visit.reference);
     return put.step() == SQLITE_DONE ? SQLITE_OK : put.code();
 }
 
@@ -523,7 +394,7 @@ SaveResult RecordsStore::replace_visit(std::int64_t visit_id, const Visit& visit
                               WHERE id = ?1)");
         put.bind(1, visit_id).bind(2, visit.date).bind(3, double(visit.weight_kg)).bind(4, double(visit.height_cm));
         put.bind(5, double(visit.sitting_height_cm)).bind(6, double(visit.head_cm)).bind(7, double(visit.chest_cm));
-        put.bind(8, visit.age_years).bind(9, visit.age_months).bind(10, pack(visit.rows)).bind(11, visit.reference);
+        put.bind(8, visit.age_years).bind(9, visit.age_months).bind(10, pack_shown(visit.rows)).bind(11, visit.reference);
         if (put.step() != SQLITE_DONE) return rollback(put.code());
         if (sqlite3_changes(db_) != 1) {
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

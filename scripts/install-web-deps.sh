@@ -2,7 +2,8 @@
 # What the page in web/ builds and is tested with: Debian's emscripten (the
 # core as WebAssembly; node-acorn for its optimizer), Debian's chromium (the
 # browser the tests drive), node and npm, and the npm packages pinned in
-# web/package-lock.json (esbuild, TypeScript, playwright-core), installed
+# web/package-lock.json (esbuild, TypeScript, playwright-core, SQLite's own
+# WebAssembly build for the records file), installed
 # with npm ci. Skips what is already there.
 set -euo pipefail
 cd "$(dirname "$0")/.."

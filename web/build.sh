@@ -17,13 +17,19 @@ cmake --build "$build" -j"${JOBS:-2}"
 npx --no-install tsc -p .
 rm -rf dist
 mkdir -p dist
-npx --no-install esbuild src/main.ts --bundle --format=esm --minify --target=es2022 --outfile=dist/main.js --log-level=warning
+# The records file's code and SQLite's own WebAssembly build are a chunk of
+# their own in dist/ondemand/, fetched only when a records file is written
+# or read: the first grid never waits on them.
+npx --no-install esbuild src/main.ts --bundle --format=esm --minify --target=es2022 --splitting --outdir=dist \
+  --chunk-names='ondemand/[name]-[hash]' --log-level=warning
 cp src/index.html src/style.css src/manifest.webmanifest src/icon.svg "$build/tovrenal_core.wasm" dist/
+cp node_modules/@sqlite.org/sqlite-wasm/dist/sqlite3.wasm dist/ondemand/
 
-# The worker keeps every file of the page; its cache is named after their
+# The worker keeps every file of the page from the first visit, and the
+# files fetched on demand once they are; its cache is named after all their
 # contents, so a new build replaces the old cache.
 files=(./ index.html main.js style.css tovrenal_core.wasm manifest.webmanifest icon.svg)
-hash=$(cd dist && cat "${files[@]:1}" | sha256sum | cut -c1-16)
+hash=$(cd dist && cat "${files[@]:1}" ondemand/* | sha256sum | cut -c1-16)
 list=$(printf '"%s",' "${files[@]}")
 npx --no-install esbuild src/sw.ts --bundle --format=iife --minify --target=es2022 --outfile=dist/sw.js \
   --define:BUILD="{\"cache\":\"tovrenal-$hash\",\"files\":[${list%,}]}" --log-level=warning

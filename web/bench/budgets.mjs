@@ -1,6 +1,7 @@
 // The page's budgets, measured (a benchmark, not a test: its figures depend
 // on the machine). Run after web/build.sh:  node web/bench/budgets.mjs [runs]
-// - everything the page loads, gzip-compressed: at most 400 KB;
+// - everything the page loads, gzip-compressed: at most 400 KB (the records
+//   file's part, fetched only on demand, reported apart);
 // - the first grid on screen with the CPU throttled 4x (a mid-range
 //   phone): at most 1 s from navigation, the median of many runs;
 // - a batch of children in WebAssembly: at most 2x the native run's time.
@@ -15,10 +16,15 @@ import { rosterCsv } from '../test/children.mjs';
 const verdict = (ok) => (ok ? 'within budget' : 'OVER BUDGET');
 let failed = false;
 
-// 1. Bytes.
-let total = 0;
-for (const f of fs.readdirSync(distDir)) total += zlib.gzipSync(fs.readFileSync(path.join(distDir, f)), { level: 9 }).length;
+// 1. Bytes: what the page loads, and apart from it what it fetches only
+// when a records file is written or read (dist/ondemand: SQLite's own
+// WebAssembly build and the file code), which no first visit loads.
+const gzipped = (dir) => fs.readdirSync(dir, { withFileTypes: true }).filter((f) => f.isFile())
+  .reduce((sum, f) => sum + zlib.gzipSync(fs.readFileSync(path.join(dir, f.name)), { level: 9 }).length, 0);
+const total = gzipped(distDir);
+const onDemand = gzipped(path.join(distDir, 'ondemand'));
 console.log(`page, gzip: ${(total / 1024).toFixed(1)} KB (budget 400 KB) ${verdict(total <= 400 * 1024)}`);
+console.log(`on demand (records file), gzip: ${(onDemand / 1024).toFixed(1)} KB more; with the page ${((total + onDemand) / 1024).toFixed(1)} KB`);
 failed ||= total > 400 * 1024;
 
 // 2. First grid with the CPU throttled 4x, from a cold cache, against a

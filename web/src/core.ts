@@ -106,6 +106,12 @@ export class Core {
     return this.text(this.glue.ccall('tv_range_warning', 'number', ['number', 'string', 'number'], [rule, text, currentYear]));
   }
 
+  // The answer of one of the core's other entry points (the records
+  // file's), a text; `types` are ccall's.
+  ask(name: string, types: string[], args: unknown[]): string {
+    return this.text(this.glue.ccall(name, 'number', types, args));
+  }
+
   // One run with the child's saved visits (oldest first), with the chart of
   // one measure (a key of RowResult.measure); the fall note looks at all.
   run(entry: Entry, visits: Entry[], set: string, method: string, chart: string, wholeAgeRange: boolean,

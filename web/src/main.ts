@@ -4,6 +4,7 @@
 import { Core, type Entry, type RunResult } from './core.js';
 import { drawChart } from './chart_svg.js';
 import { Records, type SavedVisit } from './records.js';
+import { setUpRecordsFile } from './records_panel.js';
 
 const ROW_TITLES: Record<string, string> = {
   height: '身高', weight: '体重', sitting_height: '坐高', chest: '胸围', head: '头围', weight_for_height: '体重（按身高之重量）',
@@ -261,6 +262,7 @@ async function start() {
     await run();
     $('say').textContent = keep;
   });
+  setUpRecordsFile({ core, records, defaultSet: catalogue.sets[0].key, today, merged: () => (shown ? run() : Promise.resolve()) });
   document.body.dataset.ready = 'true';
   performance.mark('tovrenal-ready');
   // The worker fetches every file of the page to keep it: only once the

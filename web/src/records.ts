@@ -3,7 +3,25 @@
 // visit a day. Every write is one IndexedDB transaction, whole or not at all.
 import type { Entry } from './core.js';
 
-export interface SavedVisit extends Entry { id: string; set: string }
+// savedAt: when it was saved (UTC, YYYY-MM-DDTHH:MM:SSZ); visits saved
+// before it was kept have none.
+export interface SavedVisit extends Entry { id: string; set: string; savedAt?: string }
+
+// What a merge of a records file did, counted as the desktop program counts.
+export interface MergeCounts { childrenAdded: number; visitsAdded: number; same: number; kept: number; taken: number }
+
+const MEASURES = ['weight', 'height', 'sitting', 'head', 'chest'] as const;
+// Two visits' measures the same, as the numbers they read (an empty box is 0).
+export function sameMeasures(a: Entry, b: Entry): boolean {
+  return MEASURES.every((k) => Math.fround(Number(a[k] || 0)) === Math.fround(Number(b[k] || 0)));
+}
+function childOf(e: Entry): string {
+  return JSON.stringify([e.name, e.sex, e.birth]);
+}
+
+export function savedNow(): string {
+  return new Date().toISOString().replace(/\.\d+Z$/, 'Z');
+}
 
 const DB = 'tovrenal';
 const STORE = 'visits';
@@ -44,8 +62,48 @@ export class Records {
 
   // Saves a visit; one already kept for that child and day is replaced.
   save(entry: Entry, set: string): Promise<void> {
-    const visit: SavedVisit = { ...entry, id: visitId(entry), set };
+    const visit: SavedVisit = { ...entry, id: visitId(entry), set, savedAt: savedNow() };
     return this.write((s) => s.put(visit));
+  }
+
+  // Every saved visit, of every child.
+  all(): Promise<SavedVisit[]> {
+    return request(this.db.transaction(STORE).objectStore(STORE).getAll() as IDBRequest<SavedVisit[]>);
+  }
+
+  // Adds the visits of a records file in one transaction: a visit on a day
+  // the child has none is added; one with the same measures as the kept
+  // visit of that day changes nothing; one with other measures replaces
+  // it only when `takeTheirs`.
+  async merge(incoming: SavedVisit[], takeTheirs: boolean): Promise<MergeCounts> {
+    const counts: MergeCounts = { childrenAdded: 0, visitsAdded: 0, same: 0, kept: 0, taken: 0 };
+    await this.write((store) => {
+      const all = store.getAll() as IDBRequest<SavedVisit[]>;
+      all.onsuccess = () => {
+        const mine = new Map(all.result.map((v) => [v.id, v]));
+        const children = new Set(all.result.map(childOf));
+        for (const v of incoming) {
+          const kept = mine.get(v.id);
+          if (kept && sameMeasures(kept, v)) {
+            ++counts.same;
+            continue;
+          }
+          if (kept && !takeTheirs) {
+            ++counts.kept;
+            continue;
+          }
+          if (kept) ++counts.taken;
+          else ++counts.visitsAdded;
+          if (!children.has(childOf(v))) {
+            children.add(childOf(v));
+            ++counts.childrenAdded;
+          }
+          store.put(v);
+          mine.set(v.id, v);
+        }
+      };
+    });
+    return counts;
   }
 
   remove(id: string): Promise<void> {

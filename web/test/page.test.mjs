@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { loadCore } from './wasm_core.mjs';
-import { serve, launch, enterChild, readGrid, missing, distDir } from './page_support.mjs';
+import { serve, launch, enterChild, readGrid, missing, distDir, openFreshPage } from './page_support.mjs';
 
 const shots = path.join(distDir, '..', 'build', 'screenshots');
 const boy = { name: '小明', sex: '男', birth: '2021-03-04', measured: '2024-05-06', weight: '15.2', height: '98.5',
@@ -25,18 +25,7 @@ after(async () => {
   server?.close();
 });
 
-// A fresh profile each time: its own records and service worker.
-async function openPage(options = {}) {
-  const context = await browser.newContext({ locale: 'zh-CN', ...options });
-  const page = await context.newPage();
-  const problems = [];
-  page.on('pageerror', (e) => problems.push(e.message));
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
-  page.on('dialog', (d) => { problems.push(`dialog: ${d.message()}`); void d.dismiss(); });
-  await page.goto(server.url);
-  await page.waitForSelector('body[data-ready=true]');
-  return { context, page, problems };
-}
+const openPage = (options = {}) => openFreshPage(browser, server, options);
 
 test('a child typed in gets the grid, grades and colours the core gives', { skip: missing }, async () => {
   const core = await loadCore();

@@ -39,6 +39,21 @@ export function launch() {
   });
 }
 
+// The page in a fresh profile (its own records and service worker), with
+// what went wrong on it: errors thrown or logged, and any dialog (the page
+// opens none).
+export async function openFreshPage(browser, server, options = {}) {
+  const context = await browser.newContext({ locale: 'zh-CN', ...options });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+  page.on('dialog', (d) => { problems.push(`dialog: ${d.message()}`); void d.dismiss(); });
+  await page.goto(server.url);
+  await page.waitForSelector('body[data-ready=true]');
+  return { context, page, problems };
+}
+
 // Fills the form as a parent would and presses 确定.
 export async function enterChild(page, child) {
   await page.fill('#name', child.name ?? '');

@@ -4,12 +4,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "cli/batch.h"
 #include "core/iso_date.h"
 #include "page_run.h"
+#include "records_file.h"
 
 namespace {
 
@@ -36,6 +38,12 @@ struct BatchResult {
     long bad = 0;
     std::string header_error;
 };
+
+// A text the caller gives, absent when it says it has none.
+std::optional<std::string> given(const char* text, int has) {
+    if (has == 0 || text == nullptr) return std::nullopt;
+    return std::string(text);
+}
 
 }  // namespace
 
@@ -87,5 +95,29 @@ const char* tv_batch_header_error(const BatchResult* r) { return r->header_error
 long tv_batch_assessed(const BatchResult* r) { return r->assessed; }
 long tv_batch_bad(const BatchResult* r) { return r->bad; }
 void tv_batch_free(BatchResult* r) { delete r; }
+
+// The records file: its tables, a saved visit's row, the desktop merge's
+// checks of a file's rows (a text given with has_* 0 was not valid text;
+// a NaN number was not a number).
+char* tv_records_schema() { return handed_out(web::records_schema_sql()); }
+
+char* tv_saved_visit(const char* csv, const char* set_key, const char* today) {
+    return handed_out(web::saved_visit_json(csv != nullptr ? csv : "", set_key != nullptr ? set_key : "",
+                                            date_or_epoch(today)));
+}
+
+char* tv_child_refusal(const char* name, int has_name, const char* sex, int has_sex, double birth_year,
+                       double birth_month, double birth_day, const char* today) {
+    return handed_out(web::child_refusal({given(name, has_name), given(sex, has_sex), birth_year, birth_month, birth_day},
+                                         date_or_epoch(today)));
+}
+
+char* tv_checked_visit(const char* name, int has_name, const char* sex, int has_sex, double birth_year,
+                       double birth_month, double birth_day, const char* date, int has_date, double weight,
+                       double height, double sitting, double head, double chest, const char* today) {
+    return handed_out(web::checked_visit_json(
+        {given(name, has_name), given(sex, has_sex), birth_year, birth_month, birth_day}, given(date, has_date),
+        {weight, height, sitting, head, chest}, date_or_epoch(today)));
+}
 
 }  // extern "C"

@@ -1,0 +1,46 @@
+#pragma once
+// What the page needs of the desktop program's records layer to write and
+// read its records files: the tables' SQL, a saved visit's row exactly as
+// the desktop program saves it (the grid's texts included), and the checks
+// the desktop merge makes of each row of a file from elsewhere. The page
+// runs SQLite itself; nothing here touches a file.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/age.h"
+
+namespace tovrenal::web {
+
+// The SQL that makes an empty records file of the version the desktop
+// program writes (the same statements it runs).
+std::string records_schema_sql();
+
+// The rows one saved visit is kept as: `csv` holds one record in the manual
+// page's column order (as the page's run reads it), graded under `set_key`
+// on its measurement date. {"name","sex","birthYear","birthMonth",
+// "birthDay","date","measures":[5 exact numbers as texts],"ageYears",
+// "ageMonths","shown","reference"}, or {"error":"..."} when the record
+// cannot be read.
+std::string saved_visit_json(std::string_view csv, std::string_view set_key, const CivilDate& today);
+
+// A child's cells from a file, as the desktop merge reads them: an absent
+// name or sex is one that was not valid text; an absent or NaN birth
+// field was not a number.
+struct ChildCells {
+    std::optional<std::string> name, sex;
+    double birth_year, birth_month, birth_day;
+};
+
+// "" when the desktop merge keeps the child, else its reason for leaving it out.
+std::string child_refusal(const ChildCells& child, const CivilDate& today);
+
+// The visit of a kept child as the page keeps it, {"date":"YYYY-MM-DD",
+// "measures":[5 texts, "" for 0]}, or {"reason":"..."} when the desktop
+// merge leaves it out. A NaN measure was not a number.
+std::string checked_visit_json(const ChildCells& child, const std::optional<std::string>& date,
+                               const std::array<double, 5>& measures, const CivilDate& today);
+
+}  // namespace tovrenal::web
