@@ -13,6 +13,7 @@
 #include "records/visit_entry.h"
 #include "ui/control_layout.h"
 #include "ui/platform/message_boxes.h"
+#include "ui/records/details_form.h"
 #include "ui/records/visit_form.h"
 #include "ui/results_window.h"
 #include "ui/session.h"
@@ -88,10 +89,11 @@ HistoryWindow::HistoryWindow(Session& session, QWidget* owner) : session_(sessio
     export_ = button("export", QStringLiteral("导出此儿童(&E)…"));
     add_past_ = button("add_past", QStringLiteral("补录以前的测量(&A)…"));
     mend_ = button("mend", QStringLiteral("修改此次记录(&M)…"));
+    details_ = button("details", QStringLiteral("儿童资料(&I)…"));
     auto* close = button("close", QStringLiteral("关闭"));
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {open_, add_past_, mend_, delete_visit_, delete_child_, export_}) buttons->addWidget(b);
+    for (QPushButton* b : {open_, add_past_, mend_, details_, delete_visit_, delete_child_, export_}) buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
@@ -106,6 +108,7 @@ HistoryWindow::HistoryWindow(Session& session, QWidget* owner) : session_(sessio
     connect(visits_table_, &QTableWidget::itemSelectionChanged, this, &HistoryWindow::enable_visit_buttons);
     connect(add_past_, &QPushButton::clicked, this, &HistoryWindow::add_past_measurement);
     connect(mend_, &QPushButton::clicked, this, &HistoryWindow::mend_visit);
+    connect(details_, &QPushButton::clicked, this, &HistoryWindow::edit_details);
     connect(visits_table_, &QTableWidget::cellDoubleClicked, this, &HistoryWindow::open_visit);
     connect(open_, &QPushButton::clicked, this, &HistoryWindow::open_visit);
     connect(delete_visit_, &QPushButton::clicked, this, &HistoryWindow::delete_visit);
@@ -115,7 +118,10 @@ HistoryWindow::HistoryWindow(Session& session, QWidget* owner) : session_(sessio
     reload();
 }
 
-HistoryWindow::~HistoryWindow() { delete form_.data(); }
+HistoryWindow::~HistoryWindow() {
+    delete form_.data();
+    delete details_form_.data();
+}
 
 void HistoryWindow::report(const records::Status& status) {
     if (!status) session_.platform().boxes.stop(this, kTitle, text(status.message));
@@ -232,6 +238,7 @@ void HistoryWindow::show_visits() {
         if (visits_[static_cast<std::size_t>(r)].id == was_chosen) visits_table_->selectRow(r);
     enable_visit_buttons();
     add_past_->setEnabled(child != nullptr);
+    details_->setEnabled(child != nullptr);
     delete_child_->setEnabled(child != nullptr);
     export_->setEnabled(child != nullptr && !visits_.empty());
 }
@@ -300,6 +307,24 @@ void HistoryWindow::open_form(const records::ChildKey& child, std::optional<reco
     form_->show();
     form_->raise();
     form_->activateWindow();
+}
+
+DetailsForm* HistoryWindow::details_form() const { return static_cast<DetailsForm*>(details_form_.data()); }
+
+void HistoryWindow::edit_details() {
+    const records::ChildSummary* child = chosen_child();
+    if (child == nullptr) return;
+    if (details_form_) details_form_->close();
+    auto* form = new DetailsForm(session_, this, child->key, child->id, child->details);
+    details_form_ = form;
+    const records::ChildKey key = child->key;
+    connect(form, &DetailsForm::saved, this, [this, key] {
+        reload();
+        if (ResultsWindow* results = session_.results_window()) results->details_changed(key);
+    });
+    form->show();
+    form->raise();
+    form->activateWindow();
 }
 
 void HistoryWindow::export_child() {

@@ -22,6 +22,7 @@ namespace tovrenal::ui {
 
 class Session;
 class VisitForm;
+class DetailsForm;
 
 class HistoryWindow : public QDialog {
     Q_OBJECT
@@ -41,6 +42,9 @@ public:
     void add_past_measurement();
     void mend_visit();
     [[nodiscard]] VisitForm* visit_form() const;
+    // 儿童资料… for the chosen child: its gestation at birth and the parents' heights.
+    void edit_details();
+    [[nodiscard]] DetailsForm* details_form() const;
 
     [[nodiscard]] QTableWidget* children_table() const { return children_table_; }
     [[nodiscard]] QTableWidget* visits_table() const { return visits_table_; }
@@ -65,7 +69,9 @@ private:
     QPushButton* export_ = nullptr;
     QPushButton* add_past_ = nullptr;
     QPushButton* mend_ = nullptr;
+    QPushButton* details_ = nullptr;
     QPointer<QDialog> form_;  // the VisitForm while open
+    QPointer<QDialog> details_form_;
     void open_form(const records::ChildKey& child, std::optional<records::Visit> mending);
     std::vector<records::ChildSummary> children_;
     std::vector<records::Visit> visits_;

@@ -12,6 +12,7 @@
 #include <QStatusBar>
 
 #include "core/iso_date.h"
+#include "records/visit_entry.h"
 #include "records/backup.h"
 #include "ui/entry_form.h"
 #include "ui/history_window.h"
@@ -66,7 +67,7 @@ void ResultsWindow::build_records_menu() {
 QAction* ResultsWindow::records_action(const char* name) const { return findChild<QAction*>(QLatin1String(name)); }
 
 bool ResultsWindow::born_after_run() const {
-    return has_run_ && born_after(session_.state().record, run_date_);
+    return has_run_ && born_after(record_as_entered(), run_date_);
 }
 
 void ResultsWindow::update_records_actions() {
@@ -117,7 +118,7 @@ void ResultsWindow::save_run() {
         return;
     }
     const ProgramState& state = session_.state();
-    const records::ChildKey child = records::child_of(state.record);
+    const records::ChildKey child = records::child_of(record_as_entered());
     const records::Visit visit = records::visit_of(state, run_date_, standing_.set);
     records::SaveResult result = store->save(child, visit, false, status);
     if (result == records::SaveResult::same_day_exists) {
@@ -147,7 +148,7 @@ void ResultsWindow::records_changed() {
 }
 
 std::vector<chart::ChildPoint> ResultsWindow::saved_points(Measure measure) {
-    const records::ChildKey child = records::child_of(session_.state().record);
+    const records::ChildKey child = records::child_of(record_as_entered());
     if (!visits_of_ || !(*visits_of_ == child)) {
         visits_.clear();
         visits_of_ = child;
@@ -165,28 +166,44 @@ std::vector<chart::ChildPoint> ResultsWindow::saved_points(Measure measure) {
     // values always, as the other method may have graded it.
     const bool printed = reference_set_info(set).printed();
     std::unique_ptr<ProgramState> scratch;
+    const auto scratch_state = [&]() -> ProgramState& {
+        if (!scratch) {
+            scratch = std::make_unique<ProgramState>();
+            fill_all_tables(scratch->tables);
+        }
+        return *scratch;
+    };
     std::vector<chart::ChildPoint> points;
-    for (const records::Visit& v : visits_) {
+    for (const records::Visit& saved : visits_) {
         ChildRecord measured;
         CivilDate on;
-        if (!records::restore(child, v, measured, on)) continue;
+        if (!records::restore(child, saved, measured, on)) continue;
         std::optional<Grade> grade;
-        std::string value_text = text(v.rows[row].value).trimmed().toStdString();
+        std::string value_text = text(saved.rows[row].value).trimmed().toStdString();
         double x = 0;
-        if (v.reference != key || printed) {
-            if (!scratch) {
-                scratch = std::make_unique<ProgramState>();
-                fill_all_tables(scratch->tables);
-            }
-            scratch->record = measured;
+        // A baby born early: each visit graded and placed at the age it was
+        // graded at, corrected while the correction lasts.
+        records::Visit v = saved;
+        std::optional<long> days;
+        if (details_.gestation) {
             Standing standing;
-            if (evaluate_run_with(*scratch, on, set, standing, session_.grading_method()) != RunOutcome::graded) continue;
-            grade = grade_named(scratch->grid.cell(kGridRows[row].grade).caption);
+            AgeOnDay age;
+            records::graded_under(child, v, set, scratch_state(), standing, session_.grading_method(),
+                                  details_.gestation, &age);
+            if (age.before_term) continue;  // nothing graded before term
+            grade = grade_named(v.rows[row].grade);
+            days = age.corrected_days;
+        } else if (v.reference != key || printed) {
+            ProgramState& state = scratch_state();
+            state.record = measured;
+            Standing standing;
+            if (evaluate_run_with(state, on, set, standing, session_.grading_method()) != RunOutcome::graded) continue;
+            grade = grade_named(state.grid.cell(kGridRows[row].grade).caption);
         } else {
             grade = grade_named(v.rows[row].grade);
         }
         if (by_days) {
-            const auto days = age_in_days(measured, on);
+            if (!days) days = age_in_days(measured, on);
             if (!days && measure != Measure::weight_for_height) continue;
             x = measure == Measure::weight_for_height ? double(v.height_cm) : double(*days) / 365.25;
         } else {
@@ -197,7 +214,7 @@ std::vector<chart::ChildPoint> ResultsWindow::saved_points(Measure measure) {
             x = measure == Measure::weight_for_height ? double(v.height_cm) : years + months / 12.0;
         }
         if (!grade) continue;  // no reference then: not on the chart
-        points.push_back({{x, measured_value(measured, measure)}, value_text, *grade, v.date, false});
+        points.push_back({{x, measured_value(measured, measure)}, value_text, *grade, v.date, false, {}});
     }
     return points;
 }
@@ -226,7 +243,7 @@ void ResultsWindow::show_class_child(const ChildRecord& record, const CivilDate&
 
 void ResultsWindow::enter_for_this_child() {
     if (!has_run_) return;
-    const ChildRecord shown = session_.state().record;
+    const ChildRecord shown = record_as_entered();
     session_.open_entry_form();
     if (EntryForm* form = session_.entry_form()) form->prefill(shown);
 }
@@ -358,7 +375,7 @@ ReportContent ResultsWindow::report_content() {
     ReportContent content;
     content.made_on = session_.platform().clock.today();
     content.measured_on = run_date_;
-    content.child = session_.state().record;
+    content.child = record_as_entered();
     content.grid = session_.state().grid;
     for (std::size_t i = 0; i < kGridRows.size(); ++i) {
         const Measure measure = kGridRows[i].measure;

@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The run on screen against the last saved visit before its day, before it is
 // saved; the same once saved (a visit on the run's own day is the run).
 TEST_F(GrowthChartTest, TheRunIsComparedWithTheLastVisitBeforeItsDay) {
-    const auto visit = [](Grade g, const char* date) { return ChildPoint{{0.5, 8.0}, "", g, date, false}; };
+    const auto visit = [](Grade g, const char* date) { return ChildPoint{{0.5, 8.0}, "", g, date, false, {}}; };
     const std::vector<ChildPoint> before{visit(grades::minus2, "2023-10-01"), visit(grades::mean, "2024-02-29")};
     EXPECT_EQ(fall_since_last_visit(grades::minus2, before, "2024-03-10"), &before[1]);
     EXPECT_EQ(fall_since_last_visit(grades::minus1, before, "2024-03-10"), nullptr);
@@ -305,7 +305,7 @@ TEST_F(GrowthChartTest, VisitsAreAddedOldestFirstAndAFallIsMarked) {
     ASSERT_EQ(run({}), RunOutcome::graded);
     GrowthChart chart = chart_for_run(*state_, RunOutcome::graded, Measure::weight);
     const auto visit = [](double x, double y, Grade g, const char* date) {
-        return ChildPoint{{x, y}, "", g, date, false};
+        return ChildPoint{{x, y}, "", g, date, false, {}};
     };
     add_visits(chart, {visit(0.25, 6.4, grades::mean, "2023-06-10"), visit(0.5, 7.0, grades::minus1, "2023-09-10"),
                        visit(0.75, 6.9, grades::below_minus2, "2023-12-10"),
