@@ -413,17 +413,6 @@ std::vector<double> spread_labels(const std::vector<EdgeLabel>& labels, double l
     return middles;
 }
 
-bool fell_two_grades(const Grade& earlier, const Grade& later) {
-    // Levels are spans side by side: two levels down is a fall of two.
-    const auto level_before = level_rank(earlier);
-    const auto level_now = level_rank(later);
-    if (level_before || level_now) return level_before && level_now && *level_before - *level_now >= 2;
-    int fall = grade_rank(earlier) - grade_rank(later);
-    // +1s.d. and -1s.d. touch at the mean: crossing it is one band.
-    if (grade_rank(earlier) > 3 && grade_rank(later) < 3) --fall;
-    return fall >= 2;
-}
-
 const ChildPoint* fall_since_last_visit(const Grade& run_grade, const std::vector<ChildPoint>& visits,
                                         const std::string& run_date) {
     const ChildPoint* last = nullptr;

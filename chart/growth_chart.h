@@ -207,12 +207,7 @@ struct EdgeLabel {
 // the places are returned in the order the labels were given.
 std::vector<double> spread_labels(const std::vector<EdgeLabel>& labels, double low, double high, double gap);
 
-// Whether `later` lies two or more grades below `earlier` on the ladder of
-// the seven grades (均值 -> -2s.d., -1s.d. -> 超-2s.d.). Going from +1s.d. to
-// -1s.d. crosses the mean without touching it: those two bands touch, so
-// that step counts as one grade, not two. Growth levels (上 .. 下) fall by
-// two when they go two levels down (中上 -> 中下); a level beside a grade
-// of the ladder (visits graded under different sets) is no fall.
-bool fell_two_grades(const Grade& earlier, const Grade& later);
+// The rule of a fall of two grades, as the chart marks it (core/grading.h).
+using ::tovrenal::fell_two_grades;
 
 }  // namespace tovrenal::chart

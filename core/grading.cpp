@@ -37,4 +37,15 @@ int grade_measure_rank(Single v, const BandValues& c) {
     return rank;
 }
 
+bool fell_two_grades(const Grade& earlier, const Grade& later) {
+    // Levels are spans side by side: two levels down is a fall of two.
+    const auto level_before = level_rank(earlier);
+    const auto level_now = level_rank(later);
+    if (level_before || level_now) return level_before && level_now && *level_before - *level_now >= 2;
+    int fall = grade_rank(earlier) - grade_rank(later);
+    // +1s.d. and -1s.d. touch at the mean: crossing it is one band.
+    if (grade_rank(earlier) > 3 && grade_rank(later) < 3) --fall;
+    return fall >= 2;
+}
+
 }  // namespace tovrenal

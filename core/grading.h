@@ -103,4 +103,12 @@ inline bool outermost(const Grade& grade) {
     return rank == 0 || rank == 6;
 }
 
+// Whether `later` lies two or more grades below `earlier` on the ladder of
+// the seven grades (均值 -> -2s.d., -1s.d. -> 超-2s.d.). Going from +1s.d. to
+// -1s.d. crosses the mean without touching it: those two bands touch, so
+// that step counts as one grade, not two. Growth levels (上 .. 下) fall by
+// two when they go two levels down (中上 -> 中下); a level beside a grade
+// of the ladder (visits graded under different sets) is no fall.
+bool fell_two_grades(const Grade& earlier, const Grade& later);
+
 }  // namespace tovrenal
