@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "records/child_growth.h"
 #include "records/records_store.h"
 
 class QLabel;
@@ -51,6 +52,8 @@ public:
 
 private:
     void show_visits();
+    void show_growth(int row, const records::VisitOverTime& seen);
+    void show_target(const records::ChildOverTime& over);
     // The buttons that act on a visit, usable exactly when one is chosen.
     void enable_visit_buttons();
     [[nodiscard]] const records::ChildSummary* chosen_child() const;
@@ -63,6 +66,7 @@ private:
     QTableWidget* children_table_ = nullptr;
     QTableWidget* visits_table_ = nullptr;
     QLabel* note_ = nullptr;
+    QLabel* target_ = nullptr;  // the parents' target height, when known
     QPushButton* open_ = nullptr;
     QPushButton* delete_visit_ = nullptr;
     QPushButton* delete_child_ = nullptr;

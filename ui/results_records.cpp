@@ -12,6 +12,7 @@
 #include <QStatusBar>
 
 #include "core/iso_date.h"
+#include "records/child_growth.h"
 #include "records/visit_entry.h"
 #include "records/backup.h"
 #include "ui/entry_form.h"
@@ -383,6 +384,14 @@ ReportContent ResultsWindow::report_content() {
     }
     content.visits = visits_;  // read by saved_points for this child
     content.standing = standing_;
+    if (!details_.empty()) {
+        auto scratch = std::make_unique<ProgramState>();
+        fill_all_tables(scratch->tables);
+        content.over_time = records::child_over_time(records::child_of(content.child), details_, visits_,
+                                                     standing_.set, session_.grading_method(), *scratch);
+        if (age_ && age_->corrected && !age_->before_term)
+            content.age_as_lived = age_as_lived().toStdString();
+    }
     return content;
 }
 

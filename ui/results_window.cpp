@@ -221,7 +221,7 @@ chart::GrowthChart ResultsWindow::chart_model(Measure measure) {
         return none;
     }
     if (model.child && age_ && age_->corrected)
-        model.child->age_note = ("实际年龄 " + years_and_months(record_as_entered(), run_date_)).toStdString();
+        model.child->age_note = ("实际年龄 " + age_as_lived()).toStdString();
     if (!model.note) chart::add_visits(model, saved_points(measure), iso_date(run_date_));
     if (!whole_age_range_) chart::narrow_age_axis(model);
     if (const auto target = target_of_child(); target && measure == Measure::height)
@@ -367,7 +367,7 @@ void ResultsWindow::show_age_note() {
         age_note_->setGeometry(px(layout::kAgeNoteLeft), px(layout::kAgeNoteTop), px(layout::kWindowWidth - layout::kAgeNoteLeft),
                                px(layout::kAgeNoteHeight));
     }
-    const QString actual = QStringLiteral("实际年龄 ") + years_and_months(record_as_entered(), run_date_);
+    const QString actual = QStringLiteral("实际年龄 ") + age_as_lived();
     const QString words = age_->before_term
                               ? actual + QStringLiteral("，矫正后未到足月，不作评价")
                               : actual + QStringLiteral("，矫正年龄 ") + years_and_months(session_.state().record, run_date_);
@@ -375,6 +375,8 @@ void ResultsWindow::show_age_note() {
     age_note_->setAccessibleName(words);
     age_note_->show();
 }
+
+QString ResultsWindow::age_as_lived() const { return years_and_months(record_as_entered(), run_date_); }
 
 ChildRecord ResultsWindow::record_as_entered() const {
     ChildRecord record = session_.state().record;

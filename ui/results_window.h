@@ -82,6 +82,8 @@ public:
     [[nodiscard]] ChildRecord record_as_entered() const;
     // The parents' target height for the child on screen, when both heights are known.
     [[nodiscard]] std::optional<TargetHeight> target_of_child() const;
+    // "1 岁 2 月": the age as lived on the run's day.
+    [[nodiscard]] QString age_as_lived() const;
     void export_records(const std::vector<records::ChildVisits>& children, QWidget* parent);
     // The date the run on screen was made on.
     [[nodiscard]] const CivilDate& run_date() const { return run_date_; }
