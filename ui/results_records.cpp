@@ -220,6 +220,26 @@ std::vector<chart::ChildPoint> ResultsWindow::saved_points(Measure measure) {
     return points;
 }
 
+records::ChildOverTime ResultsWindow::over_time_with_run() {
+    saved_points(Measure::height);  // reads the child's visits when not read yet
+    const records::Visit run = records::visit_of(session_.state(), run_date_, standing_.set);
+    std::vector<records::Visit> all;
+    bool placed = false;
+    for (const records::Visit& v : visits_) {
+        if (v.date == run.date) continue;  // this run, once saved
+        if (!placed && run.date < v.date) {
+            all.push_back(run);
+            placed = true;
+        }
+        all.push_back(v);
+    }
+    if (!placed) all.push_back(run);
+    auto scratch = std::make_unique<ProgramState>();
+    fill_all_tables(scratch->tables);
+    return records::child_over_time(records::child_of(record_as_entered()), details_, std::move(all), standing_.set,
+                                     session_.grading_method(), *scratch);
+}
+
 void ResultsWindow::show_visit(const records::ChildKey& child, const records::Visit& visit) {
     ChildRecord record;
     CivilDate on;

@@ -222,7 +222,10 @@ chart::GrowthChart ResultsWindow::chart_model(Measure measure) {
     }
     if (model.child && age_ && age_->corrected)
         model.child->age_note = ("实际年龄 " + age_as_lived()).toStdString();
-    if (!model.note) chart::add_visits(model, saved_points(measure), iso_date(run_date_));
+    if (!model.note) {
+        chart::add_visits(model, saved_points(measure), iso_date(run_date_));
+        mark_crossings(model);
+    }
     if (!whole_age_range_) chart::narrow_age_axis(model);
     if (const auto target = target_of_child(); target && measure == Measure::height)
         chart::mark_target(model, target->z, target->low_z, target->high_z);
@@ -251,6 +254,26 @@ void ResultsWindow::toggle_age_range() {
     update_chart();
 }
 
+void ResultsWindow::mark_crossings(chart::GrowthChart& model) {
+    // Under a set of computed z, a fall across two centile spaces in weight
+    // or height is marked as a fall of two grades is: the segment leading
+    // to the visit, the ring round the run.
+    if (model.measure != Measure::weight && model.measure != Measure::height) return;
+    const std::string run_date = iso_date(run_date_);
+    for (const records::VisitOverTime& v : over_time_with_run().visits) {
+        const bool crossed = std::any_of(v.falls.begin(), v.falls.end(), [&](const records::Fall& f) {
+            return f.measure == model.measure && f.rule == records::FallRule::centile_crossing;
+        });
+        if (!crossed) continue;
+        if (v.visit.date == run_date) {
+            if (model.child) model.child->fell_two_grades = true;
+        } else {
+            for (chart::ChildPoint& point : model.visits)
+                if (point.date == v.visit.date) point.fell_two_grades = true;
+        }
+    }
+}
+
 void ResultsWindow::update_fall_note() {
     QStringList fell;
     std::string since;
@@ -267,12 +290,26 @@ void ResultsWindow::update_fall_note() {
             }
         }
     }
+    // A fall across two centile spaces since a visit three months before or more.
+    QStringList crossed;
+    std::string crossed_since;
+    if (has_run_ && last_outcome_ == RunOutcome::graded) {
+        const std::string run_date = iso_date(run_date_);
+        for (const records::VisitOverTime& v : over_time_with_run().visits) {
+            if (v.visit.date != run_date) continue;
+            for (const records::Fall& f : v.falls) {
+                if (f.rule != records::FallRule::centile_crossing) continue;
+                crossed << QString::fromStdString(chart::measure_title(f.measure));
+                crossed_since = f.since;
+            }
+        }
+    }
     // Far below what the parents' heights lead one to expect: said too.
     bool far_below = false;
     if (has_run_ && last_outcome_ == RunOutcome::graded)
         if (const auto target = target_of_child(); target && standing_.rows[row_index(Measure::height)].z)
             far_below = far_below_target(*standing_.rows[row_index(Measure::height)].z, *target);
-    if (fell.isEmpty() && !far_below) {
+    if (fell.isEmpty() && crossed.isEmpty() && !far_below) {
         if (fall_note_ != nullptr) fall_note_->hide();
         return;
     }
@@ -291,6 +328,9 @@ void ResultsWindow::update_fall_note() {
     if (!fell.isEmpty())
         notes << QStringLiteral("与 %1 相比，%2下降了两个等级以上，建议带孩子请医生看一看。")
                      .arg(QString::fromStdString(since), fell.join(QStringLiteral("、")));
+    if (!crossed.isEmpty())
+        notes << QStringLiteral("与 %1 相比，%2跨越两个百分位间距以上（z 值下降 1.34 以上），建议带孩子请医生看一看。")
+                     .arg(QString::fromStdString(crossed_since), crossed.join(QStringLiteral("、")));
     if (far_below) notes << QString::fromUtf8(kFarBelowTarget.data(), static_cast<qsizetype>(kFarBelowTarget.size()));
     const QString note = notes.join(QLatin1Char(' '));
     fall_note_->setText(note);

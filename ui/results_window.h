@@ -10,6 +10,7 @@
 #include "assessment/growth_over_time.h"
 #include "assessment/standing.h"
 #include "chart/growth_chart.h"
+#include "records/child_growth.h"
 #include "records/records_store.h"
 #include "ui/report.h"
 
@@ -82,6 +83,10 @@ public:
     [[nodiscard]] ChildRecord record_as_entered() const;
     // The parents' target height for the child on screen, when both heights are known.
     [[nodiscard]] std::optional<TargetHeight> target_of_child() const;
+    // The saved visits of the child on screen with the run on screen among
+    // them (in place of a visit saved that day), read over time: the run's
+    // falls by either rule, and each saved visit's.
+    records::ChildOverTime over_time_with_run();
     // "1 岁 2 月": the age as lived on the run's day.
     [[nodiscard]] QString age_as_lived() const;
     void export_records(const std::vector<records::ChildVisits>& children, QWidget* parent);
@@ -132,6 +137,7 @@ private:
     void create_chart();
     void update_chart();
     void update_fall_note();
+    void mark_crossings(chart::GrowthChart& model);
     void place_chart();
     void mark_chart_row();
     void show_grid();
