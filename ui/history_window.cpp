@@ -42,12 +42,11 @@ QTableWidget* make_table(const QStringList& headers, const char* name, QWidget* 
 
 QTableWidgetItem* item(const QString& s) { return new QTableWidgetItem(s); }
 
+// After the z-scores, the growth since a visit at least three months
+// before: height, weight and head, then the change in z of each row.
+constexpr int kGrowthColumn = 2 + 5 + 6 + 6;
 // The visits' last column: 营养状况, shown under a set of printed values only.
-constexpr int kNutritionColumn = 2 + 5 + 6 + 6;
-// After it, the growth since a visit at least three months before: height,
-// weight and head, then the change in z of each row.
-constexpr int kGrowthColumn = kNutritionColumn + 1;
-constexpr int kZChangeColumn = kGrowthColumn + 3;
+constexpr int kNutritionColumn = kGrowthColumn + 3 + 6;
 
 QString fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
 QString signed_fixed(double v) { return (v > 0 ? QStringLiteral("+") : QString()) + fixed(v, 2); }
@@ -76,11 +75,10 @@ HistoryWindow::HistoryWindow(Session& session, QWidget* owner) : session_(sessio
                                 QStringLiteral("坐高评价"), QStringLiteral("胸围评价"), QStringLiteral("头围评价"),
                                 QStringLiteral("按身高之体重"), QStringLiteral("身高 z"), QStringLiteral("体重 z"),
                                 QStringLiteral("坐高 z"), QStringLiteral("胸围 z"), QStringLiteral("头围 z"),
-                                QStringLiteral("按身高之体重 z"), QStringLiteral("营养状况"),
-                                QStringLiteral("身高增长\n（cm/年）"), QStringLiteral("体重增长"),
-                                QStringLiteral("头围增长\n（cm/月）"), QStringLiteral("身高 Δz"), QStringLiteral("体重 Δz"),
-                                QStringLiteral("坐高 Δz"), QStringLiteral("胸围 Δz"), QStringLiteral("头围 Δz"),
-                                QStringLiteral("按身高之体重 Δz")},
+                                QStringLiteral("按身高之体重 z"), QStringLiteral("身高增长\n（cm/年）"),
+                                QStringLiteral("体重增长"), QStringLiteral("头围增长\n（cm/月）"), QStringLiteral("身高 Δz"),
+                                QStringLiteral("体重 Δz"), QStringLiteral("坐高 Δz"), QStringLiteral("胸围 Δz"),
+                                QStringLiteral("头围 Δz"), QStringLiteral("按身高之体重 Δz"), QStringLiteral("营养状况")},
                                "visits", this);
     // 营养状况 stands after the grades it goes with, before the z-scores.
     visits_table_->horizontalHeader()->moveSection(kNutritionColumn, 2 + 5 + 6);
