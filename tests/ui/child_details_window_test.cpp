@@ -308,6 +308,8 @@ private slots:
         QCOMPARE(at(2, velocity), QString::number(3.0 / (152 / 365.25), 'f', 1));
         QCOMPARE(at(2, weight_gain), QStringLiteral("%1 kg/年").arg(QString::number(-1.1 / (152 / 365.25), 'f', 2)));
         QVERIFY(at(2, weight_dz).startsWith(QLatin1Char('-')));
+        QVERIFY(!at(2, header_column(QStringLiteral("身高 Δz"))).isEmpty());
+        QCOMPARE(at(1, header_column(QStringLiteral("身高 Δz"))), QString());
         const int weight_grade = 2 + 5 + static_cast<int>(row_index(Measure::weight));
         QCOMPARE(t->item(2, weight_grade)->toolTip().contains(QStringLiteral("1.34")), crossing_marked);
         if (crossing_marked) QVERIFY(at(2, weight_grade).endsWith(QStringLiteral("↓")));
