@@ -356,13 +356,18 @@ void paint_report(QPainter& p, const QRectF& page, const ReportContent& c) {
                             : shown(c.grid.cell(kYearsCell).caption) + QStringLiteral(" 岁 ") +
                                   shown(c.grid.cell(kMonthsCell).caption) + QStringLiteral(" 月");
     // Graded at a corrected age: that said, with the age as lived.
-    const QString age_words =
-        c.age_as_lived ? age + QStringLiteral("（矫正年龄；实际年龄 ") + text(*c.age_as_lived) + QStringLiteral("）") : age;
+    const QString age_words = c.age_as_lived ? age + QStringLiteral("（矫正）") : age;
     const QString birth = text(records::birth_date_text(records::child_of(c.child)));
     p.drawText(QRectF(page.left(), y, page.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("姓名：%1　性别：%2　出生日期：%3　测量日期：%4　年龄：%5")
                    .arg(text(c.child.child_name), text(c.child.child_sex), birth, date_text(c.measured_on), age_words));
-    y += line + u.mm(1);
+    y += line;
+    if (c.age_as_lived) {
+        p.drawText(QRectF(page.left(), y, page.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("按矫正年龄评价（早产）；实际年龄 %1").arg(text(*c.age_as_lived)));
+        y += line;
+    }
+    y += u.mm(1);
     p.setPen(QPen(visual::kLightRed, u.mm(0.3)));
     p.drawLine(QPointF(page.left(), y), QPointF(page.right(), y));
     y += u.mm(2);
