@@ -221,7 +221,7 @@ TEST_P(FallsAlongVisits, MarkEachVisitAgainstTheOneBefore) {
     GrowthChart chart = chart_for_run(*state_, RunOutcome::graded, Measure::weight);
     std::vector<ChildPoint> visits;
     for (std::size_t i = 0; i < GetParam().grades.size(); ++i)
-        visits.push_back({{0.1 * static_cast<double>(i + 1), 8.0}, "", GetParam().grades[i], "2023-0" + std::to_string(i + 4) + "-01", false});
+        visits.push_back({{0.1 * static_cast<double>(i + 1), 8.0}, "", GetParam().grades[i], "2023-0" + std::to_string(i + 4) + "-01", false, {}});
     add_visits(chart, visits);
     ASSERT_EQ(chart.visits.size(), GetParam().marked.size());
     bool any = false;
