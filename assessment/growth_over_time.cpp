@@ -119,6 +119,7 @@ std::optional<TargetHeight> target_height(const ChildDetails& details, bool boy,
     const Lms p = *adult->at(kAdultMonths);
     t.z = lms_z(t.cm, p);
     t.low_z = lms_z(t.low_cm, p);
+    t.high_z = lms_z(t.high_cm, p);
     return t;
 }
 

@@ -84,6 +84,7 @@ struct TargetHeight {
     double high_cm = 0;  // cm + 8.5
     double z = 0;        // on WHO's height-for-age at 19 years (228 months)
     double low_z = 0;    // the range's lower end, likewise
+    double high_z = 0;   // and its upper end
     // Under a set without adult values the target's centile is WHO's: said so.
     bool centile_from_who = false;
 };

@@ -199,7 +199,7 @@ GrowthChart chart_for_run(const ProgramState& state, RunOutcome outcome, Measure
     GrowthChart chart = reference_chart(tables, measure);
     if (!plottable(chart, value)) return no_chart(measure, kOffTheChart);
     const double x = by_height ? double(r.height_cm) : r.age_years + r.age_months / 12.0;
-    chart.child = ChildPoint{{x, value}, plain_number(value), *grade, {}, false};
+    chart.child = ChildPoint{{x, value}, plain_number(value), *grade, {}, false, {}};
     fit_axes(chart);
     return chart;
 }
@@ -276,7 +276,7 @@ GrowthChart printed_set_chart(const ProgramState& state, Measure measure, const 
                                                                                        : row.percentiles_reached,
                                                    standing.method));
     chart.child = ChildPoint{{x, value}, plain_number(value) + "（" + std::string(printed_percentile_span(row.percentiles_reached)) + "）",
-                             grade, {}, false};
+                             grade, {}, false, {}};
     fit_axes(chart);
     return chart;
 }
@@ -357,7 +357,7 @@ GrowthChart added_set_chart_for_run(const ProgramState& state, RunOutcome outcom
     const double x = measure == Measure::weight_for_height ? double(r.height_cm) : static_cast<double>(days) / 365.25;
     // The grade the grid shows: by z for L, M, S, by the five values' edges otherwise.
     const Grade grade = grade_named(state.grid.cell(row_of(measure).grade).caption).value_or(grade_of_z(*row.z));
-    chart.child = ChildPoint{{x, value}, plain_number(value) + "（" + percentile_text(*row.z) + "）", grade, {}, false};
+    chart.child = ChildPoint{{x, value}, plain_number(value) + "（" + percentile_text(*row.z) + "）", grade, {}, false, {}};
     fit_axes(chart);
     return chart;
 }
@@ -475,6 +475,43 @@ void narrow_age_axis(GrowthChart& chart) {
     chart.x = std::move(axis);
     chart.narrowed = true;
     fit_axes(chart);
+}
+
+namespace {
+
+// A curve's value at `x`, between the points either side; empty when the
+// curve does not reach it.
+std::optional<double> value_at(const Curve& curve, double x) {
+    for (std::size_t i = 1; i < curve.points.size(); ++i) {
+        const Point& a = curve.points[i - 1];
+        const Point& b = curve.points[i];
+        if (a.x <= x && x <= b.x) return b.x == a.x ? b.y : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+    }
+    if (!curve.points.empty() && curve.points.back().x == x) return curve.points.back().y;
+    return std::nullopt;
+}
+
+}  // namespace
+
+void mark_target(GrowthChart& chart, double z, double low_z, double high_z) {
+    if (chart.note || chart.kind != Kind::age || chart.measure != Measure::height) return;
+    // The z each of the five curves stands for: -2 .. +2 s.d., or P3, P25,
+    // P50, P75, P97 on a chart of printed percentiles.
+    std::array<double, 5> zs{-2, -1, 0, 1, 2};
+    if (chart.curves[0].label == "P3") zs = {-1.8808, -0.6745, 0, 0.6745, 1.8808};
+    std::array<double, 5> ys{};
+    for (std::size_t c = 0; c < 5; ++c) {
+        const auto y = value_at(chart.curves[c], chart.x.max);
+        if (!y) return;
+        ys[c] = *y;
+    }
+    const auto carry = [&](double want) {
+        std::size_t i = 0;  // the pair of curves whose span holds `want`, or the outer pair beyond
+        while (i < 3 && want > zs[i + 1]) ++i;
+        const double y = ys[i] + (ys[i + 1] - ys[i]) * (want - zs[i]) / (zs[i + 1] - zs[i]);
+        return std::clamp(y, chart.y.min, chart.y.max);
+    };
+    chart.target = TargetMark{carry(z), carry(low_z), carry(high_z)};
 }
 
 }  // namespace tovrenal::chart

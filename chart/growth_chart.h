@@ -84,6 +84,17 @@ struct ChildPoint {
     // This point's grade lies two or more grades below the previous visit's:
     // the segment leading to it is marked.
     bool fell_two_grades = false;
+    // Plotted at a corrected age: the age as lived, said beside the point
+    // ("实际年龄 1 岁 2 月"); empty otherwise.
+    std::string age_note;
+};
+
+// The parents' target height on a chart of height for age: its centile and
+// its range's ends, as the values they stand for at the age axis's right end.
+struct TargetMark {
+    double y = 0;
+    double low_y = 0;
+    double high_y = 0;
 };
 
 enum class Kind { age, weight_for_height };
@@ -111,6 +122,7 @@ struct GrowthChart {
     std::optional<std::string> advice;
     // The age axis spans only what the child has lived (narrow_age_axis).
     bool narrowed = false;
+    std::optional<TargetMark> target;  // mark_target
 };
 
 // The notes that stand in place of a chart.
@@ -169,6 +181,15 @@ const ChildPoint* fall_since_last_visit(const Grade& run_grade, const std::vecto
 // them. The whole 0-7 years stays the default of chart_for_run; a chart of
 // weight-for-height or with a note is left as it is.
 void narrow_age_axis(GrowthChart& chart);
+
+// Marks the parents' target height at the right edge of a chart of height
+// for age from its z and its range's ends: each z carried to the value the
+// five curves give for it at the axis's right end (between two curves in
+// proportion, beyond the outer ones along the last two; the curves of
+// percentiles stand for their own z), kept within the value axis. Called
+// after narrow_age_axis, which moves that edge. Any other chart, one with a
+// note or with curves that do not reach the edge, is left as it is.
+void mark_target(GrowthChart& chart, double z, double low_z, double high_z);
 
 // Labels set in a row along one edge of a chart, as the curves' names stand
 // at its right edge: each is `height` tall and wants its middle at `wanted`

@@ -221,7 +221,7 @@ TEST_P(FallsAlongVisits, MarkEachVisitAgainstTheOneBefore) {
     GrowthChart chart = chart_for_run(*state_, RunOutcome::graded, Measure::weight);
     std::vector<ChildPoint> visits;
     for (std::size_t i = 0; i < GetParam().grades.size(); ++i)
-        visits.push_back({{0.1 * static_cast<double>(i + 1), 8.0}, "", GetParam().grades[i], "2023-0" + std::to_string(i + 4) + "-01", false});
+        visits.push_back({{0.1 * static_cast<double>(i + 1), 8.0}, "", GetParam().grades[i], "2023-0" + std::to_string(i + 4) + "-01", false, {}});
     add_visits(chart, visits);
     ASSERT_EQ(chart.visits.size(), GetParam().marked.size());
     bool any = false;
@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The run on screen against the last saved visit before its day, before it is
 // saved; the same once saved (a visit on the run's own day is the run).
 TEST_F(GrowthChartTest, TheRunIsComparedWithTheLastVisitBeforeItsDay) {
-    const auto visit = [](Grade g, const char* date) { return ChildPoint{{0.5, 8.0}, "", g, date, false}; };
+    const auto visit = [](Grade g, const char* date) { return ChildPoint{{0.5, 8.0}, "", g, date, false, {}}; };
     const std::vector<ChildPoint> before{visit(grades::minus2, "2023-10-01"), visit(grades::mean, "2024-02-29")};
     EXPECT_EQ(fall_since_last_visit(grades::minus2, before, "2024-03-10"), &before[1]);
     EXPECT_EQ(fall_since_last_visit(grades::minus1, before, "2024-03-10"), nullptr);
@@ -305,7 +305,7 @@ TEST_F(GrowthChartTest, VisitsAreAddedOldestFirstAndAFallIsMarked) {
     ASSERT_EQ(run({}), RunOutcome::graded);
     GrowthChart chart = chart_for_run(*state_, RunOutcome::graded, Measure::weight);
     const auto visit = [](double x, double y, Grade g, const char* date) {
-        return ChildPoint{{x, y}, "", g, date, false};
+        return ChildPoint{{x, y}, "", g, date, false, {}};
     };
     add_visits(chart, {visit(0.25, 6.4, grades::mean, "2023-06-10"), visit(0.5, 7.0, grades::minus1, "2023-09-10"),
                        visit(0.75, 6.9, grades::below_minus2, "2023-12-10"),
@@ -377,6 +377,63 @@ INSTANTIATE_TEST_SUITE_P(
         Spread{"more_than_fit", std::vector<double>(12, 50), {}, 0, 100},
         Spread{"none", {}, {}}),
     [](const testing::TestParamInfo<Spread>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tovrenal::chart
+
+namespace tovrenal::chart {
+namespace {
+
+// The parents' target height at the right edge: five curves that end, at
+// two years, at 84 .. 100 (-2 .. +2 s.d., 4 apart). Each z is carried
+// between the two curves around it, beyond the outer two along them, and
+// kept within the value axis; a chart of percentiles reads its curves as
+// P3 .. P97; only the chart of height for age is marked.
+struct TargetCase {
+    const char* name;
+    Measure measure;
+    bool percentiles;
+    double x_max;
+    double y_max;
+    double z;
+    std::optional<double> y;  // empty: no mark
+};
+
+class TargetMarks : public ::testing::TestWithParam<TargetCase> {};
+
+TEST_P(TargetMarks, CarryEachZToTheCurvesAtTheRightEdge) {
+    const TargetCase& c = GetParam();
+    GrowthChart chart;
+    chart.measure = c.measure;
+    chart.kind = Kind::age;
+    chart.x = {0, c.x_max, "", {}};
+    chart.y = {0, c.y_max, "", {}};
+    static constexpr std::array<const char*, 5> kPercentiles{"P3", "P25", "P50", "P75", "P97"};
+    for (int k = 0; k < 5; ++k) {
+        chart.curves[k].column = k + 1;
+        chart.curves[k].points = {{0, 40.0 + k + 1}, {2, 80.0 + 4 * (k + 1)}};
+        if (c.percentiles) chart.curves[k].label = kPercentiles[k];
+    }
+    mark_target(chart, c.z, c.z - 0.5, c.z + 0.5);
+    ASSERT_EQ(chart.target.has_value(), c.y.has_value());
+    if (!c.y) return;
+    EXPECT_NEAR(chart.target->y, *c.y, 1e-9);
+    EXPECT_LE(chart.target->low_y, chart.target->y);
+    EXPECT_GE(chart.target->high_y, chart.target->y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GrowthChart, TargetMarks,
+    ::testing::Values(TargetCase{"median", Measure::height, false, 2, 200, 0, 92},
+                      TargetCase{"between_minus2_and_minus1", Measure::height, false, 2, 200, -1.5, 86},
+                      TargetCase{"beyond_plus2", Measure::height, false, 2, 200, 2.5, 102},
+                      TargetCase{"beyond_minus2", Measure::height, false, 2, 200, -3, 80},
+                      TargetCase{"kept_within_the_axis", Measure::height, false, 2, 101, 2.5, 101},
+                      TargetCase{"percentiles_P75", Measure::height, true, 2, 200, 0.6745, 96},
+                      TargetCase{"edge_between_points", Measure::height, false, 1, 200, 0, 67.5},
+                      TargetCase{"not_on_weight", Measure::weight, false, 2, 200, 0, std::nullopt},
+                      TargetCase{"curves_short_of_the_edge", Measure::height, false, 3, 200, 0, std::nullopt}),
+    [](const ::testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tovrenal::chart

@@ -99,6 +99,7 @@ TEST(TargetHeight, TannersMidParentalHeightAndItsCentile) {
     EXPECT_DOUBLE_EQ(boy->high_cm, 182.5);
     EXPECT_NEAR(boy->z, (174.0 / 176.5432 - 1) / 0.04134, 1e-9);
     EXPECT_NEAR(boy->low_z, (165.5 / 176.5432 - 1) / 0.04134, 1e-9);
+    EXPECT_NEAR(boy->high_z, (182.5 / 176.5432 - 1) / 0.04134, 1e-9);
     EXPECT_FALSE(boy->centile_from_who);
     const auto girl = target_height(parents, false, who);
     EXPECT_DOUBLE_EQ(girl->cm, 161.0);

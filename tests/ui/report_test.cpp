@@ -295,6 +295,44 @@ private slots:
     // 10.1) / 1.1 = 0.64 beside it; 超重 by weight-for-length (+1 SD 10.8 at
     // 76 cm). The page names the standard in full, says how the levels were
     // found, and its charts carry the percentiles' names.
+    // A boy born at 31+2 weeks, with both parents' heights, seen in
+    // December and March: the page says which age graded the run and each
+    // visit, the growth between the visits, the target height. The same
+    // boy without details has none of it.
+    void a_report_of_a_child_with_details_says_the_age_used_growth_and_target_data() {
+        QTest::addColumn<bool>("details");
+        QTest::newRow("with details") << true;
+        QTest::newRow("without") << false;
+    }
+    void a_report_of_a_child_with_details_says_the_age_used_growth_and_target() {
+        QFETCH(bool, details);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("poppler-utils is not installed");
+        h->doubles.clock.date = {10, 12, 2023};
+        ChildRecord& r = h->session->state().record;
+        r.child_name = "欧阳小明";
+        r.child_sex = kBoy;
+        r.birth_day = 10, r.birth_month = 3, r.birth_year = 2023;
+        r.weight_kg = 7.6F, r.height_cm = 68, r.sitting_height_cm = 44, r.head_cm = 43, r.chest_cm = 43;
+        window()->evaluate_run();
+        window()->save_run();
+        if (details) {
+            records::Status st;
+            records::RecordsStore* store = h->session->records_for_saving(st);
+            QVERIFY(store->save_details(*store->find_child(records::child_of(window()->record_as_entered()), st),
+                                        {Gestation{31, 2}, 175.0, 160.0}, st));
+        }
+        run_on(10, 8.6F);
+        window()->save_run();
+        const QString pdf = h->records_folder.filePath(QStringLiteral("details.pdf"));
+        h->doubles.boxes.chosen_path = pdf;
+        window()->export_pdf();
+        QVERIFY(QFile::exists(pdf));
+        const QString page = run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        for (const char* said : {"年龄：0 岁 10 月（矫正）", "按矫正年龄评价（早产）；实际年龄 1 岁 0 月", "(矫正)", "身高增长", "遗传靶身高 174.0 cm（165.5 – 182.5 cm）"})
+            QVERIFY2(page.contains(QString::fromUtf8(said)) == details, qPrintable(QString::fromUtf8(said) + page.left(600)));
+    }
+
     void a_report_under_printed_values_names_the_standard_and_the_nutrition() {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("poppler-utils is not installed");

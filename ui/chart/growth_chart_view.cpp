@@ -146,9 +146,11 @@ void draw_child(QPainter& p, const Plot& plot, const GrowthChart& model, double 
     }
 
     p.setFont(visual::font(visual::kKai12));
-    const QString label = text(child.value_text) + QStringLiteral("  ") + text(child.grade.word);
+    QString label = text(child.value_text) + QStringLiteral("  ") + text(child.grade.word);
+    // Plotted at a corrected age: the age as lived on a line under it.
+    if (!child.age_note.empty()) label += QLatin1Char('\n') + text(child.age_note);
     const QFontMetricsF metrics(p.font(), p.device());
-    QRectF box(QPointF(0, 0), metrics.size(Qt::TextSingleLine, label));
+    QRectF box(QPointF(0, 0), metrics.size(0, label));
     box.moveBottomLeft(at + QPointF(10 * unit, -6 * unit));
     // Inside the plot, whatever corner the point is in.
     if (box.right() > plot.rect().right()) box.moveRight(at.x() - 10 * unit);
@@ -159,6 +161,27 @@ void draw_child(QPainter& p, const Plot& plot, const GrowthChart& model, double 
     p.fillRect(box.adjusted(-2 * unit, 0, 2 * unit, 0), QColor(255, 255, 255, 235));
     p.setPen(visual::legible(colour));
     p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, label);
+}
+
+// The parents' target height at the plot's right edge: its range as a
+// bracket, its centile as a short bar across it, named beside.
+void draw_target(QPainter& p, const Plot& plot, const GrowthChart& model, double unit) {
+    if (!model.target) return;
+    const chart::TargetMark& t = *model.target;
+    const double right = plot.rect().right() - 5 * unit;
+    const double low = plot.at(model.x.max, t.low_y).y(), high = plot.at(model.x.max, t.high_y).y();
+    const double mid = plot.at(model.x.max, t.y).y();
+    p.setPen(QPen(visual::kChartTarget, 2 * unit, Qt::SolidLine, Qt::FlatCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF{{right - 5 * unit, low}, {right, low}, {right, high}, {right - 5 * unit, high}});
+    p.drawLine(QPointF(right - 10 * unit, mid), QPointF(right + 3 * unit, mid));
+    const QString name = QStringLiteral("遗传靶身高");
+    const QFontMetricsF metrics(p.font(), p.device());
+    QRectF box(QPointF(0, 0), metrics.size(Qt::TextSingleLine, name));
+    box.moveCenter(QPointF(right - 14 * unit - box.width() / 2, mid));
+    p.fillRect(box.adjusted(-2 * unit, 0, 2 * unit, 0), QColor(255, 255, 255, 220));
+    p.setPen(visual::legible(visual::kChartTarget));
+    p.drawText(box, Qt::AlignCenter, name);
 }
 
 // Each curve named just right of where it leaves the plot (-2s.d. ..
@@ -272,6 +295,7 @@ void paint_chart(QPainter& p, const QRectF& area, const GrowthChart& model) {
     p.restore();
     p.setFont(visual::font(visual::kDialog));
     draw_curve_names(p, plot, model, unit);
+    draw_target(p, plot, model, unit);
     draw_child(p, plot, model, unit);
     p.setFont(visual::font(visual::kDialog));
     if (model.advice) {

@@ -10,11 +10,13 @@
 #include "assessment/printed_standing.h"
 #include "assessment/standing.h"
 #include "chart/growth_chart.h"
+#include "records/child_growth.h"
 #include "records/visit_entry.h"
 #include "ui/history/visit_form.h"
 #include "ui/look/control_layout.h"
 #include "ui/look/visual_constants.h"
 #include "ui/platform/message_boxes.h"
+#include "ui/history/details_form.h"
 #include "ui/results/results_window.h"
 #include "ui/shared/window_host.h"
 
@@ -40,8 +42,15 @@ QTableWidget* make_table(const QStringList& headers, const char* name, QWidget* 
 
 QTableWidgetItem* item(const QString& s) { return new QTableWidgetItem(s); }
 
+// After the z-scores, the growth since a visit at least three months
+// before: height, weight and head, then the change in z of each row.
+constexpr int kGrowthColumn = 2 + 5 + 6 + 6;
 // The visits' last column: 营养状况, shown under a set of printed values only.
-constexpr int kNutritionColumn = 2 + 5 + 6 + 6;
+constexpr int kNutritionColumn = kGrowthColumn + 3 + 6;
+
+QString fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
+QString signed_fixed(double v) { return (v > 0 ? QStringLiteral("+") : QString()) + fixed(v, 2); }
+QString words(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 }  // namespace
 
@@ -66,10 +75,15 @@ HistoryWindow::HistoryWindow(WindowHost& session, QWidget* owner) : session_(ses
                                 QStringLiteral("坐高评价"), QStringLiteral("胸围评价"), QStringLiteral("头围评价"),
                                 QStringLiteral("按身高之体重"), QStringLiteral("身高 z"), QStringLiteral("体重 z"),
                                 QStringLiteral("坐高 z"), QStringLiteral("胸围 z"), QStringLiteral("头围 z"),
-                                QStringLiteral("按身高之体重 z"), QStringLiteral("营养状况")},
+                                QStringLiteral("按身高之体重 z"), QStringLiteral("身高增长\n（cm/年）"),
+                                QStringLiteral("体重增长"), QStringLiteral("头围增长\n（cm/月）"), QStringLiteral("身高 Δz"),
+                                QStringLiteral("体重 Δz"), QStringLiteral("坐高 Δz"), QStringLiteral("胸围 Δz"),
+                                QStringLiteral("头围 Δz"), QStringLiteral("按身高之体重 Δz"), QStringLiteral("营养状况")},
                                "visits", this);
     // 营养状况 stands after the grades it goes with, before the z-scores.
     visits_table_->horizontalHeader()->moveSection(kNutritionColumn, 2 + 5 + 6);
+    target_ = new QLabel(this);
+    target_->setObjectName(QStringLiteral("target"));
     note_ = new QLabel(this);
     note_->setObjectName(QStringLiteral("note"));
     note_->setWordWrap(true);
@@ -88,10 +102,11 @@ HistoryWindow::HistoryWindow(WindowHost& session, QWidget* owner) : session_(ses
     export_ = button("export", QStringLiteral("导出此儿童(&E)…"));
     add_past_ = button("add_past", QStringLiteral("补录以前的测量(&A)…"));
     mend_ = button("mend", QStringLiteral("修改此次记录(&M)…"));
+    details_ = button("details", QStringLiteral("儿童资料(&I)…"));
     auto* close = button("close", QStringLiteral("关闭"));
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {open_, add_past_, mend_, delete_visit_, delete_child_, export_}) buttons->addWidget(b);
+    for (QPushButton* b : {open_, add_past_, mend_, details_, delete_visit_, delete_child_, export_}) buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
@@ -99,6 +114,7 @@ HistoryWindow::HistoryWindow(WindowHost& session, QWidget* owner) : session_(ses
     layout->addWidget(children_table_, 2);
     layout->addWidget(new QLabel(QStringLiteral("各次测量"), this));
     layout->addWidget(visits_table_, 3);
+    layout->addWidget(target_);
     layout->addWidget(note_);
     layout->addLayout(buttons);
 
@@ -106,6 +122,7 @@ HistoryWindow::HistoryWindow(WindowHost& session, QWidget* owner) : session_(ses
     connect(visits_table_, &QTableWidget::itemSelectionChanged, this, &HistoryWindow::enable_visit_buttons);
     connect(add_past_, &QPushButton::clicked, this, &HistoryWindow::add_past_measurement);
     connect(mend_, &QPushButton::clicked, this, &HistoryWindow::mend_visit);
+    connect(details_, &QPushButton::clicked, this, &HistoryWindow::edit_details);
     connect(visits_table_, &QTableWidget::cellDoubleClicked, this, &HistoryWindow::open_visit);
     connect(open_, &QPushButton::clicked, this, &HistoryWindow::open_visit);
     connect(delete_visit_, &QPushButton::clicked, this, &HistoryWindow::delete_visit);
@@ -115,7 +132,10 @@ HistoryWindow::HistoryWindow(WindowHost& session, QWidget* owner) : session_(ses
     reload();
 }
 
-HistoryWindow::~HistoryWindow() { delete form_.data(); }
+HistoryWindow::~HistoryWindow() {
+    delete form_.data();
+    delete details_form_.data();
+}
 
 void HistoryWindow::report(const records::Status& status) {
     if (!status) session_.platform().boxes.stop(this, kTitle, text(status.message));
@@ -172,45 +192,55 @@ void HistoryWindow::show_visits() {
         if (records::RecordsStore* store = session_.records_for_reading(status)) visits_ = store->visits(child->id, status);
     report(status);
 
-    // Shown as the reference set in force grades them, with each row's z.
+    // Shown as the reference set in force grades them, with each row's z,
+    // at the corrected age where that applies, with the growth between them.
     const ReferenceSet set = session_.reference_set();
-    std::vector<records::Visit> shown = visits_;
-    std::vector<Standing> standings(shown.size());
+    records::ChildOverTime over;
     if (child != nullptr) {
         auto scratch = std::make_unique<ProgramState>();
         fill_all_tables(scratch->tables);
-        for (std::size_t i = 0; i < shown.size(); ++i) records::graded_under(child->key, shown[i], set, *scratch, standings[i],
-                                                                          session_.grading_method());
+        over = records::child_over_time(child->key, child->details, visits_, set, session_.grading_method(), *scratch);
     }
     visits_table_->setRowCount(static_cast<int>(visits_.size()));
     visits_table_->setColumnHidden(kNutritionColumn, !reference_set_info(set).printed());
-    bool fell = false;
-    for (int r = 0; r < static_cast<int>(visits_.size()); ++r) {
-        const records::Visit& v = shown[static_cast<std::size_t>(r)];
+    bool fell_two = false, crossed = false;
+    for (int r = 0; r < static_cast<int>(over.visits.size()); ++r) {
+        const records::VisitOverTime& seen = over.visits[static_cast<std::size_t>(r)];
+        const records::Visit& v = seen.visit;
         visits_table_->setItem(r, 0, item(text(v.date)));
-        visits_table_->setItem(r, 1, item(QStringLiteral("%1 岁 %2 月").arg(text(v.age_years).trimmed(),
-                                                                          text(v.age_months).trimmed())));
+        // The age the visit was graded at.
+        QString age = QStringLiteral("%1 岁 %2 月").arg(text(v.age_years).trimmed(), text(v.age_months).trimmed());
+        if (seen.age.before_term) age = QStringLiteral("未到足月");
+        else if (seen.age.corrected) age += QStringLiteral("（矫正）");
+        visits_table_->setItem(r, 1, item(age));
         int column = 2;
         for (const Single m : {v.weight_kg, v.height_cm, v.sitting_height_cm, v.chest_cm, v.head_cm})
             visits_table_->setItem(r, column++, item(number(m)));
         for (std::size_t k = 0; k < v.rows.size(); ++k) {
-            const RowStanding& standing = standings[static_cast<std::size_t>(r)].rows[k];
+            const RowStanding& standing = seen.standing.rows[k];
             QTableWidgetItem* grade = item(text(v.rows[k].grade));
             if (standing.z)
                 grade->setToolTip(QStringLiteral("z 值 %1，%2").arg(QString::fromStdString(z_text(standing)),
                                                                   QString::fromStdString(percentile_words(standing))));
             // The grade's hue, dark enough to read on the cell behind it.
             grade->setForeground(visual::legible(visual::grade_colour(v.rows[k].grade)));
-            if (r > 0) {
-                const auto before = grade_named(shown[static_cast<std::size_t>(r - 1)].rows[k].grade);
-                const auto now = grade_named(v.rows[k].grade);
-                if (before && now && chart::fell_two_grades(*before, *now)) {
-                    grade->setText(grade->text() + QStringLiteral("↓"));
-                    grade->setBackground(visual::kFallMark);
-                    grade->setForeground(visual::legible(visual::grade_colour(v.rows[k].grade), visual::kFallMark));
-                    grade->setToolTip(QStringLiteral("比上一次下降了两个等级以上。") + grade->toolTip());
-                    fell = true;
+            QString why;
+            for (const records::Fall& fall : seen.falls) {
+                if (fall.measure != kGridRows[k].measure) continue;
+                if (fall.rule == records::FallRule::two_grades) {
+                    why += QStringLiteral("比上一次下降了两个等级以上。");
+                    fell_two = true;
+                } else {
+                    why += QStringLiteral("与 %1 相比").arg(text(fall.since)) + words(records::fall_rule_text(fall.rule)) +
+                           QStringLiteral("。");
+                    crossed = true;
                 }
+            }
+            if (!why.isEmpty()) {
+                grade->setText(grade->text() + QStringLiteral("↓"));
+                grade->setBackground(visual::kFallMark);
+                grade->setForeground(visual::legible(visual::grade_colour(v.rows[k].grade), visual::kFallMark));
+                grade->setToolTip(why + grade->toolTip());
             }
             visits_table_->setItem(r, 2 + 5 + static_cast<int>(k), grade);
             // The z-score and percentile in a column of their own after the grades.
@@ -221,19 +251,60 @@ void HistoryWindow::show_visits() {
         }
         // Under a set of printed values, the visit's nutritional status
         // after the column head that names it.
-        const QString nutrition = QString::fromStdString(nutrition_line(standings[static_cast<std::size_t>(r)]));
+        const QString nutrition = QString::fromStdString(nutrition_line(seen.standing));
         visits_table_->setItem(r, kNutritionColumn, item(nutrition.section(QStringLiteral("："), 1)));
+        show_growth(r, seen);
     }
-    note_->setText(fell ? QStringLiteral("有指标在两次测量之间下降了两个等级以上（已标出），建议带孩子请医生看一看。")
-                        : QString());
+    show_target(over);
+    QStringList notes;
+    if (fell_two) notes << QStringLiteral("有指标在两次测量之间下降了两个等级以上（已标出），建议带孩子请医生看一看。");
+    if (crossed)
+        notes << QStringLiteral("有指标在相隔三个月以上的两次测量之间跨越两个百分位间距以上（已标出），建议带孩子请医生看一看。");
+    if (over.far_below_target) notes << words(kFarBelowTarget);
+    note_->setText(notes.join(QLatin1Char('\n')));
     visits_table_->clearSelection();
     visits_table_->setCurrentIndex({});
     for (int r = 0; r < static_cast<int>(visits_.size()); ++r)
         if (visits_[static_cast<std::size_t>(r)].id == was_chosen) visits_table_->selectRow(r);
     enable_visit_buttons();
     add_past_->setEnabled(child != nullptr);
+    details_->setEnabled(child != nullptr);
     delete_child_->setEnabled(child != nullptr);
     export_->setEnabled(child != nullptr && !visits_.empty());
+}
+
+void HistoryWindow::show_growth(int row, const records::VisitOverTime& seen) {
+    // Blank where there is none: a span under three months is measuring noise.
+    QStringList cells(3 + 6);
+    if (seen.growth) {
+        const Growth& g = *seen.growth;
+        if (g.height_cm_a_year) cells[0] = fixed(*g.height_cm_a_year, 1);
+        if (g.weight_g_a_day) cells[1] = fixed(*g.weight_g_a_day, 0) + QStringLiteral(" g/天");
+        if (g.weight_kg_a_year) cells[1] = fixed(*g.weight_kg_a_year, 2) + QStringLiteral(" kg/年");
+        if (g.head_cm_a_month) cells[2] = fixed(*g.head_cm_a_month, 2);
+        for (std::size_t k = 0; k < g.z_change.size(); ++k)
+            if (g.z_change[k]) cells[3 + static_cast<int>(k)] = signed_fixed(*g.z_change[k]);
+    }
+    for (int c = 0; c < cells.size(); ++c) {
+        QTableWidgetItem* cell = item(cells[c]);
+        if (!cells[c].isEmpty()) cell->setToolTip(QStringLiteral("自 %1 以来").arg(text(seen.growth_since)));
+        visits_table_->setItem(row, kGrowthColumn + c, cell);
+    }
+}
+
+void HistoryWindow::show_target(const records::ChildOverTime& over) {
+    if (!over.target) {
+        target_->clear();
+        target_->hide();
+        return;
+    }
+    const TargetHeight& t = *over.target;
+    QString line = QStringLiteral("遗传靶身高 %1 cm（%2 – %3 cm），成年时约在 %4")
+                       .arg(fixed(t.cm, 1), fixed(t.low_cm, 1), fixed(t.high_cm, 1),
+                            QString::fromStdString(percentile_text(t.z)));
+    if (t.centile_from_who) line += QStringLiteral("（按 WHO 成人身高，所选标准没有成人数值）");
+    target_->setText(line);
+    target_->show();
 }
 
 void HistoryWindow::open_visit() {
@@ -300,6 +371,24 @@ void HistoryWindow::open_form(const records::ChildKey& child, std::optional<reco
     form_->show();
     form_->raise();
     form_->activateWindow();
+}
+
+DetailsForm* HistoryWindow::details_form() const { return static_cast<DetailsForm*>(details_form_.data()); }
+
+void HistoryWindow::edit_details() {
+    const records::ChildSummary* child = chosen_child();
+    if (child == nullptr) return;
+    if (details_form_) details_form_->close();
+    auto* form = new DetailsForm(session_, this, child->key, child->id, child->details);
+    details_form_ = form;
+    const records::ChildKey key = child->key;
+    connect(form, &DetailsForm::saved, this, [this, key] {
+        reload();
+        if (ResultsWindow* results = session_.results_window()) results->details_changed(key);
+    });
+    form->show();
+    form->raise();
+    form->activateWindow();
 }
 
 void HistoryWindow::export_child() {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "records/child_growth.h"
 #include "records/records_store.h"
 
 class QLabel;
@@ -22,6 +23,7 @@ namespace tovrenal::ui {
 
 class WindowHost;
 class VisitForm;
+class DetailsForm;
 
 class HistoryWindow : public QDialog {
     Q_OBJECT
@@ -41,12 +43,17 @@ public:
     void add_past_measurement();
     void mend_visit();
     [[nodiscard]] VisitForm* visit_form() const;
+    // 儿童资料… for the chosen child: its gestation at birth and the parents' heights.
+    void edit_details();
+    [[nodiscard]] DetailsForm* details_form() const;
 
     [[nodiscard]] QTableWidget* children_table() const { return children_table_; }
     [[nodiscard]] QTableWidget* visits_table() const { return visits_table_; }
 
 private:
     void show_visits();
+    void show_growth(int row, const records::VisitOverTime& seen);
+    void show_target(const records::ChildOverTime& over);
     // The buttons that act on a visit, usable exactly when one is chosen.
     void enable_visit_buttons();
     [[nodiscard]] const records::ChildSummary* chosen_child() const;
@@ -59,13 +66,16 @@ private:
     QTableWidget* children_table_ = nullptr;
     QTableWidget* visits_table_ = nullptr;
     QLabel* note_ = nullptr;
+    QLabel* target_ = nullptr;  // the parents' target height, when known
     QPushButton* open_ = nullptr;
     QPushButton* delete_visit_ = nullptr;
     QPushButton* delete_child_ = nullptr;
     QPushButton* export_ = nullptr;
     QPushButton* add_past_ = nullptr;
     QPushButton* mend_ = nullptr;
+    QPushButton* details_ = nullptr;
     QPointer<QDialog> form_;  // the VisitForm while open
+    QPointer<QDialog> details_form_;
     void open_form(const records::ChildKey& child, std::optional<records::Visit> mending);
     std::vector<records::ChildSummary> children_;
     std::vector<records::Visit> visits_;

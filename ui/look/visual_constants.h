@@ -82,6 +82,8 @@ inline const QColor kChartInk{64, 64, 64};
 inline const QColor kChartVisits{96, 96, 96};
 inline const QColor kChartNote{128, 128, 128};
 inline const QColor kChartAdvice{160, 64, 0};
+// The parents' target height at the chart's right edge: a violet no grade uses.
+inline const QColor kChartTarget{112, 48, 160};
 // Behind a grade in the history that fell two grades since the visit before.
 inline const QColor kFallMark{255, 224, 208};
 // The entry boxes: light yellow paper, so that the fields stand out on grey.

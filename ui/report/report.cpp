@@ -119,10 +119,14 @@ double draw_grid(QPainter& p, const Units& u, double top, const QRectF& page, co
 struct VisitTable {
     double font_points = 8.5;
     double line = 0;
-    std::vector<double> widths;  // date, age, (value, grade) x 5, weight-for-height grade
+    std::vector<double> widths;  // date, age, (value, grade) x 5, weight-for-height grade[, growth x 5]
     std::size_t first = 0;       // the oldest visit shown
     bool fell = false;           // a fall is marked: the note goes under the table
-    [[nodiscard]] double height(std::size_t rows) const { return line * (3 + static_cast<double>(rows) + (fell ? 1 : 0)); }
+    bool crossed = false;        // a fall across two centile spaces is marked: its note too
+    bool target = false;         // the target height's line under the table
+    [[nodiscard]] double height(std::size_t rows) const {
+        return line * (3 + static_cast<double>(rows) + (fell ? 1 : 0) + (crossed ? 1 : 0) + (target ? 1 : 0));
+    }
 };
 
 constexpr std::size_t kVisitsShown = 8;
@@ -142,7 +146,43 @@ Single visit_value(const records::Visit& v, Measure m) {
     return 0;
 }
 
+// The visit as the table shows it: graded over time for a child with details.
+const records::Visit& visit_at(const ReportContent& c, std::size_t k) {
+    return c.over_time ? c.over_time->visits[k].visit : c.visits[k];
+}
+
+// Which rule marked a fall of a row at a visit of a child with details.
+std::optional<records::FallRule> fall_rule(const ReportContent& c, std::size_t k, std::size_t row) {
+    std::optional<records::FallRule> rule;
+    for (const records::Fall& f : c.over_time->visits[k].falls)
+        if (f.measure == kGridRows[row].measure && (!rule || f.rule == records::FallRule::two_grades)) rule = f.rule;
+    return rule;
+}
+
+constexpr const char* kCrossingNote = "⇣ 标出的指标与三个月以上之前相比跨越两个百分位间距以上（z 值下降 1.34 以上），建议请医生看一看。";
+// The growth columns a child with details has: heads and how wide they need be.
+constexpr std::array<const char*, 5> kGrowthHeads{"身高增长cm/年", "体重增长", "头围增长cm/月", "身高Δz", "体重Δz"};
+
+QString growth_cell(const records::VisitOverTime& v, std::size_t i) {
+    if (!v.growth) return {};
+    const Growth& g = *v.growth;
+    const auto fixed = [](const std::optional<double>& x, int decimals, const QString& unit = {}) {
+        return x ? QString::number(*x, 'f', decimals) + unit : QString();
+    };
+    const auto delta = [](const std::optional<double>& x) {
+        return x ? (*x > 0 ? QStringLiteral("+") : QString()) + QString::number(*x, 'f', 2) : QString();
+    };
+    switch (i) {
+        case 0: return fixed(g.height_cm_a_year, 1);
+        case 1: return g.weight_g_a_day ? fixed(g.weight_g_a_day, 0, QStringLiteral("g/天")) : fixed(g.weight_kg_a_year, 2, QStringLiteral("kg/年"));
+        case 2: return fixed(g.head_cm_a_month, 2);
+        case 3: return delta(g.z_change[row_index(Measure::height)]);
+        default: return delta(g.z_change[row_index(Measure::weight)]);
+    }
+}
+
 bool visit_fell(const ReportContent& c, std::size_t k, std::size_t row) {
+    if (c.over_time) return fall_rule(c, k, row) == records::FallRule::two_grades;
     if (k == 0) return false;
     const auto before = grade_named(c.visits[k - 1].rows[row].grade);
     const auto now = grade_named(c.visits[k].rows[row].grade);
@@ -153,7 +193,11 @@ VisitTable plan_visits(QPainter& p, const Units& u, const QRectF& page, const Re
     VisitTable t;
     t.first = c.visits.size() > kVisitsShown ? c.visits.size() - kVisitsShown : 0;
     for (std::size_t k = t.first; k < c.visits.size(); ++k)
-        for (std::size_t r = 0; r < kGridRows.size(); ++r) t.fell = t.fell || visit_fell(c, k, r);
+        for (std::size_t r = 0; r < kGridRows.size(); ++r) {
+            t.fell = t.fell || visit_fell(c, k, r);
+            t.crossed = t.crossed || (c.over_time && fall_rule(c, k, r) == records::FallRule::centile_crossing);
+        }
+    t.target = c.over_time && c.over_time->target;
     for (;; t.font_points -= 0.25) {
         p.setFont(visual::font({visual::Face::song, t.font_points}));
         const QFontMetricsF m(p.font(), p.device());
@@ -163,7 +207,8 @@ VisitTable plan_visits(QPainter& p, const Units& u, const QRectF& page, const Re
             for (const char* s : texts) w = std::max(w, m.horizontalAdvance(QString::fromUtf8(s)));
             return w + pad;
         };
-        t.widths = {wide({"2024-12-31", "日期"}), wide({"6岁11月", "年龄"})};
+        t.widths = {wide({"2024-12-31", "日期"}), wide(c.over_time ? std::initializer_list<const char*>{"6岁11月(矫正)", "年龄"}
+                                                                  : std::initializer_list<const char*>{"6岁11月", "年龄"})};
         const double grade = wide({"超-2s.d.↓", "+2s.d.↓", "评价"});
         for (const char* head : kMeasureHeads) {
             // The measure's head spans its value and grade.
@@ -173,6 +218,8 @@ VisitTable plan_visits(QPainter& p, const Units& u, const QRectF& page, const Re
             t.widths.push_back(grade);
         }
         t.widths.push_back(std::max(grade, wide({"按身高之体重"})));
+        if (c.over_time)
+            for (const char* head : kGrowthHeads) t.widths.push_back(wide({head, "-188.88", "888g/天"}));
         double total = 0;
         for (const double w : t.widths) total += w;
         if (total <= page.width() || t.font_points <= 6.5) {
@@ -214,6 +261,8 @@ double draw_visits(QPainter& p, const Units& u, double top, const QRectF& page, 
     for (std::size_t i = 0; i < kMeasureHeads.size(); ++i)
         cell(p, span(2 + 2 * i, 3 + 2 * i, top), QString::fromUtf8(kMeasureHeads[i]));
     cell(p, span(12, 12, top), QStringLiteral("按身高之体重"));
+    if (c.over_time)
+        for (std::size_t i = 0; i < kGrowthHeads.size(); ++i) cell(p, span(13 + i, 13 + i, top), QString::fromUtf8(kGrowthHeads[i]));
     top += t.line;
     for (std::size_t i = 0; i < kMeasureHeads.size(); ++i) {
         cell(p, at(2 + 2 * i, top), QStringLiteral("测量值"));
@@ -224,10 +273,17 @@ double draw_visits(QPainter& p, const Units& u, double top, const QRectF& page, 
     p.setPen(QPen(visual::kChartGrid, u.mm(0.2)));
     p.drawLine(QPointF(page.left(), top), QPointF(columns.back().right(), top));
     for (std::size_t k = t.first; k < c.visits.size(); ++k) {
-        const records::Visit& v = c.visits[k];
+        const records::Visit& v = visit_at(c, k);
         p.setPen(Qt::black);
         cell(p, at(0, top), text(v.date));
-        cell(p, at(1, top), shown(v.age_years) + QStringLiteral("岁") + shown(v.age_months) + QStringLiteral("月"));
+        // The age that graded the visit: corrected while the correction lasts.
+        QString age = shown(v.age_years) + QStringLiteral("岁") + shown(v.age_months) + QStringLiteral("月");
+        if (c.over_time && c.over_time->visits[k].age.before_term) age = QStringLiteral("未到足月");
+        else if (c.over_time && c.over_time->visits[k].age.corrected) age += QStringLiteral("(矫正)");
+        cell(p, at(1, top), age);
+        if (c.over_time)
+            for (std::size_t i = 0; i < kGrowthHeads.size(); ++i)
+                cell(p, at(13 + i, top), growth_cell(c.over_time->visits[k], i));
         for (std::size_t r = 0; r < kGridRows.size(); ++r) {
             const bool by_height = kGridRows[r].measure == Measure::weight_for_height;
             if (!by_height) {
@@ -236,16 +292,34 @@ double draw_visits(QPainter& p, const Units& u, double top, const QRectF& page, 
             }
             const QRectF box = at(by_height ? 12 : 3 + 2 * r, top);
             const bool fall = visit_fell(c, k, r);
-            const QColor paper = fall ? visual::kFallMark : visual::kWhite;
-            if (fall) p.fillRect(box, paper);
+            const bool crossed = !fall && c.over_time && fall_rule(c, k, r) == records::FallRule::centile_crossing;
+            const QColor paper = fall || crossed ? visual::kFallMark : visual::kWhite;
+            if (fall || crossed) p.fillRect(box, paper);
             p.setPen(visual::legible(visual::grade_colour(v.rows[r].grade), paper));
-            cell(p, box, text(v.rows[r].grade) + (fall ? QStringLiteral("↓") : QString()));
+            cell(p, box, text(v.rows[r].grade) + (fall ? QStringLiteral("↓") : crossed ? QStringLiteral("⇣") : QString()));
         }
         top += t.line;
     }
     if (t.fell) {
         p.setPen(visual::legible(visual::kChartAdvice));
         cell(p, QRectF(page.left(), top, page.width(), t.line), QString::fromUtf8(kFallNote), Qt::AlignLeft);
+        top += t.line;
+    }
+    if (t.crossed) {
+        p.setPen(visual::legible(visual::kChartAdvice));
+        cell(p, QRectF(page.left(), top, page.width(), t.line), QString::fromUtf8(kCrossingNote), Qt::AlignLeft);
+        top += t.line;
+    }
+    if (t.target) {
+        const TargetHeight& target = *c.over_time->target;
+        QString words = QStringLiteral("遗传靶身高 %1 cm（%2 – %3 cm），成年时约在 %4")
+                            .arg(QString::number(target.cm, 'f', 1), QString::number(target.low_cm, 'f', 1),
+                                 QString::number(target.high_cm, 'f', 1), text(percentile_text(target.z)));
+        if (target.centile_from_who) words += QStringLiteral("（按 WHO 成人身高）");
+        if (c.over_time->far_below_target)
+            words += QStringLiteral("。") + QString::fromUtf8(kFarBelowTarget.data(), static_cast<qsizetype>(kFarBelowTarget.size()));
+        p.setPen(c.over_time->far_below_target ? visual::legible(visual::kChartAdvice) : QColor(Qt::black));
+        cell(p, QRectF(page.left(), top, page.width(), t.line), words, Qt::AlignLeft);
         top += t.line;
     }
     return top;
@@ -281,11 +355,19 @@ void paint_report(QPainter& p, const QRectF& page, const ReportContent& c) {
                             ? QString()
                             : shown(c.grid.cell(kYearsCell).caption) + QStringLiteral(" 岁 ") +
                                   shown(c.grid.cell(kMonthsCell).caption) + QStringLiteral(" 月");
+    // Graded at a corrected age: that said, with the age as lived.
+    const QString age_words = c.age_as_lived ? age + QStringLiteral("（矫正）") : age;
     const QString birth = text(records::birth_date_text(records::child_of(c.child)));
     p.drawText(QRectF(page.left(), y, page.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("姓名：%1　性别：%2　出生日期：%3　测量日期：%4　年龄：%5")
-                   .arg(text(c.child.child_name), text(c.child.child_sex), birth, date_text(c.measured_on), age));
-    y += line + u.mm(1);
+                   .arg(text(c.child.child_name), text(c.child.child_sex), birth, date_text(c.measured_on), age_words));
+    y += line;
+    if (c.age_as_lived) {
+        p.drawText(QRectF(page.left(), y, page.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("按矫正年龄评价（早产）；实际年龄 %1").arg(text(*c.age_as_lived)));
+        y += line;
+    }
+    y += u.mm(1);
     p.setPen(QPen(visual::kLightRed, u.mm(0.3)));
     p.drawLine(QPointF(page.left(), y), QPointF(page.right(), y));
     y += u.mm(2);

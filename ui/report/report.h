@@ -12,6 +12,7 @@
 #include "assessment/assessment.h"
 #include "assessment/standing.h"
 #include "chart/growth_chart.h"
+#include "records/child_growth.h"
 #include "records/records_store.h"
 
 class QPainter;
@@ -28,6 +29,12 @@ struct ReportContent {
     std::array<chart::GrowthChart, 6> charts;  // in the grid's order, with saved visits
     std::vector<records::Visit> visits;        // saved visits, oldest first
     Standing standing;  // the reference set that graded the run, z-score and percentile per row
+    // Only for a child with details entered (a child without them has the
+    // page as ever): the visits read over time (the age that graded each,
+    // growth, falls by either rule, the target height), and the age as
+    // lived when the run was graded at a corrected age.
+    std::optional<records::ChildOverTime> over_time;
+    std::optional<std::string> age_as_lived;  // "1 岁 2 月"
 };
 
 // Paints the page into `page` (device coordinates of the painter's page).

@@ -74,6 +74,10 @@ inline constexpr int kGradeLeft = 8280;
 inline constexpr int kLineHeight = 276;
 inline constexpr std::array<int, 6> kRowTops{1800, 2520, 3240, 3960, 4680, 5400};  // in kGridRows order
 
+// Under the header's age, above the line beneath it, added: for a baby
+// born early, the age as lived and the corrected age that graded the run.
+inline constexpr int kAgeNoteLeft = 4800, kAgeNoteTop = 640, kAgeNoteHeight = 190;
+
 // Right of the designed window, added: the reference set that graded the
 // run, and each row's z-score and percentile (or why there is none), with
 // BMI under them. The grid's own controls keep their places.

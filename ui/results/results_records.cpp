@@ -13,6 +13,8 @@
 
 #include "chart/visit_points.h"
 #include "core/iso_date.h"
+#include "records/child_growth.h"
+#include "records/visit_entry.h"
 #include "records/backup.h"
 #include "ui/entry/entry_form.h"
 #include "ui/history/history_window.h"
@@ -67,7 +69,7 @@ void ResultsWindow::build_records_menu() {
 QAction* ResultsWindow::records_action(const char* name) const { return findChild<QAction*>(QLatin1String(name)); }
 
 bool ResultsWindow::born_after_run() const {
-    return has_run_ && born_after(session_.state().record, run_date_);
+    return has_run_ && born_after(record_as_entered(), run_date_);
 }
 
 void ResultsWindow::update_records_actions() {
@@ -118,7 +120,7 @@ void ResultsWindow::save_run() {
         return;
     }
     const ProgramState& state = session_.state();
-    const records::ChildKey child = records::child_of(state.record);
+    const records::ChildKey child = records::child_of(record_as_entered());
     const records::Visit visit = records::visit_of(state, run_date_, standing_.set);
     records::SaveResult result = store->save(child, visit, false, status);
     if (result == records::SaveResult::same_day_exists) {
@@ -148,7 +150,7 @@ void ResultsWindow::records_changed() {
 }
 
 std::vector<chart::ChildPoint> ResultsWindow::saved_points(Measure measure) {
-    const records::ChildKey child = records::child_of(session_.state().record);
+    const records::ChildKey child = records::child_of(record_as_entered());
     if (!visits_of_ || !(*visits_of_ == child)) {
         visits_.clear();
         visits_of_ = child;
@@ -163,6 +165,15 @@ std::vector<chart::ChildPoint> ResultsWindow::saved_points(Measure measure) {
         chart::SavedVisit visit;
         if (!records::restore(child, v, visit.record, visit.on)) continue;
         visit.date = v.date;
+        // A baby born early: graded again and placed at the age it is graded
+        // at, corrected while the correction lasts; nothing before term.
+        if (const auto age = age_on_day(visit.record, visit.on, details_.gestation); age && age->corrected) {
+            const auto moved = corrected_record(visit.record, visit.on, details_.gestation);
+            if (!moved) continue;
+            visit.record = *moved;
+            saved.push_back(std::move(visit));
+            continue;
+        }
         chart::SavedVisit::Shown& shown = visit.shown.emplace();
         shown.set_key = v.reference;
         for (std::size_t row = 0; row < v.rows.size(); ++row) {
@@ -177,6 +188,26 @@ std::vector<chart::ChildPoint> ResultsWindow::saved_points(Measure measure) {
     }
     return chart::visit_points(saved, reference_set_info(session_.reference_set()),
                                session_.grading_method())[row_index(measure)];
+}
+
+records::ChildOverTime ResultsWindow::over_time_with_run() {
+    saved_points(Measure::height);  // reads the child's visits when not read yet
+    const records::Visit run = records::visit_of(session_.state(), run_date_, standing_.set);
+    std::vector<records::Visit> all;
+    bool placed = false;
+    for (const records::Visit& v : visits_) {
+        if (v.date == run.date) continue;  // this run, once saved
+        if (!placed && run.date < v.date) {
+            all.push_back(run);
+            placed = true;
+        }
+        all.push_back(v);
+    }
+    if (!placed) all.push_back(run);
+    auto scratch = std::make_unique<ProgramState>();
+    fill_all_tables(scratch->tables);
+    return records::child_over_time(records::child_of(record_as_entered()), details_, std::move(all), standing_.set,
+                                     session_.grading_method(), *scratch);
 }
 
 void ResultsWindow::show_visit(const records::ChildKey& child, const records::Visit& visit) {
@@ -203,7 +234,7 @@ void ResultsWindow::show_class_child(const ChildRecord& record, const CivilDate&
 
 void ResultsWindow::enter_for_this_child() {
     if (!has_run_) return;
-    const ChildRecord shown = session_.state().record;
+    const ChildRecord shown = record_as_entered();
     session_.open_entry_form();
     if (EntryForm* form = session_.entry_form()) form->prefill(shown);
 }
@@ -337,7 +368,7 @@ ReportContent ResultsWindow::report_content() {
     ReportContent content;
     content.made_on = session_.platform().clock.today();
     content.measured_on = run_date_;
-    content.child = session_.state().record;
+    content.child = record_as_entered();
     content.grid = session_.state().grid;
     for (std::size_t i = 0; i < kGridRows.size(); ++i) {
         const Measure measure = kGridRows[i].measure;
@@ -345,6 +376,14 @@ ReportContent ResultsWindow::report_content() {
     }
     content.visits = visits_;  // read by saved_points for this child
     content.standing = standing_;
+    if (!details_.empty()) {
+        auto scratch = std::make_unique<ProgramState>();
+        fill_all_tables(scratch->tables);
+        content.over_time = records::child_over_time(records::child_of(content.child), details_, visits_,
+                                                     standing_.set, session_.grading_method(), *scratch);
+        if (age_ && age_->corrected && !age_->before_term)
+            content.age_as_lived = age_as_lived().toStdString();
+    }
     return content;
 }
 

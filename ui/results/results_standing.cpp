@@ -109,7 +109,10 @@ void ResultsWindow::choose_method(GradingMethod method) {
 }
 
 void ResultsWindow::grade_again() {
-    if (has_run_) run_and_show(run_date_);  // graded again at once
+    if (has_run_) {
+        session_.state().record = record_as_entered();  // as entered, not as last corrected
+        run_and_show(run_date_);              // graded again at once
+    }
     if (ClassWindow* w = session_.class_window()) w->regrade();
     if (HistoryWindow* w = session_.history_window()) w->reload();
 }

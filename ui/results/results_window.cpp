@@ -9,6 +9,7 @@
 #include <QStatusBar>
 
 #include "core/iso_date.h"
+#include "records/records_store.h"
 #include "ui/chart/growth_chart_view.h"
 #include "ui/look/control_layout.h"
 #include "ui/look/visual_constants.h"
@@ -21,6 +22,17 @@ namespace tovrenal::ui {
 
 using visual::px;
 namespace layout = results_layout;
+
+namespace {
+// Why a row of a baby measured before term has no z: one fixed text.
+constexpr std::string_view kBeforeTermNote = "未到足月：参考标准从足月开始";
+
+// "1 岁 2 月": the whole years and months a record's birth date gives on a day.
+QString years_and_months(ChildRecord record, const CivilDate& on) {
+    reckon_age(record, on);
+    return QStringLiteral("%1 岁 %2 月").arg(record.age_years).arg(record.age_months);
+}
+}  // namespace
 
 ResultsWindow::ResultsWindow(WindowHost& session) : session_(session) {
     setObjectName(QStringLiteral("Form1"));
@@ -140,13 +152,34 @@ Label* ResultsWindow::label(const QString& name) const { return findChild<Label*
 RunOutcome ResultsWindow::evaluate_run() { return run_and_show(session_.platform().clock.today()); }
 
 RunOutcome ResultsWindow::run_and_show(const CivilDate& date) {
-    const RunOutcome outcome = evaluate_run_with(session_.state(), date, session_.reference_set(), standing_,
-                                                session_.grading_method());
+    ProgramState& state = session_.state();
+    const ChildRecord entered = state.record;
+    entered_year_ = entered.birth_year, entered_month_ = entered.birth_month, entered_day_ = entered.birth_day;
+    // A baby born early is graded at its corrected age while the correction
+    // lasts; a child without details exactly as ever.
+    details_ = {};
+    records::Status status;
+    if (records::RecordsStore* store = session_.records_for_reading(status))
+        if (const auto id = store->find_child(records::child_of(entered), status)) details_ = store->details(*id, status);
+    age_ = age_on_day(entered, date, details_.gestation);
+    const bool before_term = age_ && age_->before_term;
+    if (age_ && age_->corrected && !before_term) state.record = *corrected_record(entered, date, details_.gestation);
+    RunOutcome outcome = evaluate_run_with(state, date, session_.reference_set(), standing_, session_.grading_method());
+    if (before_term && outcome == RunOutcome::graded) {
+        // The standards start at term: the measures are shown, nothing graded.
+        blank_bands_and_grades(state.grid);
+        for (RowStanding& row : standing_.rows) {
+            row = {};
+            row.note = kBeforeTermNote;
+        }
+        standing_.bmi_for_age = {};
+    }
     last_outcome_ = outcome;
     run_date_ = date;
     has_run_ = true;
     update_records_actions();
     show_grid();
+    show_age_note();
     show_standing();
     // Nothing of the chart exists before the first graded run: start-up
     // pays nothing for it.
@@ -179,8 +212,23 @@ chart::GrowthChart ResultsWindow::chart_model(Measure measure) {
         !reference_set_info(standing_.set).built_in
             ? chart::added_set_chart_for_run(session_.state(), last_outcome_, measure, run_date_, standing_)
             : chart::chart_for_run(session_.state(), last_outcome_, measure);
-    if (!model.note) chart::add_visits(model, saved_points(measure), iso_date(run_date_));
+    if (age_ && age_->before_term) {
+        // The standards start at term: no point to place, and no curve to read it by.
+        chart::GrowthChart none;
+        none.measure = measure;
+        none.title = model.title;
+        none.note = std::string(kBeforeTermNote);
+        return none;
+    }
+    if (model.child && age_ && age_->corrected)
+        model.child->age_note = ("实际年龄 " + age_as_lived()).toStdString();
+    if (!model.note) {
+        chart::add_visits(model, saved_points(measure), iso_date(run_date_));
+        mark_crossings(model);
+    }
     if (!whole_age_range_) chart::narrow_age_axis(model);
+    if (const auto target = target_of_child(); target && measure == Measure::height)
+        chart::mark_target(model, target->z, target->low_z, target->high_z);
     return model;
 }
 
@@ -206,6 +254,26 @@ void ResultsWindow::toggle_age_range() {
     update_chart();
 }
 
+void ResultsWindow::mark_crossings(chart::GrowthChart& model) {
+    // Under a set of computed z, a fall across two centile spaces in weight
+    // or height is marked as a fall of two grades is: the segment leading
+    // to the visit, the ring round the run.
+    if (model.measure != Measure::weight && model.measure != Measure::height) return;
+    const std::string run_date = iso_date(run_date_);
+    for (const records::VisitOverTime& v : over_time_with_run().visits) {
+        const bool crossed = std::any_of(v.falls.begin(), v.falls.end(), [&](const records::Fall& f) {
+            return f.measure == model.measure && f.rule == records::FallRule::centile_crossing;
+        });
+        if (!crossed) continue;
+        if (v.visit.date == run_date) {
+            if (model.child) model.child->fell_two_grades = true;
+        } else {
+            for (chart::ChildPoint& point : model.visits)
+                if (point.date == v.visit.date) point.fell_two_grades = true;
+        }
+    }
+}
+
 void ResultsWindow::update_fall_note() {
     QStringList fell;
     std::string since;
@@ -222,7 +290,26 @@ void ResultsWindow::update_fall_note() {
             }
         }
     }
-    if (fell.isEmpty()) {
+    // A fall across two centile spaces since a visit three months before or more.
+    QStringList crossed;
+    std::string crossed_since;
+    if (has_run_ && last_outcome_ == RunOutcome::graded) {
+        const std::string run_date = iso_date(run_date_);
+        for (const records::VisitOverTime& v : over_time_with_run().visits) {
+            if (v.visit.date != run_date) continue;
+            for (const records::Fall& f : v.falls) {
+                if (f.rule != records::FallRule::centile_crossing) continue;
+                crossed << QString::fromStdString(chart::measure_title(f.measure));
+                crossed_since = f.since;
+            }
+        }
+    }
+    // Far below what the parents' heights lead one to expect: said too.
+    bool far_below = false;
+    if (has_run_ && last_outcome_ == RunOutcome::graded)
+        if (const auto target = target_of_child(); target && standing_.rows[row_index(Measure::height)].z)
+            far_below = far_below_target(*standing_.rows[row_index(Measure::height)].z, *target);
+    if (fell.isEmpty() && crossed.isEmpty() && !far_below) {
         if (fall_note_ != nullptr) fall_note_->hide();
         return;
     }
@@ -237,8 +324,15 @@ void ResultsWindow::update_fall_note() {
         statusBar()->addPermanentWidget(fall_note_);
         statusBar()->show();
     }
-    const QString note = QStringLiteral("与 %1 相比，%2下降了两个等级以上，建议带孩子请医生看一看。")
-                             .arg(QString::fromStdString(since), fell.join(QStringLiteral("、")));
+    QStringList notes;
+    if (!fell.isEmpty())
+        notes << QStringLiteral("与 %1 相比，%2下降了两个等级以上，建议带孩子请医生看一看。")
+                     .arg(QString::fromStdString(since), fell.join(QStringLiteral("、")));
+    if (!crossed.isEmpty())
+        notes << QStringLiteral("与 %1 相比，%2跨越两个百分位间距以上（z 值下降 1.34 以上），建议带孩子请医生看一看。")
+                     .arg(QString::fromStdString(crossed_since), crossed.join(QStringLiteral("、")));
+    if (far_below) notes << QString::fromUtf8(kFarBelowTarget.data(), static_cast<qsizetype>(kFarBelowTarget.size()));
+    const QString note = notes.join(QLatin1Char(' '));
     fall_note_->setText(note);
     fall_note_->setAccessibleName(note);
     fall_note_->show();
@@ -296,6 +390,55 @@ void ResultsWindow::show_grid() {
         cell_label->set_caption(QString::fromStdString(cell.caption));
         if (cell.colour) cell_label->set_colour(visual::colour(*cell.colour));
     }
+}
+
+void ResultsWindow::show_age_note() {
+    const bool corrected = has_run_ && age_ && age_->corrected;
+    if (!corrected) {
+        if (age_note_ != nullptr) age_note_->hide();
+        return;
+    }
+    if (age_note_ == nullptr) {
+        // Under the header's age, above the line beneath the header: no
+        // control of the designed window moves for it.
+        age_note_ = new QLabel(client_);
+        age_note_->setObjectName(QStringLiteral("age_note"));
+        age_note_->setFont(visual::font(visual::kSong84));
+        age_note_->setGeometry(px(layout::kAgeNoteLeft), px(layout::kAgeNoteTop), px(layout::kWindowWidth - layout::kAgeNoteLeft),
+                               px(layout::kAgeNoteHeight));
+    }
+    const QString actual = QStringLiteral("实际年龄 ") + age_as_lived();
+    const QString words = age_->before_term
+                              ? actual + QStringLiteral("，矫正后未到足月，不作评价")
+                              : actual + QStringLiteral("，矫正年龄 ") + years_and_months(session_.state().record, run_date_);
+    age_note_->setText(words);
+    age_note_->setAccessibleName(words);
+    age_note_->show();
+}
+
+QString ResultsWindow::age_as_lived() const { return years_and_months(record_as_entered(), run_date_); }
+
+ChildRecord ResultsWindow::record_as_entered() const {
+    ChildRecord record = session_.state().record;
+    if (has_run_) {
+        record.birth_year = entered_year_;
+        record.birth_month = entered_month_;
+        record.birth_day = entered_day_;
+    }
+    return record;
+}
+
+std::optional<TargetHeight> ResultsWindow::target_of_child() const {
+    const std::string& sex = session_.state().record.child_sex;
+    const bool boy = sex == kBoy;
+    if (!boy && sex != kGirl) return std::nullopt;
+    return target_height(details_, boy, reference_set_info(standing_.set));
+}
+
+void ResultsWindow::details_changed(const records::ChildKey& child) {
+    if (!has_run_ || !(records::child_of(record_as_entered()) == child)) return;
+    session_.state().record = record_as_entered();
+    run_and_show(run_date_);
 }
 
 void ResultsWindow::m_recond_Click() { session_.open_entry_form(); }

@@ -7,8 +7,10 @@
 #include <map>
 
 #include "assessment/assessment.h"
+#include "assessment/growth_over_time.h"
 #include "assessment/standing.h"
 #include "chart/growth_chart.h"
+#include "records/child_growth.h"
 #include "records/records_store.h"
 #include "ui/report/report.h"
 
@@ -69,6 +71,24 @@ public:
     void show_visit(const records::ChildKey& child, const records::Visit& visit);
     // Saved visits were added or deleted elsewhere: the chart reads them again.
     void records_changed();
+    // A child's details were kept: the run on screen, when it is of that
+    // child, is graded again (its age may now be corrected).
+    void details_changed(const records::ChildKey& child);
+    // The details of the child on screen, as read for the latest run, and
+    // how its age stood on the run's day (empty: the age was not reckoned).
+    [[nodiscard]] const ChildDetails& details() const { return details_; }
+    [[nodiscard]] const std::optional<AgeOnDay>& age_on_run_day() const { return age_; }
+    // The record on screen with the birth date as entered: the run itself
+    // may have graded one with the birth date moved on by the correction.
+    [[nodiscard]] ChildRecord record_as_entered() const;
+    // The parents' target height for the child on screen, when both heights are known.
+    [[nodiscard]] std::optional<TargetHeight> target_of_child() const;
+    // The saved visits of the child on screen with the run on screen among
+    // them (in place of a visit saved that day), read over time: the run's
+    // falls by either rule, and each saved visit's.
+    records::ChildOverTime over_time_with_run();
+    // "1 岁 2 月": the age as lived on the run's day.
+    [[nodiscard]] QString age_as_lived() const;
     void export_records(const std::vector<records::ChildVisits>& children, QWidget* parent);
     // The date the run on screen was made on.
     [[nodiscard]] const CivilDate& run_date() const { return run_date_; }
@@ -117,9 +137,11 @@ private:
     void create_chart();
     void update_chart();
     void update_fall_note();
+    void mark_crossings(chart::GrowthChart& model);
     void place_chart();
     void mark_chart_row();
     void show_grid();
+    void show_age_note();
 
     WindowHost& session_;
     std::map<int, Label*> grid_labels_;  // by label number
@@ -138,6 +160,10 @@ private:
     bool whole_age_range_ = false;
     Standing standing_;
     QLabel* fall_note_ = nullptr;
+    Single entered_year_ = 0, entered_month_ = 0, entered_day_ = 0;
+    ChildDetails details_;
+    std::optional<AgeOnDay> age_;
+    QLabel* age_note_ = nullptr;
 };
 
 }  // namespace tovrenal::ui
