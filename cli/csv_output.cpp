@@ -50,7 +50,8 @@ void CsvOutput::row(const OutputRow& row, std::string& out) {
     // separator, a quote or a formula's first character.
     const auto word = [&](std::size_t i) {
         *at++ = ',';
-        std::memcpy(at, f[i].text.data(), f[i].text.size());
+        // An empty view may hold no pointer at all, which memcpy must not get.
+        if (!f[i].text.empty()) std::memcpy(at, f[i].text.data(), f[i].text.size());
         at += f[i].text.size();
     };
     const auto whole = [&](std::size_t i) {
