@@ -106,6 +106,12 @@ export class Core {
     return this.text(this.glue.ccall('tv_range_warning', 'number', ['number', 'string', 'number'], [rule, text, currentYear]));
   }
 
+  // The day a date box's text names, YYYY-MM-DD, in any form a person types
+  // one (2021/3/5, 2021年3月5日, full-width digits too); "" for none.
+  typedDate(text: string): string {
+    return this.text(this.glue.ccall('tv_typed_date', 'number', ['string'], [text]));
+  }
+
   // The answer of one of the core's other entry points (the records
   // file's), a text; `types` are ccall's.
   ask(name: string, types: string[], args: unknown[]): string {

@@ -38,9 +38,11 @@ const afterPaint = () => new Promise<void>((resolve) => requestAnimationFrame(()
 
 async function start() {
   // The module (its bytes already on their way: a preload in the page's
-  // head) and the records open side by side.
-  const [core, records] = await Promise.all([Core.load(), Records.open().catch(() => undefined)]);
-  if (!records) $('say').textContent = '这个浏览器不能保存档案，结果只在本页显示。';
+  // head) and the records open side by side. The form waits for the module
+  // only: the records are first wanted when 确定 is pressed, and a browser
+  // making its store on a first visit can take longer than the module.
+  const opening = Records.open().catch(() => undefined);
+  const core = await Core.load();
   const catalogue = core.catalogue();
   const form = $<HTMLFormElement>('entry');
   const setBox = $<HTMLSelectElement>('set');
@@ -59,7 +61,8 @@ async function start() {
     $('method-field').hidden = !catalogue.sets.find((s) => s.key === setBox.value)?.printed;
   };
   showMethod();
-  $<HTMLInputElement>('measured').value = today();
+  const measuredBox = $<HTMLInputElement>('measured');
+  measuredBox.value = today();
 
   // Range warnings as the entry form gives them when a box is left.
   const year = new Date().getFullYear();
@@ -68,16 +71,28 @@ async function start() {
       $(`${input.id}-warning`).textContent = core.rangeWarning(Number(input.dataset.rule), input.value.trim(), year);
     });
   }
+  // A date is typed as text, in any form the core reads (2021.3.4 on a
+  // phone's number pad, 2021年3月4日 from an input method); once read, the
+  // box shows the day as YYYY-MM-DD, the form the records key a child by.
+  // Text that names no day is left as typed, for the run to name.
   const birthBox = $<HTMLInputElement>('birth');
+  const settled = (box: HTMLInputElement): string => {
+    const day = core.typedDate(box.value);
+    if (day && box.value !== day) box.value = day;
+    return day || box.value.trim();
+  };
   birthBox.addEventListener('change', () => {
-    $('birth-warning').textContent = birthBox.value ? core.rangeWarning(0, birthBox.value.slice(0, 4), year) : '';
+    const day = core.typedDate(birthBox.value);
+    settled(birthBox);
+    $('birth-warning').textContent = day ? core.rangeWarning(0, day.slice(0, 4), year) : '';
   });
+  measuredBox.addEventListener('change', () => settled(measuredBox));
 
   const entry = (): Entry => ({
     name: $<HTMLInputElement>('name').value,
     sex: (form.querySelector<HTMLInputElement>('input[name=sex]:checked')?.value) ?? '男',
-    birth: birthBox.value,
-    measured: $<HTMLInputElement>('measured').value,
+    birth: settled(birthBox),
+    measured: settled(measuredBox),
     weight: $<HTMLInputElement>('weight').value.trim(),
     height: $<HTMLInputElement>('height').value.trim(),
     sitting: $<HTMLInputElement>('sitting').value.trim(),
@@ -117,7 +132,7 @@ async function start() {
       remove.textContent = '删除';
       remove.setAttribute('aria-label', `删除 ${v.measured} 的结果`);
       remove.addEventListener('click', async () => {
-        await records?.remove(v.id);
+        await (await opening)?.remove(v.id);
         $('say').textContent = `已删除 ${v.measured} 的结果。`;
         await run();
       });
@@ -217,6 +232,7 @@ async function start() {
     // Busy from the press on, until the chart is drawn.
     $('results').setAttribute('aria-busy', 'true');
     const e = entry();
+    const records = await opening;
     const visits = records && e.birth ? await records.visitsOf(e) : [];
     const result = core.run(e, visits, setBox.value, methodBox.value, chartMeasure, wholeAgeRange, today());
     showResult(e, visits, result, gridShown);
@@ -246,6 +262,7 @@ async function start() {
     if (shown) void run();
   });
   $('save').addEventListener('click', async () => {
+    const records = await opening;
     if (!shown || !records) return;
     if (shown.entry.birth > shown.entry.measured) {
       $('say').textContent = '未保存：出生日期晚于测量日期。';
@@ -262,7 +279,10 @@ async function start() {
     await run();
     $('say').textContent = keep;
   });
-  setUpRecordsFile({ core, records, defaultSet: catalogue.sets[0].key, today, merged: () => (shown ? run() : Promise.resolve()) });
+  void opening.then((records) => {
+    if (!records) $('say').textContent = '这个浏览器不能保存档案，结果只在本页显示。';
+    setUpRecordsFile({ core, records, defaultSet: catalogue.sets[0].key, today, merged: () => (shown ? run() : Promise.resolve()) });
+  });
   document.body.dataset.ready = 'true';
   performance.mark('tovrenal-ready');
   // The worker fetches every file of the page to keep it: only once the

@@ -45,10 +45,9 @@ export function setUpRecordsFile(panel: Panel) {
   const exportButton = $<HTMLButtonElement>('export');
   const mergeButton = $<HTMLButtonElement>('merge');
   const chooser = $<HTMLInputElement>('merge-file');
-  if (!panel.records) {
-    exportButton.disabled = mergeButton.disabled = true;
-    return;
-  }
+  // The buttons wait, disabled, until the records are open.
+  if (!panel.records) return;
+  exportButton.disabled = mergeButton.disabled = false;
   const records = panel.records;
   const busy = (on: boolean) => {
     exportButton.disabled = mergeButton.disabled = on;

@@ -77,7 +77,38 @@ test('the entry form warns outside the plausible ranges, with the program\'s wor
     assert.equal(await page.textContent(`${box}-warning`), warning, `${box} ${value}`);
   }
   await page.fill('#birth', '1990-01-01');
+  await page.press('#birth', 'Tab');
   assert.equal(await page.textContent('#birth-warning'), '年份输入可能有错！');
+  await context.close();
+});
+
+test('a date is read in the forms people type, and shown as the day it names', { skip: missing }, async () => {
+  const { context, page, problems } = await openPage();
+  const cases = [
+    ['2021.3.4', '2021-03-04'],              // a phone's number pad has a dot, not a dash
+    ['2021/3/4', '2021-03-04'],
+    ['２０２１年３月４日', '2021-03-04'],     // an input method's full-width forms
+    [' 2021-03-04 ', '2021-03-04'],
+    ['2021-02-30', '2021-02-30'],            // no such day: left as typed
+    ['三月四日', '三月四日'],
+  ];
+  for (const [typed, shown] of cases) {
+    await page.fill('#birth', typed);
+    await page.press('#birth', 'Tab');
+    assert.equal(await page.inputValue('#birth'), shown, typed);
+  }
+  // A day that does not exist is named when 确定 is pressed.
+  await enterChild(page, { ...boy, birth: '2021-02-30' });
+  assert.equal(await page.textContent('#error'), '出生日期“2021-02-30”不是真实的日期');
+  // Typed one way and saved, typed another way it is the same child.
+  await enterChild(page, { ...boy, birth: '2021.3.4', measured: '2023/5/6' });
+  assert.equal(await page.inputValue('#measured'), '2023-05-06');
+  await page.click('#save');
+  await page.waitForFunction(() => document.querySelectorAll('#visits li').length === 1);
+  await enterChild(page, { ...boy, birth: '２０２１年３月４日' });
+  assert.equal(await page.locator('#visits li').count(), 1);
+  assert.match(await page.textContent('#visits li'), /^2023-05-06/);
+  assert.deepEqual(problems, []);
   await context.close();
 });
 

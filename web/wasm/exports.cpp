@@ -57,6 +57,8 @@ char* tv_range_warning(int rule, const char* text, int current_year) {
     return handed_out(web::range_warning_text(rule, text != nullptr ? text : "", current_year));
 }
 
+char* tv_typed_date(const char* text) { return handed_out(web::typed_date_text(text != nullptr ? text : "")); }
+
 char* tv_run(const char* csv, const char* set_key, const char* method, const char* chart, int whole_age_range,
              const char* today) {
     return handed_out(web::run_json(csv != nullptr ? csv : "", set_key != nullptr ? set_key : "",

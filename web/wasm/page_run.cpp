@@ -15,6 +15,7 @@
 #include "json_writer.h"
 #include "roster/child_fields.h"
 #include "roster/csv_reader.h"
+#include "roster/typed_date.h"
 
 namespace tovrenal::web {
 namespace {
@@ -170,6 +171,11 @@ std::string range_warning_text(int rule, std::string_view text, int current_year
     if (rule < 0 || rule >= static_cast<int>(kEntryRules.size())) return {};
     const auto warning = range_warning(kEntryRules[static_cast<std::size_t>(rule)], fold_full_width(text), current_year);
     return warning ? std::string(*warning) : std::string();
+}
+
+std::string typed_date_text(std::string_view text) {
+    const roster::TypedDate date = roster::read_typed_date(text);
+    return date.day ? iso_date(*date.day) : std::string();
 }
 
 std::string run_json(std::string_view csv, std::string_view set_key, std::string_view method_name,

@@ -18,6 +18,11 @@ std::string catalogue_json();
 // form's order), or "" when it has none.
 std::string range_warning_text(int rule, std::string_view text, int current_year);
 
+// A date box's text as the day it names, YYYY-MM-DD, in any form a roster
+// cell may take it (2021-3-5, 2021/3/5, 2021.3.5, 2021年3月5日, full-width
+// too); "" when it names no day of the calendar.
+std::string typed_date_text(std::string_view text);
+
 // One run. `csv` holds records in the manual page's column order (name, sex,
 // birth_date, measurement_date, weight_kg, height_cm, sitting_height_cm,
 // head_cm, chest_cm), no header: the child on screen first, then the
