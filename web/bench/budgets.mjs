@@ -32,10 +32,13 @@ failed ||= total > 400 * 1024;
 // server in the same browser under the same throttle, to its first paint.
 // The two run interleaved (page, yardstick, page, ...) so that drift on a
 // shared machine touches both alike; medians, quartiles, and the median of
-// the paired ratios. The browser is watched through performance entries it
-// hands over when they come, not by polling, which would take time from the
-// throttled page itself.
+// the paired ratios. The harness keeps out of the page while it loads: any
+// script it runs there (even the few lines that read a performance entry)
+// runs on the throttled page's own thread and would be counted against it.
+// It waits, then reads the entries the page itself timed, still buffered;
+// only a page not ready by then is watched until it is.
 const runs = Number(process.argv[2] ?? 20);
+const handsOffMs = 3000;
 const server = await serve();
 const yardstickServer = await serve(path.join(webDir, 'bench', 'yardstick'));
 const browser = await launch();
@@ -54,6 +57,7 @@ async function throttled(url) {
   const cdp = await context.newCDPSession(page);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   await page.goto(url, { waitUntil: 'commit' });
+  await new Promise((resolve) => setTimeout(resolve, handsOffMs));
   return { context, page };
 }
 async function pageOnce() {

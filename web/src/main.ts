@@ -288,6 +288,16 @@ async function start() {
   // The worker fetches every file of the page to keep it: only once the
   // page is usable, so that it does not slow the first visit down.
   if ('serviceWorker' in navigator) void navigator.serviceWorker.register('sw.js');
+  // While the parent types, one run of a made-up child that nobody sees:
+  // the browser compiles the module's functions on their first call, and
+  // this way the first press of 确定 does not wait for it.
+  const idle = window.requestIdleCallback ?? ((f: () => void) => setTimeout(f, 50));
+  idle(() => {
+    const day = today();
+    const child: Entry = { name: '', sex: '男', birth: `${Number(day.slice(0, 4)) - 3}${day.slice(4, 8)}01`, measured: day,
+                           weight: '15', height: '96', sitting: '56', head: '49', chest: '50' };
+    core.run(child, [], setBox.value, methodBox.value, chartMeasure, false, day);
+  });
 }
 
 void start();
