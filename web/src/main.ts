@@ -104,11 +104,13 @@ async function start() {
   let chartMeasure = 'height';
   let wholeAgeRange = false;
 
+  let drawnWidth = 0;
   const showChart = () => {
     if (!shown) return;
     const model = shown.result.chart;
     const box = $('chart');
-    box.replaceChildren(drawChart(model, box.clientWidth));
+    drawnWidth = box.clientWidth;
+    box.replaceChildren(drawChart(model, drawnWidth));
     for (const tab of document.querySelectorAll<HTMLButtonElement>('.chart-tabs button')) {
       const on = tab.dataset.measure === chartMeasure;
       tab.setAttribute('aria-selected', String(on));
@@ -140,6 +142,14 @@ async function start() {
       list.appendChild(item);
     }
   };
+
+  // A phone turned on its side, a window made wider: the chart drawn again
+  // at the width it now has (its texts keep their size). Not before it is
+  // first drawn, which waits for the grid's frame.
+  new ResizeObserver(() => {
+    const width = $('chart').clientWidth;
+    if (drawnWidth && width && width !== drawnWidth) showChart();
+  }).observe($('chart'));
 
   // Another tab: the same run again, for that measure's chart only.
   const chooseChart = (measure: string) => {

@@ -220,6 +220,12 @@ test('on a phone: one column, large targets, touch, and screenshots at phone and
     if (box) assert.ok(box.height >= 40, `a target ${box.height}px high`);
   }
   await page.screenshot({ path: path.join(shots, 'phone-results.png'), fullPage: true });
+  // Turned on its side, the phone gets the chart drawn again at its new width.
+  const chartWidth = () => page.getAttribute('#chart svg', 'viewBox').then((v) => Number(v.split(' ')[2]));
+  assert.ok(await chartWidth() < 360);
+  await page.setViewportSize({ width: 740, height: 360 });
+  await page.waitForFunction(() => document.querySelector('#chart svg').viewBox.baseVal.width === 640);
+  assert.equal(await page.locator('#chart svg').count(), 1);
   await phone.context.close();
 
   const large = await openPage({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
