@@ -2,6 +2,8 @@
 // (a kill, a file that is not ours, a full disk, a read-only place, a second
 // copy of the program) loses or damages a visit that was reported saved.
 #include "records/records_store.h"
+#include "assessment/gestation_text.h"
+#include "records/details_rules.h"
 #include "records/visit_entry.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -503,6 +506,44 @@ TEST_F(RecordsTest, AChildsDetailsAreKeptOnlyWhenPlausible) {
     ASSERT_TRUE(store->delete_child(id, status));
     EXPECT_FALSE(store->save_details(id, entered, status)) << "a child deleted meanwhile";
     EXPECT_FALSE(status.message.empty());
+}
+
+// The range a refusal names is the range kept: its ends are kept, a day or
+// a tenth of a centimetre beyond either is refused.
+TEST(DetailsRules, TheRangeARefusalNamesIsTheRangeKept) {
+    const auto ends = [](const std::string& range) {
+        std::smatch m;
+        EXPECT_TRUE(std::regex_match(range, m, std::regex("应在 (\\S+) 到 (\\S+) (周|厘米)之间"))) << range;
+        return std::pair{m.str(1), m.str(2)};
+    };
+    const auto gestation = [](int days) { return ChildDetails{Gestation{days / 7, days % 7}, {}, {}}; };
+    const auto weeks = detail_out_of_range(gestation(0));
+    ASSERT_TRUE(weeks);
+    EXPECT_EQ(weeks->field, DetailField::gestation);
+    const auto [earliest, latest] = ends(weeks->range);
+    ASSERT_TRUE(read_gestation(earliest) && read_gestation(latest)) << weeks->range;
+    const int first = read_gestation(earliest)->total_days(), last = read_gestation(latest)->total_days();
+    EXPECT_FALSE(detail_out_of_range(gestation(first)));
+    EXPECT_FALSE(detail_out_of_range(gestation(last)));
+    EXPECT_TRUE(detail_out_of_range(gestation(first - 1)));
+    EXPECT_TRUE(detail_out_of_range(gestation(last + 1)));
+
+    for (const auto& [member, field] : {std::pair{&ChildDetails::father_cm, DetailField::father_height},
+                                        std::pair{&ChildDetails::mother_cm, DetailField::mother_height}}) {
+        const auto height = [member](double cm) {
+            ChildDetails d;
+            d.*member = cm;
+            return d;
+        };
+        const auto out = detail_out_of_range(height(0));
+        ASSERT_TRUE(out);
+        EXPECT_EQ(out->field, field);
+        const auto [low, high] = ends(out->range);
+        EXPECT_FALSE(detail_out_of_range(height(std::stod(low)))) << out->range;
+        EXPECT_FALSE(detail_out_of_range(height(std::stod(high)))) << out->range;
+        EXPECT_TRUE(detail_out_of_range(height(std::stod(low) - 0.1))) << out->range;
+        EXPECT_TRUE(detail_out_of_range(height(std::stod(high) + 0.1))) << out->range;
+    }
 }
 
 // A visit saved under WHO is shown under the built-in tables graded again
