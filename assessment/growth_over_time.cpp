@@ -52,7 +52,8 @@ int months_between(const CivilDate& from, const CivilDate& to) {
 }  // namespace
 
 bool plausible_gestation(const Gestation& g) {
-    return g.days >= 0 && g.days <= 6 && g.weeks >= 22 && g.weeks <= 44;
+    return g.days >= 0 && g.days <= 6 && g.total_days() >= kEarliestGestation.total_days() &&
+           g.total_days() <= kLatestGestation.total_days();
 }
 
 bool plausible_parent_height(double cm) {

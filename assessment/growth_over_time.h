@@ -35,7 +35,12 @@ struct Gestation {
     friend bool operator==(const Gestation&, const Gestation&) = default;
 };
 
-// Whether a gestation can be entered: 22+0 to 44+6 weeks, days 0..6.
+// The gestations that can be entered, 22+0 to 44+6 weeks; where the
+// program names this range, it names these.
+inline constexpr Gestation kEarliestGestation{22, 0};
+inline constexpr Gestation kLatestGestation{44, 6};
+// Whether a gestation can be entered: days 0..6, from kEarliestGestation to
+// kLatestGestation.
 bool plausible_gestation(const Gestation& g);
 
 // The optional details of a child; empty fields are unknown.

@@ -19,6 +19,7 @@
 #include "core/csv_text.h"
 #include "core/iso_date.h"
 #include "core/number_text.h"
+#include "records/details_rules.h"
 #include "records/records_schema.h"
 #include "records/visit_texts.h"
 #include "records/sqlite_statement.h"
@@ -65,18 +66,6 @@ ChildDetails details_from(const Statement& row, int first) {
 }
 
 }  // namespace
-
-std::optional<std::string> details_refused(const ChildDetails& details) {
-    if (details.gestation && !plausible_gestation(*details.gestation))
-        return "出生孕周应在 22+0 到 44+6 周之间。";
-    if (details.father_cm && !plausible_parent_height(*details.father_cm))
-        return "父亲身高应在 " + std::to_string(int(kLowestParentHeight)) + " 到 " +
-               std::to_string(int(kHighestParentHeight)) + " 厘米之间。";
-    if (details.mother_cm && !plausible_parent_height(*details.mother_cm))
-        return "母亲身高应在 " + std::to_string(int(kLowestParentHeight)) + " 到 " +
-               std::to_string(int(kHighestParentHeight)) + " 厘米之间。";
-    return std::nullopt;
-}
 
 RecordsStore::RecordsStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
 

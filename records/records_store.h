@@ -67,11 +67,6 @@ struct ChildSummary {
     ChildDetails details;    // all empty unless entered
 };
 
-// Whether details may be kept: each field empty or plausible (a gestation of
-// 22+0 to 44+6 weeks, a parent's height an adult's). Otherwise the reason,
-// in the program's words, naming the field.
-std::optional<std::string> details_refused(const ChildDetails& details);
-
 enum class SaveResult {
     saved,
     same_day_exists,  // that child has a visit on that date; save again with replace
@@ -121,8 +116,9 @@ public:
     // is no longer plausible (a file edited by hand) reads as unknown.
     ChildDetails details(std::int64_t child_id, Status& status);
     // Keeps a child's details in one statement, replacing what was there;
-    // empty fields clear. Implausible details are refused (Fault::refused),
-    // nothing written; an unknown child is a failure too.
+    // empty fields clear. Details that details_refused (details_rules.h)
+    // refuses are refused (Fault::refused), nothing written; an unknown
+    // child is a failure too.
     bool save_details(std::int64_t child_id, const ChildDetails& details, Status& status);
 
     // Deletes one visit; a child with its visits, in one transaction.

@@ -5,6 +5,7 @@
 
 #include "core/iso_date.h"
 #include "core/utf8_text.h"
+#include "records/details_rules.h"
 #include "records/visit_entry.h"
 
 namespace tovrenal::records {
@@ -99,9 +100,8 @@ ChildDetails checked_details(const SourceDetailCells& cells, std::vector<std::st
     // Each value by the rule the details dialog applies, worded as the
     // merge counts a row it leaves out.
     const auto refused_because = [&](const ChildDetails& one) {
-        if (auto why = details_refused(one)) {
-            if (why->ends_with("。")) why->resize(why->size() - std::string_view("。").size());
-            reasons.push_back("儿童的" + *why + "（这一项没有取用）");
+        if (const auto out = detail_out_of_range(one)) {
+            reasons.push_back("儿童的" + std::string(detail_name(out->field)) + out->range + "（这一项没有取用）");
             return true;
         }
         return false;

@@ -12,6 +12,7 @@
 #include "core/entry_rules.h"
 #include "core/iso_date.h"
 #include "core/numeric_types.h"
+#include "records/details_rules.h"
 #include "roster/typed_date.h"
 
 namespace tovrenal::roster {
@@ -205,25 +206,33 @@ ParsedDetails parse_details(const CsvRecord& record, const DetailColumnMap& colu
         return parsed;
     };
     const auto shown = [](std::string_view text) { return valid_utf8(text) ? quoted(text) : std::string(); };
+    const auto name = [](records::DetailField f) { return std::string(records::detail_name(f)); };
+    // Which values lie out of range, and how the range is worded, is the
+    // records' rule: the roster adds only the value as typed.
+    const auto refuse_range = [&](DetailColumn c, std::string_view text, const records::DetailOutOfRange& out) {
+        return refuse(c, name(out.field) + shown(text) + out.range);
+    };
     if (const std::string_view text = field(DetailColumn::gestation); !text.empty()) {
         const auto g = read_gestation(text);
-        if (!g) return refuse(DetailColumn::gestation, "出生孕周" + shown(text) + "无法识别，应写作 31+6、31周6天 或 31");
-        if (!plausible_gestation(*g))
-            return refuse(DetailColumn::gestation, "出生孕周" + shown(text) + "应在 22+0 到 44+6 周之间");
+        if (!g)
+            return refuse(DetailColumn::gestation,
+                          name(records::DetailField::gestation) + shown(text) + "无法识别，应写作 31+6、31周6天 或 31");
+        if (const auto out = records::detail_out_of_range({g, std::nullopt, std::nullopt}))
+            return refuse_range(DetailColumn::gestation, text, *out);
         parsed.details.gestation = g;
     }
-    for (const auto& [column, member, word] :
-         {std::tuple{DetailColumn::father_height, &ChildDetails::father_cm, "父亲身高"},
-          std::tuple{DetailColumn::mother_height, &ChildDetails::mother_cm, "母亲身高"}}) {
+    for (const auto& [column, member, detail] :
+         {std::tuple{DetailColumn::father_height, &ChildDetails::father_cm, records::DetailField::father_height},
+          std::tuple{DetailColumn::mother_height, &ChildDetails::mother_cm, records::DetailField::mother_height}}) {
         std::string_view text = field(column);
         if (text.empty()) continue;
         Single cm = 0;
         std::string scratch;
         if (!parse_measure(text, cm) && !parse_measure(folded(text, scratch), cm))
-            return refuse(column, word + shown(text) + "不是数字");
-        if (!plausible_parent_height(cm))
-            return refuse(column, word + shown(text) + "应在 " + std::to_string(int(kLowestParentHeight)) + " 到 " +
-                                      std::to_string(int(kHighestParentHeight)) + " 厘米之间");
+            return refuse(column, name(detail) + shown(text) + "不是数字");
+        ChildDetails one;
+        one.*member = cm;
+        if (const auto out = records::detail_out_of_range(one)) return refuse_range(column, text, *out);
         parsed.details.*member = cm;
     }
     return parsed;

@@ -42,10 +42,11 @@ ParsedChild parse_child(const RecordView& record, const ColumnMap& columns, cons
                         bool raw_text = false);
 
 // A child's details read from a roster's optional columns: the gestation as
-// read_gestation reads it ("31+6", "31周6天", "31" for 31+0), 22+0 to 44+6
-// weeks; each parent's height a number of cm an adult may measure. An empty
-// field is unknown. A field that reads otherwise gives `error` and names its
-// field; nothing is then kept.
+// read_gestation reads it ("31+6", "31周6天", "31" for 31+0); each parent's
+// height a number of cm; each in the range the records keep
+// (records::detail_out_of_range, worded as there). An empty field is
+// unknown. A field that reads otherwise gives `error` and names its field;
+// nothing is then kept.
 struct ParsedDetails {
     ChildDetails details;
     std::string error;

@@ -2,6 +2,8 @@
 // (a kill, a file that is not ours, a full disk, a read-only place, a second
 // copy of the program) loses or damages a visit that was reported saved.
 #include "records/records_store.h"
+#include "assessment/gestation_text.h"
+#include "records/details_rules.h"
 #include "records/visit_entry.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -79,6 +82,15 @@ protected:
     // Runs first, then saves that run's child: the order matters.
     SaveResult save_run(RecordsStore& store, const Visit& visit, bool replace, Status& status) {
         return store.save(child_of(state_->record), visit, replace, status);
+    }
+
+    // 小明 saved once, `details` kept for him: his id.
+    std::int64_t child_with_details(RecordsStore& store, const ChildDetails& details) {
+        Status status;
+        EXPECT_EQ(save_run(store, run("小明", 10), false, status), SaveResult::saved);
+        const auto id = store.find_child(child_of(state_->record), status);
+        EXPECT_TRUE(id && store.save_details(*id, details, status)) << status.message;
+        return id.value_or(0);
     }
 
     static std::string contents(const std::string& file) {
@@ -503,6 +515,106 @@ TEST_F(RecordsTest, AChildsDetailsAreKeptOnlyWhenPlausible) {
     ASSERT_TRUE(store->delete_child(id, status));
     EXPECT_FALSE(store->save_details(id, entered, status)) << "a child deleted meanwhile";
     EXPECT_FALSE(status.message.empty());
+}
+
+// The range a refusal names is the range kept: its ends are kept, a day or
+// a tenth of a centimetre beyond either is refused.
+TEST(DetailsRules, TheRangeARefusalNamesIsTheRangeKept) {
+    const auto ends = [](const std::string& range) {
+        std::smatch m;
+        EXPECT_TRUE(std::regex_match(range, m, std::regex("应在 (\\S+) 到 (\\S+) (周|厘米)之间"))) << range;
+        return std::pair{m.str(1), m.str(2)};
+    };
+    const auto gestation = [](int days) { return ChildDetails{Gestation{days / 7, days % 7}, {}, {}}; };
+    const auto weeks = detail_out_of_range(gestation(0));
+    ASSERT_TRUE(weeks);
+    EXPECT_EQ(weeks->field, DetailField::gestation);
+    const auto [earliest, latest] = ends(weeks->range);
+    ASSERT_TRUE(read_gestation(earliest) && read_gestation(latest)) << weeks->range;
+    const int first = read_gestation(earliest)->total_days(), last = read_gestation(latest)->total_days();
+    EXPECT_FALSE(detail_out_of_range(gestation(first)));
+    EXPECT_FALSE(detail_out_of_range(gestation(last)));
+    EXPECT_TRUE(detail_out_of_range(gestation(first - 1)));
+    EXPECT_TRUE(detail_out_of_range(gestation(last + 1)));
+
+    for (const auto& [member, field] : {std::pair{&ChildDetails::father_cm, DetailField::father_height},
+                                        std::pair{&ChildDetails::mother_cm, DetailField::mother_height}}) {
+        const auto height = [member](double cm) {
+            ChildDetails d;
+            d.*member = cm;
+            return d;
+        };
+        const auto out = detail_out_of_range(height(0));
+        ASSERT_TRUE(out);
+        EXPECT_EQ(out->field, field);
+        const auto [low, high] = ends(out->range);
+        EXPECT_FALSE(detail_out_of_range(height(std::stod(low)))) << out->range;
+        EXPECT_FALSE(detail_out_of_range(height(std::stod(high)))) << out->range;
+        EXPECT_TRUE(detail_out_of_range(height(std::stod(low) - 0.1))) << out->range;
+        EXPECT_TRUE(detail_out_of_range(height(std::stod(high) + 0.1))) << out->range;
+    }
+}
+
+// Two copies of the program on one file: details saved while the other
+// copy writes wait their turn; past the wait they are refused with words a
+// parent can act on, the other copy's write and the details kept before
+// both whole.
+TEST_F(RecordsTest, AChildsDetailsWaitForASecondCopyAndAreRefusedWholeWhenItHoldsOn) {
+    auto mine = open();
+    const std::int64_t id = child_with_details(*mine, {Gestation{31, 6}, 175.5, 160.0});
+    Status status;
+    auto other = open();
+    ASSERT_TRUE(other);
+    const auto other_writes = [&](const char* name) {
+        const std::string sql = std::string("BEGIN IMMEDIATE; INSERT INTO children (name, sex, birth_year, birth_month, "
+                                            "birth_day) VALUES ('") + name + "', '女', 2022, 1, 1);";
+        return sqlite3_exec(other->database(), sql.c_str(), nullptr, nullptr, nullptr);
+    };
+
+    // Held for a moment: the details wait, then are kept.
+    ASSERT_EQ(other_writes("小红"), SQLITE_OK);
+    std::thread release([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other->database(), "COMMIT", nullptr, nullptr, nullptr);
+    });
+    const ChildDetails waited{Gestation{33, 0}, 170.0, {}};
+    const bool kept = mine->save_details(id, waited, status);
+    release.join();
+    EXPECT_TRUE(kept) << status.message;
+    EXPECT_EQ(mine->details(id, status), waited);
+    EXPECT_EQ(mine->children(status).size(), 2U);
+
+    // Held past the wait (shortened here from the program's seconds).
+    sqlite3_busy_timeout(mine->database(), 50);
+    ASSERT_EQ(other_writes("小刚"), SQLITE_OK);
+    EXPECT_FALSE(mine->save_details(id, ChildDetails{Gestation{36, 2}, {}, 158.0}, status));
+    EXPECT_EQ(status.fault, Fault::busy);
+    EXPECT_NE(status.message.find("正被另一个程序使用，请稍后再试"), std::string::npos) << status.message;
+    EXPECT_NE(status.message.find(path()), std::string::npos) << status.message;
+    ASSERT_EQ(sqlite3_exec(other->database(), "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(other->details(id, status), waited) << "nothing of the refused details written";
+    EXPECT_EQ(mine->children(status).size(), 3U) << "the other copy's write kept";
+    mine.reset();
+    other.reset();
+    EXPECT_EQ(testing_support::integrity(path()), "ok");
+}
+
+// A file SQLite may only read keeps the details it had and says why in the
+// program's words. Made read-only on the store's own connection: a file's
+// mode does not stop root, whom the tests may run as.
+TEST_F(RecordsTest, AChildsDetailsOnAReadOnlyFileAreRefusedAndNothingChanges) {
+    auto store = open();
+    const ChildDetails before{Gestation{31, 6}, 175.5, 160.0};
+    const std::int64_t id = child_with_details(*store, before);
+    Status status;
+    ASSERT_EQ(sqlite3_exec(store->database(), "PRAGMA query_only = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(store->save_details(id, ChildDetails{}, status));
+    EXPECT_EQ(status.fault, Fault::read_only);
+    EXPECT_NE(status.message.find("是只读的，无法保存"), std::string::npos) << status.message;
+    EXPECT_NE(status.message.find(path()), std::string::npos) << status.message;
+    store.reset();
+    store = open();
+    EXPECT_EQ(store->details(id, status), before);
 }
 
 // A visit saved under WHO is shown under the built-in tables graded again

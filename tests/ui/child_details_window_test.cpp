@@ -322,6 +322,54 @@ private slots:
                  crossing_marked);
         if (crossing_marked) QVERIFY(window()->chart_model(Measure::weight).child->fell_two_grades);
     }
+
+    // The run on screen stays; what it is read against changes under it: the
+    // set, the child's details, the saved visits. The fall across centile
+    // spaces follows each change at once, in the note and on the chart.
+    void a_fall_across_centile_spaces_follows_the_set_the_details_and_the_visits() {
+        window()->choose_reference(*reference_set_named("who"));
+        const CivilDate born{1, 1, 2024};
+        run_on({1, 4, 2024}, born, 7.5F, 61.0F);  // heavy for three months
+        window()->save_run();
+        run_on({1, 8, 2024}, born, 7.3F, 66.0F);  // light for seven months: not saved
+        const auto noted = [this] {
+            return window()->fall_note() != nullptr && window()->fall_note()->isVisible() &&
+                   window()->fall_note()->text().contains(QStringLiteral("与 2024-04-01 相比，体重跨越两个百分位间距以上"));
+        };
+        // Under WHO the chart's ring says the same as the note.
+        const auto crossing_shown = [&] {
+            const bool ringed = window()->chart_model(Measure::weight).child->fell_two_grades;
+            return noted() && ringed ? 1 : !noted() && !ringed ? 0 : -1;  // -1: note and chart disagree
+        };
+        QCOMPARE(crossing_shown(), 1);
+        // A set of printed values keeps its rule of two grades only.
+        window()->choose_reference(*reference_set_named("1995"));
+        QVERIFY(!noted());
+        window()->choose_reference(*reference_set_named("who"));
+        QCOMPARE(crossing_shown(), 1);
+
+        // Born at 24+0: the visit at three months lay before term, nothing
+        // to fall from.
+        records::Status st;
+        records::RecordsStore* store = h->session->records_for_saving(st);
+        QVERIFY(store != nullptr);
+        const records::ChildKey key = records::child_of(window()->record_as_entered());
+        const auto id = store->find_child(key, st);
+        QVERIFY(id);
+        QVERIFY(store->save_details(*id, {Gestation{24, 0}, std::nullopt, std::nullopt}, st));
+        window()->details_changed(key);
+        QCOMPARE(crossing_shown(), 0);
+        QVERIFY(store->save_details(*id, {}, st));
+        window()->details_changed(key);
+        QCOMPARE(crossing_shown(), 1);
+
+        // The visit it fell from deleted.
+        const std::vector<records::Visit> saved = store->visits(*id, st);
+        QCOMPARE(saved.size(), std::size_t{1});
+        QVERIFY(store->delete_visit(saved.front().id, st));
+        window()->records_changed();
+        QCOMPARE(crossing_shown(), 0);
+    }
 };
 
 TOVRENAL_UI_TEST_MAIN(ChildDetailsWindowTest)

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "core/entry_rules.h"
+#include "records/details_rules.h"
 #include "ui/look/control_layout.h"
 #include "ui/history/history_window.h"
 #include "ui/shared/window_host.h"

@@ -149,15 +149,20 @@ void ResultsWindow::records_changed() {
     update_fall_note();
 }
 
-std::vector<chart::ChildPoint> ResultsWindow::saved_points(Measure measure) {
+void ResultsWindow::read_visits_unless_read() {
     const records::ChildKey child = records::child_of(record_as_entered());
-    if (!visits_of_ || !(*visits_of_ == child)) {
-        visits_.clear();
-        visits_of_ = child;
-        records::Status status;
-        if (records::RecordsStore* store = session_.records_for_reading(status))
-            if (const auto id = store->find_child(child, status)) visits_ = store->visits(*id, status);
-    }
+    if (visits_of_ && *visits_of_ == child) return;
+    visits_.clear();
+    visits_of_ = child;
+    over_time_.reset();  // it was built from the visits read before
+    records::Status status;
+    if (records::RecordsStore* store = session_.records_for_reading(status))
+        if (const auto id = store->find_child(child, status)) visits_ = store->visits(*id, status);
+}
+
+std::vector<chart::ChildPoint> ResultsWindow::saved_points(Measure measure) {
+    read_visits_unless_read();
+    const records::ChildKey child = records::child_of(record_as_entered());
     // What each visit kept of its run; the charts' rule of when to grade a
     // visit again and where it stands is the page's too.
     std::vector<chart::SavedVisit> saved;
@@ -190,8 +195,9 @@ std::vector<chart::ChildPoint> ResultsWindow::saved_points(Measure measure) {
                                session_.grading_method())[row_index(measure)];
 }
 
-records::ChildOverTime ResultsWindow::over_time_with_run() {
-    saved_points(Measure::height);  // reads the child's visits when not read yet
+const records::ChildOverTime& ResultsWindow::over_time_with_run() {
+    read_visits_unless_read();
+    if (over_time_) return *over_time_;
     const records::Visit run = records::visit_of(session_.state(), run_date_, standing_.set);
     std::vector<records::Visit> all;
     bool placed = false;
@@ -206,8 +212,9 @@ records::ChildOverTime ResultsWindow::over_time_with_run() {
     if (!placed) all.push_back(run);
     auto scratch = std::make_unique<ProgramState>();
     fill_all_tables(scratch->tables);
-    return records::child_over_time(records::child_of(record_as_entered()), details_, std::move(all), standing_.set,
-                                     session_.grading_method(), *scratch);
+    over_time_ = records::child_over_time(records::child_of(record_as_entered()), details_, std::move(all),
+                                          standing_.set, session_.grading_method(), *scratch);
+    return *over_time_;
 }
 
 void ResultsWindow::show_visit(const records::ChildKey& child, const records::Visit& visit) {
@@ -374,7 +381,8 @@ ReportContent ResultsWindow::report_content() {
         const Measure measure = kGridRows[i].measure;
         content.charts[i] = chart_model(measure);
     }
-    content.visits = visits_;  // read by saved_points for this child
+    read_visits_unless_read();
+    content.visits = visits_;
     content.standing = standing_;
     if (!details_.empty()) {
         auto scratch = std::make_unique<ProgramState>();

@@ -153,6 +153,7 @@ RunOutcome ResultsWindow::evaluate_run() { return run_and_show(session_.platform
 
 RunOutcome ResultsWindow::run_and_show(const CivilDate& date) {
     ProgramState& state = session_.state();
+    over_time_.reset();  // the run, the details, the set or the method it was built from change here
     const ChildRecord entered = state.record;
     entered_year_ = entered.birth_year, entered_month_ = entered.birth_month, entered_day_ = entered.birth_day;
     // A baby born early is graded at its corrected age while the correction

@@ -85,8 +85,11 @@ public:
     [[nodiscard]] std::optional<TargetHeight> target_of_child() const;
     // The saved visits of the child on screen with the run on screen among
     // them (in place of a visit saved that day), read over time: the run's
-    // falls by either rule, and each saved visit's.
-    records::ChildOverTime over_time_with_run();
+    // falls by either rule, and each saved visit's. Built at the first ask
+    // after a run (which also follows a change of details, set or method)
+    // or after the visits were read again, and kept until then: it grades
+    // every saved visit.
+    const records::ChildOverTime& over_time_with_run();
     // "1 岁 2 月": the age as lived on the run's day.
     [[nodiscard]] QString age_as_lived() const;
     void export_records(const std::vector<records::ChildVisits>& children, QWidget* parent);
@@ -138,6 +141,9 @@ private:
     void update_chart();
     void update_fall_note();
     void mark_crossings(chart::GrowthChart& model);
+    // Reads the saved visits of the child on screen into visits_ unless they
+    // are read already (for this child, since the records last changed).
+    void read_visits_unless_read();
     void place_chart();
     void mark_chart_row();
     void show_grid();
@@ -156,6 +162,8 @@ private:
     // The visits of the child on screen, read once per child and change.
     std::optional<records::ChildKey> visits_of_;
     std::vector<records::Visit> visits_;
+    // over_time_with_run as last built; empty when the run or the visits changed since.
+    std::optional<records::ChildOverTime> over_time_;
     bool ending_ = false;
     bool whole_age_range_ = false;
     Standing standing_;
