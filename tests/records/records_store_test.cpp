@@ -537,8 +537,11 @@ TEST(DetailsRules, TheRangeARefusalNamesIsTheRangeKept) {
     EXPECT_TRUE(detail_out_of_range(gestation(first - 1)));
     EXPECT_TRUE(detail_out_of_range(gestation(last + 1)));
 
-    for (const auto& [member, field] : {std::pair{&ChildDetails::father_cm, DetailField::father_height},
-                                        std::pair{&ChildDetails::mother_cm, DetailField::mother_height}}) {
+    for (const auto& parent : {std::pair{&ChildDetails::father_cm, DetailField::father_height},
+                               std::pair{&ChildDetails::mother_cm, DetailField::mother_height}}) {
+        // Named apart: clang before 16 cannot capture a structured binding.
+        const auto member = parent.first;
+        const DetailField field = parent.second;
         const auto height = [member](double cm) {
             ChildDetails d;
             d.*member = cm;
