@@ -76,23 +76,23 @@ async function start() {
   // box shows the day as YYYY-MM-DD, the form the records key a child by.
   // Text that names no day is left as typed, for the run to name.
   const birthBox = $<HTMLInputElement>('birth');
-  const settled = (box: HTMLInputElement): string => {
+  // The day the box names, now shown in it; "" when it names none.
+  const settle = (box: HTMLInputElement): string => {
     const day = core.typedDate(box.value);
-    if (day && box.value !== day) box.value = day;
-    return day || box.value.trim();
+    if (day) box.value = day;
+    return day;
   };
   birthBox.addEventListener('change', () => {
-    const day = core.typedDate(birthBox.value);
-    settled(birthBox);
+    const day = settle(birthBox);
     $('birth-warning').textContent = day ? core.rangeWarning(0, day.slice(0, 4), year) : '';
   });
-  measuredBox.addEventListener('change', () => settled(measuredBox));
+  measuredBox.addEventListener('change', () => settle(measuredBox));
 
   const entry = (): Entry => ({
     name: $<HTMLInputElement>('name').value,
     sex: (form.querySelector<HTMLInputElement>('input[name=sex]:checked')?.value) ?? '男',
-    birth: settled(birthBox),
-    measured: settled(measuredBox),
+    birth: settle(birthBox) || birthBox.value.trim(),
+    measured: settle(measuredBox) || measuredBox.value.trim(),
     weight: $<HTMLInputElement>('weight').value.trim(),
     height: $<HTMLInputElement>('height').value.trim(),
     sitting: $<HTMLInputElement>('sitting').value.trim(),
