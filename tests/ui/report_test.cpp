@@ -331,6 +331,17 @@ private slots:
         const QString page = run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         for (const char* said : {"年龄：0 岁 10 月（矫正）", "按矫正年龄评价（早产）；实际年龄 1 岁 0 月", "(矫正)", "身高增长", "遗传靶身高 174.0 cm（165.5 – 182.5 cm）"})
             QVERIFY2(page.contains(QString::fromUtf8(said)) == details, qPrintable(QString::fromUtf8(said) + page.left(600)));
+        // Nothing runs past the right margin, where the page number ends:
+        // not the child's line with its corrected age, not the visit table
+        // with its growth columns.
+        const std::vector<Word> words = words_of(pdf);
+        double margin = 0;
+        for (const Word& w : words)
+            if (w.text.endsWith(QStringLiteral("页"))) margin = std::max(margin, w.box.right());
+        QVERIFY(margin > 0);
+        for (const Word& w : words)
+            QVERIFY2(w.box.right() <= margin + 0.5,
+                     qPrintable(QStringLiteral("\"%1\" ends at %2 pt, the margin at %3").arg(w.text).arg(w.box.right()).arg(margin)));
     }
 
     void a_report_under_printed_values_names_the_standard_and_the_nutrition() {

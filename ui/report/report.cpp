@@ -160,8 +160,15 @@ std::optional<records::FallRule> fall_rule(const ReportContent& c, std::size_t k
 }
 
 constexpr const char* kCrossingNote = "⇣ 标出的指标与三个月以上之前相比跨越两个百分位间距以上（z 值下降 1.34 以上），建议请医生看一看。";
-// The growth columns a child with details has: heads and how wide they need be.
-constexpr std::array<const char*, 5> kGrowthHeads{"身高增长cm/年", "体重增长", "头围增长cm/月", "身高Δz", "体重Δz"};
+// The growth columns a child with details has. Each head takes the table's
+// two head lines, what it is over its unit, so that a column is no wider
+// than its figures: on one line the heads pushed the table off the page.
+struct GrowthHead {
+    const char* what;
+    const char* unit;
+};
+constexpr std::array<GrowthHead, 5> kGrowthHeads{
+    {{"身高增长", "cm/年"}, {"体重增长", ""}, {"头围增长", "cm/月"}, {"身高Δz", ""}, {"体重Δz", ""}}};
 
 QString growth_cell(const records::VisitOverTime& v, std::size_t i) {
     if (!v.growth) return {};
@@ -201,7 +208,9 @@ VisitTable plan_visits(QPainter& p, const Units& u, const QRectF& page, const Re
     for (;; t.font_points -= 0.25) {
         p.setFont(visual::font({visual::Face::song, t.font_points}));
         const QFontMetricsF m(p.font(), p.device());
-        const double pad = u.mm(1.2);
+        // Below 6.5 points (only a child with details, five columns more,
+        // gets there) the room between columns goes first.
+        const double pad = u.mm(t.font_points >= 6.5 ? 1.2 : 0.6);
         const auto wide = [&](std::initializer_list<const char*> texts) {
             double w = 0;
             for (const char* s : texts) w = std::max(w, m.horizontalAdvance(QString::fromUtf8(s)));
@@ -219,10 +228,11 @@ VisitTable plan_visits(QPainter& p, const Units& u, const QRectF& page, const Re
         }
         t.widths.push_back(std::max(grade, wide({"按身高之体重"})));
         if (c.over_time)
-            for (const char* head : kGrowthHeads) t.widths.push_back(wide({head, "-188.88", "888g/天"}));
+            for (const GrowthHead& head : kGrowthHeads)
+                t.widths.push_back(wide({head.what, head.unit, "-188.88", "888g/天"}));
         double total = 0;
         for (const double w : t.widths) total += w;
-        if (total <= page.width() || t.font_points <= 6.5) {
+        if (total <= page.width() || t.font_points <= 6) {
             // Spread what is left over the columns evenly.
             const double extra = std::max(0.0, page.width() - total) / static_cast<double>(t.widths.size());
             for (double& w : t.widths) w += extra;
@@ -262,13 +272,15 @@ double draw_visits(QPainter& p, const Units& u, double top, const QRectF& page, 
         cell(p, span(2 + 2 * i, 3 + 2 * i, top), QString::fromUtf8(kMeasureHeads[i]));
     cell(p, span(12, 12, top), QStringLiteral("按身高之体重"));
     if (c.over_time)
-        for (std::size_t i = 0; i < kGrowthHeads.size(); ++i) cell(p, span(13 + i, 13 + i, top), QString::fromUtf8(kGrowthHeads[i]));
+        for (std::size_t i = 0; i < kGrowthHeads.size(); ++i) cell(p, at(13 + i, top), QString::fromUtf8(kGrowthHeads[i].what));
     top += t.line;
     for (std::size_t i = 0; i < kMeasureHeads.size(); ++i) {
         cell(p, at(2 + 2 * i, top), QStringLiteral("测量值"));
         cell(p, at(3 + 2 * i, top), QStringLiteral("评价"));
     }
     cell(p, at(12, top), QStringLiteral("评价"));
+    if (c.over_time)
+        for (std::size_t i = 0; i < kGrowthHeads.size(); ++i) cell(p, at(13 + i, top), QString::fromUtf8(kGrowthHeads[i].unit));
     top += t.line;
     p.setPen(QPen(visual::kChartGrid, u.mm(0.2)));
     p.drawLine(QPointF(page.left(), top), QPointF(columns.back().right(), top));
@@ -355,17 +367,20 @@ void paint_report(QPainter& p, const QRectF& page, const ReportContent& c) {
                             ? QString()
                             : shown(c.grid.cell(kYearsCell).caption) + QStringLiteral(" 岁 ") +
                                   shown(c.grid.cell(kMonthsCell).caption) + QStringLiteral(" 月");
-    // Graded at a corrected age: that said, with the age as lived.
-    const QString age_words = c.age_as_lived ? age + QStringLiteral("（矫正）") : age;
     const QString birth = text(records::birth_date_text(records::child_of(c.child)));
-    p.drawText(QRectF(page.left(), y, page.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("姓名：%1　性别：%2　出生日期：%3　测量日期：%4　年龄：%5")
-                   .arg(text(c.child.child_name), text(c.child.child_sex), birth, date_text(c.measured_on), age_words));
-    y += line;
-    if (c.age_as_lived) {
-        p.drawText(QRectF(page.left(), y, page.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("按矫正年龄评价（早产）；实际年龄 %1").arg(text(*c.age_as_lived)));
+    const QString who = QStringLiteral("姓名：%1　性别：%2　出生日期：%3　测量日期：%4")
+                            .arg(text(c.child.child_name), text(c.child.child_sex), birth, date_text(c.measured_on));
+    const auto say = [&](const QString& words) {
+        p.drawText(QRectF(page.left(), y, page.width(), line), Qt::AlignLeft | Qt::AlignVCenter, words);
         y += line;
+    };
+    if (!c.age_as_lived) {
+        say(who + QStringLiteral("　年龄：") + age);
+    } else {
+        // Graded at a corrected age: the age on a line of its own with the
+        // age as lived (beside the rest it ran off the page).
+        say(who);
+        say(QStringLiteral("年龄：%1（矫正）　按矫正年龄评价（早产）；实际年龄 %2").arg(age, text(*c.age_as_lived)));
     }
     y += u.mm(1);
     p.setPen(QPen(visual::kLightRed, u.mm(0.3)));
