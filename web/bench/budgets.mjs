@@ -63,6 +63,7 @@ async function throttled(url) {
 async function pageOnce() {
   const { context, page } = await throttled(server.url);
   const ready = await entryNamed(page, 'mark', 'tovrenal-ready');
+  const waited = await page.evaluate(() => performance.getEntriesByName('tovrenal-core-wait')[0]?.duration ?? NaN);
   await page.fill('#birth', '2021-03-04');
   await page.fill('#weight', '15.2');
   await page.fill('#height', '98.5');
@@ -75,7 +76,7 @@ async function pageOnce() {
     if (e) { observer.disconnect(); resolve(e.duration); }
   }).observe({ type: 'measure', buffered: true })));
   await context.close();
-  return { ready, grid: ready + grid };
+  return { ready, grid: ready + grid, waited };
 }
 async function yardstickOnce() {
   const { context, page } = await throttled(yardstickServer.url);
@@ -103,6 +104,9 @@ const grids = pageTimes.map((t) => t.grid);
 const median = quantile(grids, 0.5);
 console.log(`first grid with the CPU at 1/4, ${runs} runs each, interleaved:`);
 console.log(`  page, navigation to ready: ${spread(pageTimes.map((t) => t.ready))}`);
+// The worker that compiles the core runs outside the throttle; the page's
+// wait for it shows whether its speed counted at all.
+console.log(`  page, waiting for the core's compiling worker: ${spread(pageTimes.map((t) => t.waited))}`);
 console.log(`  page, first grid on screen: ${spread(grids)} (budget 1000 ms) ${verdict(median <= 1000)}`);
 console.log(`  yardstick, a static table's first paint: ${spread(yardstickTimes)}`);
 console.log(`  page / yardstick, paired: median ${quantile(grids.map((g, i) => g / yardstickTimes[i]), 0.5).toFixed(2)}x`);

@@ -2,6 +2,7 @@
 // here. The glue is emscripten's ES module, which loads the .wasm beside it.
 // @ts-ignore: the glue is generated and has no types
 import createTovrenal from '../build/wasm/tovrenal_core.mjs';
+import { compiledCore } from './compiled_core.js';
 
 export interface ReferenceSetEntry { key: string; name: string; printed: boolean; builtIn: boolean }
 export interface EntryRuleEntry { box: string; lower: number; upper: number; relativeToYear: boolean; message: string }
@@ -87,8 +88,21 @@ export function entryCsv(e: Entry): string {
 export class Core {
   private constructor(private readonly glue: Glue) {}
 
+  // The core compiled by the boot script's worker is only instantiated
+  // here; without one, the glue fetches and compiles the core itself.
   static async load(): Promise<Core> {
-    return new Core(await createTovrenal());
+    const asked = performance.now();
+    const compiled = await compiledCore();
+    // For the benchmark: how long the page waited for the worker. The
+    // browser's CPU throttle slows the page's thread only, not the worker's.
+    performance.measure('tovrenal-core-wait', { start: asked });
+    if (!compiled) return new Core(await createTovrenal());
+    return new Core(await createTovrenal({
+      instantiateWasm(imports: WebAssembly.Imports, done: (instance: WebAssembly.Instance, module: WebAssembly.Module) => void) {
+        void WebAssembly.instantiate(compiled, imports).then((instance) => done(instance, compiled));
+        return {};
+      },
+    }));
   }
 
   private text(pointer: number): string {

@@ -125,6 +125,30 @@ test('a name that looks like markup is shown as text', { skip: missing }, async 
   await context.close();
 });
 
+// The core is compiled by a worker the page starts first thing and then
+// only instantiated; its bytes are fetched once. Without the worker the
+// page compiles the core itself and grades all the same.
+test('the core is compiled beside the first layout, and without the worker the page still grades', { skip: missing }, async () => {
+  for (const workerBlocked of [false, true]) {
+    const context = await browser.newContext();
+    const fetched = [];
+    // What the page itself fetches, not the service worker filling its cache.
+    context.on('request', (r) => { if (!r.serviceWorker()) fetched.push(new URL(r.url()).pathname); });
+    if (workerBlocked) await context.route('**/compile_worker.js', (route) => route.fulfill({ status: 404 }));
+    const page = await context.newPage();
+    const problems = [];
+    page.on('pageerror', (e) => problems.push(e.message));
+    await page.goto(server.url);
+    await page.waitForSelector('body[data-ready=true]');
+    await enterChild(page, boy);
+    assert.equal((await readGrid(page)).length, 6);
+    assert.equal(fetched.filter((f) => f.endsWith('/tovrenal_core.wasm')).length, 1, String(fetched));
+    assert.equal(fetched.some((f) => f.endsWith('/compile_worker.js')), true);
+    assert.deepEqual(problems, []);
+    await context.close();
+  }
+});
+
 test('saved visits stay through a reload, draw on the chart, give the fall note, and can be deleted', { skip: missing }, async () => {
   const { context, page } = await openPage();
   await enterChild(page, { ...boy, measured: '2023-05-06', height: '100', weight: '16' });
