@@ -53,14 +53,27 @@ async function start() {
     setBox.appendChild(o);
   }
   // The default is the registry's first, as in the program; a choice is kept.
-  setBox.value = localStorage.getItem('tovrenal.set') ?? catalogue.sets[0].key;
-  if (setBox.selectedIndex < 0) setBox.selectedIndex = 0;
+  setBox.value = catalogue.sets[0].key;
   const methodBox = $<HTMLSelectElement>('method');
-  methodBox.value = localStorage.getItem('tovrenal.method') ?? 'sd';
+  methodBox.value = 'sd';
   const showMethod = () => {
     $('method-field').hidden = !catalogue.sets.find((s) => s.key === setBox.value)?.printed;
   };
   showMethod();
+  // The choices kept from an earlier visit are read once the form is on
+  // screen: a page's first look at its local storage waits on the
+  // browser's own process, and the form need not wait with it. A run
+  // before then reads them first; a choice made before then stands.
+  let choicesRead = false;
+  const readChoices = () => {
+    if (choicesRead) return;
+    choicesRead = true;
+    const set = localStorage.getItem('tovrenal.set');
+    if (set && catalogue.sets.some((s) => s.key === set)) setBox.value = set;
+    const method = localStorage.getItem('tovrenal.method');
+    if (method && [...methodBox.options].some((o) => o.value === method)) methodBox.value = method;
+    showMethod();
+  };
   const measuredBox = $<HTMLInputElement>('measured');
   measuredBox.value = today();
 
@@ -241,6 +254,7 @@ async function start() {
   const run = async (gridShown?: () => void) => {
     // Busy from the press on, until the chart is drawn.
     $('results').setAttribute('aria-busy', 'true');
+    readChoices();
     const e = entry();
     const records = await opening;
     const visits = records && e.birth ? await records.visitsOf(e) : [];
@@ -259,11 +273,13 @@ async function start() {
     $('results-title').scrollIntoView({ block: 'start' });
   });
   setBox.addEventListener('change', () => {
+    choicesRead = true;
     localStorage.setItem('tovrenal.set', setBox.value);
     showMethod();
     if (shown) void run();
   });
   methodBox.addEventListener('change', () => {
+    choicesRead = true;
     localStorage.setItem('tovrenal.method', methodBox.value);
     if (shown) void run();
   });
@@ -303,6 +319,7 @@ async function start() {
   // this way the first press of 确定 does not wait for it.
   const idle = window.requestIdleCallback ?? ((f: () => void) => setTimeout(f, 50));
   idle(() => {
+    readChoices();
     const day = today();
     const child: Entry = { name: '', sex: '男', birth: `${Number(day.slice(0, 4)) - 3}${day.slice(4, 8)}01`, measured: day,
                            weight: '15', height: '96', sitting: '56', head: '49', chest: '50' };

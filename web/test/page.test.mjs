@@ -125,6 +125,26 @@ test('a name that looks like markup is shown as text', { skip: missing }, async 
   await context.close();
 });
 
+test('the set and method chosen are kept for the next visit, and the next run uses them', { skip: missing }, async () => {
+  const { context, page, problems } = await openPage();
+  const sets = (await loadCore()).catalogue().sets;
+  const chosen = sets.find((s) => s.printed && s.key !== sets[0].key);
+  await page.selectOption('#set', chosen.key);
+  await page.selectOption('#method', 'percentiles');
+  await page.reload();
+  await page.waitForSelector('body[data-ready=true]');
+  await enterChild(page, boy);
+  assert.equal(await page.inputValue('#set'), chosen.key);
+  assert.equal(await page.inputValue('#method'), 'percentiles');
+  assert.equal(await page.isVisible('#method'), true);
+  const core = await loadCore();
+  const expected = core.run(Object.values(boy).join(',') + '\n', chosen.key, 'percentiles', false, '2024-05-06');
+  assert.equal(await page.textContent('#reference'), expected.reference);
+  assert.deepEqual((await readGrid(page))[0].cells.slice(1, 8), [...expected.rows[0].bands, expected.rows[0].value, expected.rows[0].grade]);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 // The core is compiled by a worker the page starts first thing and then
 // only instantiated; its bytes are fetched once. Without the worker the
 // page compiles the core itself and grades all the same.
