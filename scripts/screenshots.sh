@@ -29,9 +29,10 @@ sleep 1
 openbox >/dev/null 2>&1 &
 wm=$!
 sleep 1
-# Records go to a folder of this run's own, not the user's.
+# Records and settings (the set and method chosen) go to a folder of this
+# run's own, not the user's: a run leaves the user's choices as they were.
 records_home=$(mktemp -d)
-XDG_DATA_HOME="$records_home" "$build/app/tovrenal" >/dev/null 2>&1 &
+XDG_DATA_HOME="$records_home" XDG_CONFIG_HOME="$records_home/config" "$build/app/tovrenal" >/dev/null 2>&1 &
 app=$!
 shot() { sleep "${2:-0.7}"; import -window root "$out/$1.png"; }
 key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
