@@ -22,19 +22,16 @@ mkdir -p dist
 # or read: the first grid never waits on them.
 npx --no-install esbuild src/main.ts --bundle --format=esm --minify --target=es2022 --splitting --outdir=dist \
   --chunk-names='ondemand/[name]-[hash]' --log-level=warning
-# The boot script and the worker it starts are classic scripts of their own:
-# they run before the page's module, from the top of its head.
-for script in boot compile_worker; do
-  npx --no-install esbuild "src/$script.ts" --bundle --format=iife --minify --target=es2022 --outfile="dist/$script.js" \
-    --log-level=warning
-done
+# The boot script is a classic script of its own: it runs before the page's
+# module, from the top of its head.
+npx --no-install esbuild src/boot.ts --bundle --format=iife --minify --target=es2022 --outfile=dist/boot.js --log-level=warning
 cp src/index.html src/style.css src/manifest.webmanifest src/icon.svg "$build/tovrenal_core.wasm" dist/
 cp node_modules/@sqlite.org/sqlite-wasm/dist/sqlite3.wasm dist/ondemand/
 
 # The worker keeps every file of the page from the first visit, and the
 # files fetched on demand once they are; its cache is named after all their
 # contents, so a new build replaces the old cache.
-files=(./ index.html boot.js compile_worker.js main.js style.css tovrenal_core.wasm manifest.webmanifest icon.svg)
+files=(./ index.html boot.js main.js style.css tovrenal_core.wasm manifest.webmanifest icon.svg)
 hash=$(cd dist && cat "${files[@]:1}" ondemand/* | sha256sum | cut -c1-16)
 list=$(printf '"%s",' "${files[@]}")
 npx --no-install esbuild src/sw.ts --bundle --format=iife --minify --target=es2022 --outfile=dist/sw.js \

@@ -104,9 +104,9 @@ const grids = pageTimes.map((t) => t.grid);
 const median = quantile(grids, 0.5);
 console.log(`first grid with the CPU at 1/4, ${runs} runs each, interleaved:`);
 console.log(`  page, navigation to ready: ${spread(pageTimes.map((t) => t.ready))}`);
-// The worker that compiles the core runs outside the throttle; the page's
-// wait for it shows whether its speed counted at all.
-console.log(`  page, waiting for the core's compiling worker: ${spread(pageTimes.map((t) => t.waited))}`);
+// The boot script compiles the core while the page is laid out; how long
+// the page's own script still waited for it.
+console.log(`  page, its script waiting for the core's compiling: ${spread(pageTimes.map((t) => t.waited))}`);
 console.log(`  page, first grid on screen: ${spread(grids)} (budget 1000 ms) ${verdict(median <= 1000)}`);
 console.log(`  yardstick, a static table's first paint: ${spread(yardstickTimes)}`);
 console.log(`  page / yardstick, paired: median ${quantile(grids.map((g, i) => g / yardstickTimes[i]), 0.5).toFixed(2)}x`);

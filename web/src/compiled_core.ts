@@ -1,6 +1,6 @@
-// Where the page's boot script leaves the core it has had compiled: a
-// promise of the compiled module, or of undefined when the worker could
-// not compile it. Set once, before the page's own script runs.
+// Where the page's boot script leaves the core it has compiled: a promise
+// of the compiled module, or of undefined when it could not compile it.
+// Set once, before the page's own script runs.
 export const COMPILED_CORE = 'tovrenalCompiledCore';
 export type CompiledCore = Promise<WebAssembly.Module | undefined>;
 

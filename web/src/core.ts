@@ -88,13 +88,12 @@ export function entryCsv(e: Entry): string {
 export class Core {
   private constructor(private readonly glue: Glue) {}
 
-  // The core compiled by the boot script's worker is only instantiated
-  // here; without one, the glue fetches and compiles the core itself.
+  // The core compiled by the boot script is only instantiated here;
+  // without one, the glue fetches and compiles the core itself.
   static async load(): Promise<Core> {
     const asked = performance.now();
     const compiled = await compiledCore();
-    // For the benchmark: how long the page waited for the worker. The
-    // browser's CPU throttle slows the page's thread only, not the worker's.
+    // For the benchmark: how long the page still waited for the compiling.
     performance.measure('tovrenal-core-wait', { start: asked });
     if (!compiled) return new Core(await createTovrenal());
     return new Core(await createTovrenal({

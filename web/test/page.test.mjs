@@ -145,26 +145,35 @@ test('the set and method chosen are kept for the next visit, and the next run us
   await context.close();
 });
 
-// The core is compiled by a worker the page starts first thing and then
-// only instantiated; its bytes are fetched once. Without the worker the
-// page compiles the core itself and grades all the same.
-test('the core is compiled beside the first layout, and without the worker the page still grades', { skip: missing }, async () => {
-  for (const workerBlocked of [false, true]) {
+// The boot script fetches the core first thing and compiles it while the
+// page is laid out; the page only instantiates it, and the bytes are
+// fetched once. A host that serves the core under another type, and a
+// page whose boot script did not run, grade all the same.
+test('the core is fetched once and compiled beside the first layout, on any host', { skip: missing }, async () => {
+  const cases = [
+    { what: 'as built', route: undefined, fetches: 1 },
+    { what: 'the core served as application/octet-stream', fetches: 1,
+      route: ['**/tovrenal_core.wasm', async (route) => {
+        const response = await route.fetch();
+        await route.fulfill({ response, headers: { ...response.headers(), 'content-type': 'application/octet-stream' } });
+      }] },
+    { what: 'no boot script', route: ['**/boot.js', (route) => route.fulfill({ status: 404 })], fetches: 1 },
+  ];
+  for (const c of cases) {
     const context = await browser.newContext();
     const fetched = [];
     // What the page itself fetches, not the service worker filling its cache.
     context.on('request', (r) => { if (!r.serviceWorker()) fetched.push(new URL(r.url()).pathname); });
-    if (workerBlocked) await context.route('**/compile_worker.js', (route) => route.fulfill({ status: 404 }));
+    if (c.route) await context.route(...c.route);
     const page = await context.newPage();
     const problems = [];
     page.on('pageerror', (e) => problems.push(e.message));
     await page.goto(server.url);
     await page.waitForSelector('body[data-ready=true]');
     await enterChild(page, boy);
-    assert.equal((await readGrid(page)).length, 6);
-    assert.equal(fetched.filter((f) => f.endsWith('/tovrenal_core.wasm')).length, 1, String(fetched));
-    assert.equal(fetched.some((f) => f.endsWith('/compile_worker.js')), true);
-    assert.deepEqual(problems, []);
+    assert.equal((await readGrid(page)).length, 6, c.what);
+    assert.equal(fetched.filter((f) => f.endsWith('/tovrenal_core.wasm')).length, c.fetches, `${c.what}: ${fetched}`);
+    assert.deepEqual(problems, [], c.what);
     await context.close();
   }
 });
