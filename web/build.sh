@@ -26,6 +26,8 @@ npx --no-install esbuild src/main.ts --bundle --format=esm --minify --target=es2
 # module, from the top of its head.
 npx --no-install esbuild src/boot.ts --bundle --format=iife --minify --target=es2022 --outfile=dist/boot.js --log-level=warning
 cp src/index.html src/style.css src/manifest.webmanifest src/icon.svg "$build/tovrenal_core.wasm" dist/
+# The reference sets, written into the page's box from the core's catalogue.
+node tools/write_set_options.mjs "$build/tovrenal_core.mjs" "$build/tovrenal_core.wasm" dist/index.html
 cp node_modules/@sqlite.org/sqlite-wasm/dist/sqlite3.wasm dist/ondemand/
 
 # The worker keeps every file of the page from the first visit, and the

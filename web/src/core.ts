@@ -4,9 +4,6 @@
 import createTovrenal from '../build/wasm/tovrenal_core.mjs';
 import { compiledCore } from './compiled_core.js';
 
-export interface ReferenceSetEntry { key: string; name: string; printed: boolean; builtIn: boolean }
-export interface EntryRuleEntry { box: string; lower: number; upper: number; relativeToYear: boolean; message: string }
-export interface Catalogue { sets: ReferenceSetEntry[]; rules: EntryRuleEntry[] }
 
 export interface GradeMark { word: string; colour: string }
 export interface RowResult {
@@ -108,10 +105,6 @@ export class Core {
     const s = this.glue.UTF8ToString(pointer);
     this.glue.ccall('tv_free', null, ['number'], [pointer]);
     return s;
-  }
-
-  catalogue(): Catalogue {
-    return JSON.parse(this.text(this.glue.ccall('tv_catalogue', 'number', [], [])));
   }
 
   // The entry form's warning for a box's text (rules in the form's order), "" for none.

@@ -37,27 +37,23 @@ const CHART_MEASURES = ['height', 'weight', 'sitting_height', 'chest', 'head', '
 const afterPaint = () => new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 
 async function start() {
-  // The module (its bytes already on their way: a preload in the page's
-  // head) and the records open side by side. The form waits for the module
-  // only: the records are first wanted when 确定 is pressed, and a browser
-  // making its store on a first visit can take longer than the module.
+  // The module (compiling since the boot script asked for it) and the
+  // records open side by side. The form waits for the module only: the
+  // records are first wanted when 确定 is pressed, and a browser making its
+  // store on a first visit can take longer than the module.
   const opening = Records.open().catch(() => undefined);
   const core = await Core.load();
-  const catalogue = core.catalogue();
   const form = $<HTMLFormElement>('entry');
+  // The sets are in the page as built, from the core's own catalogue, each
+  // option marked with whether its set has printed tables.
   const setBox = $<HTMLSelectElement>('set');
-  for (const s of catalogue.sets) {
-    const o = document.createElement('option');
-    o.value = s.key;
-    o.textContent = s.name;
-    setBox.appendChild(o);
-  }
+  const sets = [...setBox.options].map((o) => ({ key: o.value, printed: o.dataset.printed === 'true' }));
   // The default is the registry's first, as in the program; a choice is kept.
-  setBox.value = catalogue.sets[0].key;
+  setBox.value = sets[0].key;
   const methodBox = $<HTMLSelectElement>('method');
   methodBox.value = 'sd';
   const showMethod = () => {
-    $('method-field').hidden = !catalogue.sets.find((s) => s.key === setBox.value)?.printed;
+    $('method-field').hidden = !sets.find((s) => s.key === setBox.value)?.printed;
   };
   showMethod();
   // The choices kept from an earlier visit are read once the form is on
@@ -69,7 +65,7 @@ async function start() {
     if (choicesRead) return;
     choicesRead = true;
     const set = localStorage.getItem('tovrenal.set');
-    if (set && catalogue.sets.some((s) => s.key === set)) setBox.value = set;
+    if (set && sets.some((s) => s.key === set)) setBox.value = set;
     const method = localStorage.getItem('tovrenal.method');
     if (method && [...methodBox.options].some((o) => o.value === method)) methodBox.value = method;
     showMethod();
@@ -307,7 +303,7 @@ async function start() {
   });
   void opening.then((records) => {
     if (!records) $('say').textContent = '这个浏览器不能保存档案，结果只在本页显示。';
-    setUpRecordsFile({ core, records, defaultSet: catalogue.sets[0].key, today, merged: () => (shown ? run() : Promise.resolve()) });
+    setUpRecordsFile({ core, records, defaultSet: sets[0].key, today, merged: () => (shown ? run() : Promise.resolve()) });
   });
   document.body.dataset.ready = 'true';
   performance.mark('tovrenal-ready');

@@ -30,6 +30,9 @@ const openPage = (options = {}) => openFreshPage(browser, server, options);
 test('a child typed in gets the grid, grades and colours the core gives', { skip: missing }, async () => {
   const core = await loadCore();
   const { context, page, problems } = await openPage();
+  // The sets as the build wrote them into the page: the core's, in its order.
+  assert.deepEqual(await page.$$eval('#set option', (os) => os.map((o) => [o.value, o.textContent, o.dataset.printed])),
+                   core.catalogue().sets.map((s) => [s.key, s.name, String(s.printed)]));
   for (const set of core.catalogue().sets) {
     for (const method of set.printed ? ['sd', 'percentiles'] : ['sd']) {
       await enterChild(page, { ...boy, set: set.key, method: set.printed ? method : undefined });
