@@ -4,7 +4,6 @@
 import createTovrenal from '../build/wasm/tovrenal_core.mjs';
 import { compiledCore } from './compiled_core.js';
 
-
 export interface GradeMark { word: string; colour: string }
 export interface RowResult {
   measure: string;

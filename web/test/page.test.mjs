@@ -130,7 +130,8 @@ test('a name that looks like markup is shown as text', { skip: missing }, async 
 
 test('the set and method chosen are kept for the next visit, and the next run uses them', { skip: missing }, async () => {
   const { context, page, problems } = await openPage();
-  const sets = (await loadCore()).catalogue().sets;
+  const core = await loadCore();
+  const sets = core.catalogue().sets;
   const chosen = sets.find((s) => s.printed && s.key !== sets[0].key);
   await page.selectOption('#set', chosen.key);
   await page.selectOption('#method', 'percentiles');
@@ -140,7 +141,6 @@ test('the set and method chosen are kept for the next visit, and the next run us
   assert.equal(await page.inputValue('#set'), chosen.key);
   assert.equal(await page.inputValue('#method'), 'percentiles');
   assert.equal(await page.isVisible('#method'), true);
-  const core = await loadCore();
   const expected = core.run(Object.values(boy).join(',') + '\n', chosen.key, 'percentiles', false, '2024-05-06');
   assert.equal(await page.textContent('#reference'), expected.reference);
   assert.deepEqual((await readGrid(page))[0].cells.slice(1, 8), [...expected.rows[0].bands, expected.rows[0].value, expected.rows[0].grade]);
@@ -154,13 +154,13 @@ test('the set and method chosen are kept for the next visit, and the next run us
 // page whose boot script did not run, grade all the same.
 test('the core is fetched once and compiled beside the first layout, on any host', { skip: missing }, async () => {
   const cases = [
-    { what: 'as built', route: undefined, fetches: 1 },
-    { what: 'the core served as application/octet-stream', fetches: 1,
+    { what: 'as built', route: undefined },
+    { what: 'the core served as application/octet-stream',
       route: ['**/tovrenal_core.wasm', async (route) => {
         const response = await route.fetch();
         await route.fulfill({ response, headers: { ...response.headers(), 'content-type': 'application/octet-stream' } });
       }] },
-    { what: 'no boot script', route: ['**/boot.js', (route) => route.fulfill({ status: 404 })], fetches: 1 },
+    { what: 'no boot script', route: ['**/boot.js', (route) => route.fulfill({ status: 404 })] },
   ];
   for (const c of cases) {
     const context = await browser.newContext();
@@ -175,7 +175,7 @@ test('the core is fetched once and compiled beside the first layout, on any host
     await page.waitForSelector('body[data-ready=true]');
     await enterChild(page, boy);
     assert.equal((await readGrid(page)).length, 6, c.what);
-    assert.equal(fetched.filter((f) => f.endsWith('/tovrenal_core.wasm')).length, c.fetches, `${c.what}: ${fetched}`);
+    assert.equal(fetched.filter((f) => f.endsWith('/tovrenal_core.wasm')).length, 1, `${c.what}: ${fetched}`);
     assert.deepEqual(problems, [], c.what);
     await context.close();
   }

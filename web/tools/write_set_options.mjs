@@ -1,8 +1,8 @@
 // Writes the reference sets into the built page's 参考标准 box, from the
 // core's own catalogue: the page then shows its form without first calling
-// into the core (whose first call, at a quarter of the CPU, cost the form
-// about a twentieth of a second). Each option carries whether its set has
-// printed tables, for the 评价方法 box.
+// into the core, whose first call compiles every function it reaches (at a
+// quarter of the CPU the form was ready 30-70 ms sooner without it). Each
+// option carries whether its set has printed tables, for the 评价方法 box.
 // Usage: node tools/write_set_options.mjs <glue.mjs> <core.wasm> <page.html>
 import fs from 'node:fs';
 import path from 'node:path';
