@@ -173,14 +173,11 @@ ParsedChild parse_record(const Record& record, const ColumnMap& columns, const C
             text = folded(text, scratch);
             read = parse_measure(text, value);
         }
-        // A number past the largest a measure is kept in (39 digits and up)
-        // would be kept as infinity and then read as no measure at all.
-        if (!read || value < 0 || !std::isfinite(value)) {
+        if (!read || value < 0) {
             const std::string_view given = trimmed(text);
             child.bad_column = column;
-            child.error = !read      ? std::string(word) + (valid_utf8(given) ? quoted(given) : std::string()) + "不是数字"
-                          : value < 0 ? std::string(word) + quoted(given) + "不能是负数"
-                                      : std::string(word) + quoted(given) + "大得不合理";
+            child.error = !read ? std::string(word) + (valid_utf8(given) ? quoted(given) : std::string()) + "不是数字"
+                                : std::string(word) + quoted(given) + "不能是负数";
             return child;
         }
     }
