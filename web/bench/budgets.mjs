@@ -6,6 +6,7 @@
 //   phone): at most 1 s from navigation, the median of many runs;
 // - a batch of children in WebAssembly: at most 2x the native run's time.
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { spawnSync } from 'node:child_process';
@@ -38,6 +39,10 @@ failed ||= total > 400 * 1024;
 // It waits, then reads the entries the page itself timed, still buffered;
 // only a page not ready by then is watched until it is.
 const runs = Number(process.argv[2] ?? 20);
+// The throttle slows the page against this machine's own speed, so a busy
+// machine reads as a slower phone: its load is printed beside the figures.
+const load = () => os.loadavg().map((l) => l.toFixed(2)).join(' ');
+const loadBefore = load();
 const handsOffMs = 3000;
 const server = await serve();
 const yardstickServer = await serve(path.join(webDir, 'bench', 'yardstick'));
@@ -102,7 +107,7 @@ server.close();
 yardstickServer.close();
 const grids = pageTimes.map((t) => t.grid);
 const median = quantile(grids, 0.5);
-console.log(`first grid with the CPU at 1/4, ${runs} runs each, interleaved:`);
+console.log(`first grid with the CPU at 1/4, ${runs} runs each, interleaved (load average ${loadBefore} before, ${load()} after):`);
 console.log(`  page, navigation to ready: ${spread(pageTimes.map((t) => t.ready))}`);
 // The boot script compiles the core while the page is laid out; how long
 // the page's own script still waited for it.

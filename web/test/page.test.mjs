@@ -128,6 +128,63 @@ test('a name that looks like markup is shown as text', { skip: missing }, async 
   await context.close();
 });
 
+// A parent with no mouse, or a screen reader: the boxes are reached in the
+// order they are read, each named by its label; Enter grades; the chart's
+// tabs are one stop, moved along with the arrow keys.
+test('with the keyboard alone: the form in reading order, Enter grades, the chart tabs by arrows', { skip: missing }, async () => {
+  const { context, page, problems } = await openPage();
+  const focused = () => page.evaluate(() => {
+    const e = document.activeElement;
+    return e.id || (e.name === 'sex' ? `sex:${e.value}` : '') || (e.dataset.measure ? `tab:${e.dataset.measure}` : e.className);
+  });
+  const steps = [
+    ['name', '小红'], ['sex:男', null], ['birth', '2020.8.15'], ['measured', '2023.9.1'], ['weight', '14.6'],
+    ['height', '97.2'], ['sitting', '56'], ['head', '48.5'], ['chest', '50'], ['set', null], ['ok', null],
+  ];
+  for (const [id, typed] of steps) {
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), id);
+    if (typed) await page.keyboard.type(typed);
+    if (id === 'sex:男') {
+      await page.keyboard.press('ArrowRight');
+      assert.equal(await focused(), 'sex:女');
+    }
+  }
+  for (const [label, id] of [['姓名', 'name'], ['出生日期', 'birth'], ['测量日期', 'measured'], ['体重（kg）', 'weight'],
+                             ['身高（cm）', 'height'], ['坐高（cm）', 'sitting'], ['头围（cm）', 'head'],
+                             ['胸围（cm）', 'chest'], ['参考标准', 'set']]) {
+    assert.equal(await page.getByLabel(label, { exact: true }).getAttribute('id'), id, label);
+  }
+  await page.focus('#chest');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#results[aria-busy=false]');
+  assert.match(await page.textContent('#child-line'), /小红.*性别：女/);
+  assert.equal((await readGrid(page)).length, 6);
+  // On from 确定: the grid, then the chart's tabs as one stop (the shown one).
+  await page.focus('#ok');
+  for (const id of ['grid-scroll', 'tab:height', 'chart', 'range', 'save']) {
+    await page.keyboard.press('Tab');
+    if (id === 'tab:height') {
+      assert.equal(await focused(), id);
+      await page.keyboard.press('ArrowRight');
+      assert.equal(await focused(), 'tab:weight');
+      assert.match(await page.textContent('#chart svg title'), /^体重/);
+      assert.equal(await page.getByRole('tab', { selected: true }).textContent(), '体重');
+      await page.keyboard.press('ArrowLeft');
+      await page.keyboard.press('ArrowLeft');
+      assert.equal(await focused(), 'tab:weight_for_height');
+      await page.keyboard.press('ArrowRight');
+      assert.equal(await focused(), 'tab:height');
+    } else {
+      assert.equal(await focused(), id);
+    }
+  }
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('#say').textContent.startsWith('已保存'));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('the set and method chosen are kept for the next visit, and the next run uses them', { skip: missing }, async () => {
   const { context, page, problems } = await openPage();
   const core = await loadCore();
