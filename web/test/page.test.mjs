@@ -164,8 +164,8 @@ test('with the keyboard alone: the form in reading order, Enter grades, the char
   await page.focus('#ok');
   for (const id of ['grid-scroll', 'tab:height', 'chart', 'range', 'save']) {
     await page.keyboard.press('Tab');
+    assert.equal(await focused(), id);
     if (id === 'tab:height') {
-      assert.equal(await focused(), id);
       await page.keyboard.press('ArrowRight');
       assert.equal(await focused(), 'tab:weight');
       assert.match(await page.textContent('#chart svg title'), /^体重/);
@@ -175,8 +175,6 @@ test('with the keyboard alone: the form in reading order, Enter grades, the char
       assert.equal(await focused(), 'tab:weight_for_height');
       await page.keyboard.press('ArrowRight');
       assert.equal(await focused(), 'tab:height');
-    } else {
-      assert.equal(await focused(), id);
     }
   }
   await page.keyboard.press('Enter');
