@@ -85,6 +85,54 @@ test('the entry form warns outside the plausible ranges, with the program\'s wor
   await context.close();
 });
 
+// A range warning appears as its box is left, and the box is most often
+// left by the very tap or click on the next control: the warning must not
+// move that control from under the finger or the pointer.
+test('a range warning shown or cleared as a box is left moves nothing under a tap or a click', { skip: missing }, async () => {
+  const ways = [
+    ['a finger at 390×844', { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 },
+     (page, target) => page.tap(target)],
+    ['a mouse at 1280×800', { viewport: { width: 1280, height: 800 } }, (page, target) => page.click(target)],
+  ];
+  // What 胸围 held when it was last left, then what is typed before 确定.
+  const cases = [['shown', '', '300', '胸围输入可能有错！'], ['cleared', '300', '50', '']];
+  for (const [way, options, press] of ways) {
+    for (const [what, before, typed, warning] of cases) {
+      const { context, page, problems } = await openPage(options);
+      for (const [box, text] of [['#birth', '2021-03-04'], ['#measured', '2024-03-04'], ['#weight', '14'], ['#chest', before],
+                                 ['#height', '95']]) {
+        await press(page, box);
+        await page.fill(box, text);
+      }
+      await press(page, '#chest');
+      await page.fill('#chest', '');
+      await page.keyboard.type(typed);
+      await press(page, '#ok');
+      const graded = await page.waitForSelector('#results[aria-busy=false]', { timeout: 5000 }).then(() => true, () => false);
+      assert.ok(graded, `${way}, the warning ${what}: the press on 确定 was lost`);
+      assert.equal(await page.textContent('#chest-warning'), warning, `${way}, ${what}`);
+      assert.match(await page.textContent('#child-line'), /年龄：3 岁 0 月/);
+      assert.deepEqual(problems, []);
+      await context.close();
+    }
+  }
+  // Every box's warning, shown and cleared: not one control of the form moves.
+  const { context, page } = await openPage({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+  const places = () => page.$$eval('#entry input, #entry select, #entry button',
+                                   (all) => all.map((e) => `${e.id || e.value} ${e.getBoundingClientRect().top}`));
+  const at = await places();
+  for (const [box, wrong, right] of [['#birth', '1990-01-01', '2021-03-04'], ['#weight', '50', '14'], ['#height', '30', '95'],
+                                     ['#sitting', '80', '55'], ['#head', '29', '49'], ['#chest', '66', '51']]) {
+    for (const text of [wrong, right]) {
+      await page.fill(box, text);
+      await page.press(box, 'Tab');
+      assert.equal(await page.textContent(`${box}-warning`) !== '', text === wrong, `${box} ${text}`);
+      assert.deepEqual(await places(), at, `${box} ${text}: the form moved`);
+    }
+  }
+  await context.close();
+});
+
 test('a date is read in the forms people type, and shown as the day it names', { skip: missing }, async () => {
   const { context, page, problems } = await openPage();
   const cases = [
