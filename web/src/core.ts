@@ -46,6 +46,9 @@ export interface RunResult {
   sex: string;
   years: string;
   months: string;
+  // The five measures (weight, height, sitting, head, chest) as a saved
+  // visit keeps them: the numbers read, whatever digits were typed.
+  measures: string[];
   rows: RowResult[];
   bmi: string;
   nutrition: string;
@@ -115,6 +118,12 @@ export class Core {
   // one (2021/3/5, 2021年3月5日, full-width digits too); "" for none.
   typedDate(text: string): string {
     return this.text(this.glue.ccall('tv_typed_date', 'number', ['string'], [text]));
+  }
+
+  // Why this entry cannot be saved as a visit on `today` (a field that
+  // cannot be read, a measurement date outside birth to today), "" when it can.
+  visitRefusal(entry: Entry, today: string): string {
+    return this.text(this.glue.ccall('tv_visit_refusal', 'number', ['string', 'string'], [entryCsv(entry), today]));
   }
 
   // The answer of one of the core's other entry points (the records

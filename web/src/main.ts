@@ -286,13 +286,20 @@ async function start() {
   $('save').addEventListener('click', async () => {
     const records = await opening;
     if (!shown || !records) return;
-    if (shown.entry.birth > shown.entry.measured) {
-      $('say').textContent = '未保存：出生日期晚于测量日期。';
+    // The visit keeps the numbers the run read, not the keystrokes: a
+    // measure typed in full-width digits is the number any other digits give.
+    const [weight, height, sitting, head, chest] = shown.result.measures;
+    const visit: Entry = { ...shown.entry, weight, height, sitting, head, chest };
+    // Checked again as it is kept, against today as the device's clock has
+    // it now (a clock put right since the grid was shown).
+    const refusal = core.visitRefusal(visit, today());
+    if (refusal) {
+      $('say').textContent = `未保存：${refusal}`;
       return;
     }
     try {
-      await records.save(shown.entry, shown.result.set);
-      $('say').textContent = `已保存：${shown.entry.name} 在 ${shown.entry.measured} 的结果。`;
+      await records.save(visit, shown.result.set);
+      $('say').textContent = `已保存：${visit.name} 在 ${visit.measured} 的结果。`;
     } catch (err) {
       $('say').textContent = `未保存：${String(err)}`;
       return;

@@ -163,6 +163,37 @@ test('a date is read in the forms people type, and shown as the day it names', {
   await context.close();
 });
 
+// A visit is a day from the birth to today, as the desktop's entry form
+// has it: a day still to come is neither graded nor saved, and the page
+// says why in the program's words.
+test('a visit dated after today is neither graded nor saved', { skip: missing }, async () => {
+  const { context, page, problems } = await openPage();
+  const day = (offset) => {
+    const d = new Date();
+    d.setDate(d.getDate() + offset);
+    return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+  };
+  const after = (today) => `测量日期在今天（${today}）之后。`;
+  await enterChild(page, { ...boy, measured: day(30) });
+  assert.equal(await page.textContent('#error'), after(day(0)));
+  assert.equal(await page.isVisible('#save'), false);
+  // Graded on the day a phone's clock said, kept after the clock was put
+  // right: refused as it is kept.
+  await page.clock.setFixedTime(new Date(`${day(1)}T12:00:00`));
+  await enterChild(page, { ...boy, measured: day(1) });
+  assert.equal((await readGrid(page)).length, 6);
+  await page.clock.setFixedTime(new Date(`${day(0)}T12:00:00`));
+  await page.click('#save');
+  assert.equal(await page.textContent('#say'), `未保存：${after(day(0))}`);
+  // Today is a day to keep.
+  await enterChild(page, { ...boy, measured: day(0) });
+  await page.click('#save');
+  await page.waitForFunction(() => document.querySelector('#say').textContent.startsWith('已保存'));
+  assert.deepEqual(await page.$$eval('#visits li span', (items) => items.map((i) => i.textContent.slice(0, 10))), [day(0)]);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('a name that looks like markup is shown as text', { skip: missing }, async () => {
   const { context, page, problems } = await openPage();
   const name = '<img src=x onerror=alert(1)>';

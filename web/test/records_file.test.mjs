@@ -158,6 +158,27 @@ test('a records file of the desktop program merges into the page\'s history, a d
   await context.close();
 });
 
+// A phone's input method often types full-width digits: the visit keeps
+// the numbers, so the page's own file merged back finds the same visit,
+// and asks nothing.
+test('measures typed in full-width digits are kept as their numbers: the page\'s export merges back with nothing asked', { skip }, async () => {
+  const { context, page, problems } = await openFreshPage(browser, server);
+  const child = { name: '小红', sex: '女', birth: '2021-03-04', measured: '2024-03-04', weight: '１３.１', height: '９２.５',
+                  sitting: '', head: '４８', chest: '' };
+  await enterChild(page, child);
+  await page.click('#save');
+  await page.waitForFunction(() => document.querySelector('#say').textContent.startsWith('已保存'));
+  assert.deepEqual(await page.$$eval('#visits li span', (items) => items.map((i) => i.textContent)),
+                   ['2024-03-04　体重 13.1 kg　身高 92.5 cm']);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#export')]);
+  const file = path.join(work, 'full-width.sqlite');
+  await download.saveAs(file);
+  assert.deepEqual(desktop('check', file).visits.map((v) => v.measures), [[13.1, 92.5, 0, 48, 0]]);
+  assert.equal(await merge(page, file), '合并完成：新增儿童 0 名，新增测量 0 次，两边相同的 1 次。');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('a file that is not a records file is named with the reason and changes nothing', { skip }, async () => {
   const records = desktopFile('records.sqlite');
   const cases = [

@@ -66,6 +66,11 @@ char* tv_run(const char* csv, const char* set_key, const char* method, const cha
                                     whole_age_range != 0, date_or_epoch(today)));
 }
 
+// Why the record `csv` cannot be saved as a visit on `today`; "" when it can.
+char* tv_visit_refusal(const char* csv, const char* today) {
+    return handed_out(web::visit_refusal(csv != nullptr ? csv : "", date_or_epoch(today)));
+}
+
 // The same run as tovrenal-assess makes of a CSV text: format "json" for
 // JSON Lines, anything else CSV; an empty measurement date reads `today`.
 BatchResult* tv_batch(const char* csv, const char* set_key, const char* method, const char* format, int raw_text,

@@ -13,6 +13,7 @@
 #include "core/entry_rules.h"
 #include "core/iso_date.h"
 #include "json_writer.h"
+#include "records_file.h"
 #include "roster/child_fields.h"
 #include "roster/csv_reader.h"
 #include "roster/typed_date.h"
@@ -192,9 +193,11 @@ std::string run_json(std::string_view csv, std::string_view set_key, std::string
         write_error(j, "没有要评价的孩子");
         return j.text();
     }
+    // A day to come is not graded, as the desktop's entry form does not:
+    // what is shown can be saved.
     const roster::ParsedChild child = roster::parse_child(record, columns, today, true);
-    if (!child.error.empty()) {
-        write_error(j, child.error);
+    if (const std::string why = visit_refusal(child, today); !why.empty()) {
+        write_error(j, why);
         return j.text();
     }
     std::vector<chart::SavedVisit> visits;
@@ -224,6 +227,11 @@ std::string run_json(std::string_view csv, std::string_view set_key, std::string
     j.key("sex").string(grid.cell(kSexCell).caption);
     j.key("years").string(trimmed(grid.cell(kYearsCell).caption));
     j.key("months").string(trimmed(grid.cell(kMonthsCell).caption));
+    j.key("measures").begin_array();
+    for (const Single m : {child.record.weight_kg, child.record.height_cm, child.record.sitting_height_cm,
+                           child.record.head_cm, child.record.chest_cm})
+        j.string(kept_measure_text(m));
+    j.end_array();
     const bool graded = outcome == RunOutcome::graded;
     j.key("rows").begin_array();
     for (std::size_t r = 0; r < kGridRows.size(); ++r) {

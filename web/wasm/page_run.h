@@ -32,7 +32,12 @@ std::string typed_date_text(std::string_view text);
 // ("height", "weight", "sitting_height", "chest", "head",
 // "weight_for_height"; anything else: height), its age axis narrowed to
 // what the child has lived unless `whole_age_range`; the fall note looks at
-// every measure.
+// every measure. A record that cannot be a visit on `today` (a field that
+// cannot be read, a measurement date before the birth or after `today`) is
+// an {"error"} saying why, in the words the program says it with. The
+// answer's "measures" are the child's five measures (weight, height,
+// sitting height, head, chest) as a saved visit keeps them: the numbers
+// read, whatever digits were typed.
 std::string run_json(std::string_view csv, std::string_view set_key, std::string_view method, std::string_view chart_key,
                      bool whole_age_range, const CivilDate& today);
 

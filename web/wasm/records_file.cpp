@@ -10,6 +10,7 @@
 #include "json_writer.h"
 #include "records/records_schema.h"
 #include "records/source_rows.h"
+#include "records/visit_entry.h"
 #include "records/visit_texts.h"
 #include "roster/child_fields.h"
 #include "roster/csv_reader.h"
@@ -41,6 +42,24 @@ void write_error(JsonWriter& j, const char* key, std::string_view why) {
 
 }  // namespace
 
+std::string kept_measure_text(Single value) {
+    std::string text = value == 0 ? std::string() : number_text(value);
+    if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    return text;
+}
+
+std::string visit_refusal(const roster::ParsedChild& child, const CivilDate& today) {
+    if (!child.error.empty()) return child.error;
+    return records::check_visit_entry(records::child_of(child.record), {child.measured_date, {}}, today).date_problem;
+}
+
+std::string visit_refusal(std::string_view csv, const CivilDate& today) {
+    roster::CsvReader reader(roster::bytes_of(csv));
+    roster::CsvRecord record;
+    if (!reader.next(record)) return "没有要保存的测量";
+    return visit_refusal(roster::parse_child(record, roster::ColumnMap::in_manual_order(), today, true), today);
+}
+
 std::string records_schema_sql() {
     return std::string(records::kSchemaV1) + records::kUpgradeToV2 + records::kUpgradeToV3 + records::kUpgradeToV4;
 }
@@ -54,8 +73,8 @@ std::string saved_visit_json(std::string_view csv, std::string_view set_key, con
         return j.text();
     }
     const roster::ParsedChild child = roster::parse_child(record, roster::ColumnMap::in_manual_order(), today, true);
-    if (!child.error.empty()) {
-        write_error(j, "error", child.error);
+    if (const std::string why = visit_refusal(child, today); !why.empty()) {
+        write_error(j, "error", why);
         return j.text();
     }
     const ReferenceSet set = reference_set_named(set_key).value_or(ReferenceSet::builtin_1995);
@@ -110,12 +129,7 @@ std::string checked_visit_json(const ChildCells& child, const std::optional<std:
     j.begin_object();
     j.key("date").string(iso_date(visit->date));
     j.key("measures").begin_array();
-    // As the grid writes a measure, and 0 as the empty box it stands for.
-    for (const Single m : visit->measures) {
-        std::string text = m == 0 ? std::string() : number_text(m);
-        if (!text.empty() && text.front() == ' ') text.erase(0, 1);
-        j.string(text);
-    }
+    for (const Single m : visit->measures) j.string(kept_measure_text(m));
     j.end_array();
     j.end_object();
     return j.text();

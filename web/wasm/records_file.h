@@ -11,8 +11,23 @@
 #include <string_view>
 
 #include "core/age.h"
+#include "core/numeric_types.h"
+#include "roster/child_fields.h"
 
 namespace tovrenal::web {
+
+// A measure as the page keeps it: the number as the grid writes it (no
+// blank before it), "" for 0, the empty box it stands for. The same number
+// gives the same text, whatever digits it was typed with.
+std::string kept_measure_text(Single value);
+
+// Why a record read by roster::parse_child cannot be kept as a visit on
+// `today`, in the program's words: its field that cannot be read, or a
+// measurement date outside birth to today (the desktop's entry form's check
+// and message); "" when it can. The second reads `csv` (one record, in the
+// manual page's column order) first.
+std::string visit_refusal(const roster::ParsedChild& child, const CivilDate& today);
+std::string visit_refusal(std::string_view csv, const CivilDate& today);
 
 // The SQL that makes an empty records file of the version the desktop
 // program writes (the same statements it runs).
@@ -23,7 +38,7 @@ std::string records_schema_sql();
 // on its measurement date. {"name","sex","birthYear","birthMonth",
 // "birthDay","date","measures":[5 exact numbers as texts],"ageYears",
 // "ageMonths","shown","reference"}, or {"error":"..."} when the record
-// cannot be read.
+// cannot be kept (visit_refusal).
 std::string saved_visit_json(std::string_view csv, std::string_view set_key, const CivilDate& today);
 
 // A child's cells from a file, as the desktop merge reads them: an absent
