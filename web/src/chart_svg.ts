@@ -34,10 +34,15 @@ function text(parent: Element, x: number, y: number, words: string, attrs: Recor
   return t;
 }
 
-// `width`: the chart's width on screen, in CSS pixels.
-export function drawChart(model: ChartModel, width: number): SVGSVGElement {
+// The core's spreading of the curves' names (Core.spreadLabels).
+export type SpreadLabels = (labels: { wanted: number; height: number }[], low: number, high: number, gap: number) => number[];
+
+// The chart drawn in `box` (in place of what it held); `width` is its width
+// on screen, in CSS pixels.
+export function drawChart(box: Element, model: ChartModel, width: number, spread: SpreadLabels): SVGSVGElement {
   const { W, H } = drawingSize(width);
   const svg = el('svg', { viewBox: `0 0 ${W} ${H}`, role: 'img', class: W < 600 ? 'chart narrow' : 'chart' });
+  box.replaceChildren(svg);
   const title = el('title', {}, svg);
   if (model.note) {
     title.textContent = `${model.title}：${model.note}`;
@@ -105,16 +110,33 @@ export function drawChart(model: ChartModel, width: number): SVGSVGElement {
        { 'text-anchor': 'middle', transform: `rotate(-90 14 ${M.top + (H - M.top - M.bottom) / 2})` });
 
   for (const c of model.outerCurves) el('path', { d: path(c), class: 'chart-curve outer' }, plot);
+  // Each curve named beside the right edge, level with where it meets the
+  // edge (its last point at or before it), then moved apart as the
+  // desktop's chart moves them, by the core's rule, so that none touches
+  // another: their size is known now that the drawing is on the page.
+  const names: { label: SVGTextElement; wanted: number }[] = [];
   for (const c of model.curves) {
     el('path', { d: path(c), class: c.column === 3 ? 'chart-curve mean' : 'chart-curve' }, plot);
-    const n = c.points.length;
-    if (n >= 2) {
-      const y = py(c.points[n - 1]);
-      if (y >= M.top && y <= H - M.bottom)
-        text(svg, W - M.right + 4, y + 4, c.label || ['', '-2s.d.', '-1s.d.', '均值', '+1s.d.', '+2s.d.'][c.column] || '',
-             { class: 'chart-label' });
-    }
+    let end = -1;
+    for (let i = 0; i + 1 < c.points.length; i += 2) if (c.points[i] <= model.x.max + 1e-9) end = i;
+    if (end < 0) continue;
+    const wanted = py(c.points[end + 1]);
+    if (wanted >= M.top && wanted <= H - M.bottom)
+      names.push({ wanted, label: text(svg, W - M.right + 4, wanted,
+                                       c.label || ['', '-2s.d.', '-1s.d.', '均值', '+1s.d.', '+2s.d.'][c.column] || '',
+                                       { class: 'chart-label' }) });
   }
+  const boxes = names.map((n) => n.label.getBBox());
+  const tallest = Math.max(0, ...boxes.map((b) => b.height));
+  // A name may stand half its height beyond the plot's top or bottom, level
+  // with a curve that ends on the edge.
+  const middles = spread(names.map((n, i) => ({ wanted: n.wanted, height: boxes[i].height })),
+                         M.top - tallest / 2, H - M.bottom + tallest / 2, 1);
+  names.forEach((n, i) => {
+    // The text's baseline, so that its box's middle is where it was put.
+    const middleBelowBaseline = boxes[i].y + boxes[i].height / 2 - n.wanted;
+    n.label.setAttribute('y', (middles[i] - middleBelowBaseline).toFixed(1));
+  });
 
   // The saved visits as a line, a fall of two grades marked; then the child.
   const points: ChartPoint[] = [...model.visits];

@@ -120,6 +120,16 @@ export class Core {
     return this.text(this.glue.ccall('tv_typed_date', 'number', ['string'], [text]));
   }
 
+  // Where the chart's curve names stand (their middles, in their order) so
+  // that none touches another, as the desktop's chart spreads them between
+  // `low` and `high`, `gap` apart; in the drawing's units.
+  spreadLabels(labels: { wanted: number; height: number }[], low: number, high: number, gap: number): number[] {
+    const values = new Float64Array([low, high, gap, ...labels.flatMap((l) => [l.wanted, l.height])]);
+    const middles: number[] = JSON.parse(this.text(this.glue.ccall('tv_spread_labels', 'number', ['array', 'number'],
+                                                                   [new Uint8Array(values.buffer), values.byteLength])));
+    return middles.length === labels.length ? middles : labels.map((l) => l.wanted);
+  }
+
   // Why this entry cannot be saved as a visit on `today` (a field that
   // cannot be read, a measurement date outside birth to today), "" when it can.
   visitRefusal(entry: Entry, today: string): string {

@@ -119,7 +119,7 @@ async function start() {
     const model = shown.result.chart;
     const box = $('chart');
     drawnWidth = box.clientWidth;
-    box.replaceChildren(drawChart(model, drawnWidth));
+    drawChart(box, model, drawnWidth, core.spreadLabels.bind(core));
     for (const tab of document.querySelectorAll<HTMLButtonElement>('.chart-tabs button')) {
       const on = tab.dataset.measure === chartMeasure;
       tab.setAttribute('aria-selected', String(on));

@@ -194,6 +194,39 @@ test('a visit dated after today is neither graded nor saved', { skip: missing },
   await context.close();
 });
 
+// The curves' names at the chart's right edge stand apart however close
+// the curves end, on a phone and on a desktop, under every set and method,
+// on every tab, for a child of three and a baby.
+test('the chart\'s curve names never run into each other, at 360, 390 and 1280 px', { skip: missing }, async () => {
+  const core = await loadCore();
+  const runs = core.catalogue().sets.flatMap((s) => (s.printed ? ['sd', 'percentiles'] : [undefined]).map((m) => [s.key, m]));
+  const baby = { ...boy, birth: '2024-01-10', measured: '2024-06-20', weight: '7.6', height: '66', sitting: '42', head: '42.5', chest: '42' };
+  for (const width of [360, 390, 1280]) {
+    const { context, page, problems } = await openPage({ viewport: { width, height: 800 } });
+    for (const child of [boy, baby]) {
+      for (const [set, method] of runs) {
+        await enterChild(page, { ...child, set, method });
+        for (const measure of ['height', 'weight', 'sitting_height', 'chest', 'head', 'weight_for_height']) {
+          await page.click(`.chart-tabs button[data-measure=${measure}]`);
+          const names = await page.$$eval('#chart text.chart-label', (all) => all.map((t) => {
+            const b = t.getBoundingClientRect();
+            return { name: t.textContent, top: b.top, bottom: b.bottom };
+          }));
+          const what = `${width}px ${child.birth} ${set} ${method ?? ''} ${measure}`;
+          if (!(await page.$('#chart .chart-note'))) assert.ok(names.length >= 5, `${what}: ${names.length} names`);
+          for (const [i, a] of names.entries()) {
+            for (const b of names.slice(i + 1))
+              assert.ok(a.bottom <= b.top + 0.01 || b.bottom <= a.top + 0.01,
+                        `${what}: ${a.name} and ${b.name} overlap by ${Math.min(a.bottom - b.top, b.bottom - a.top).toFixed(1)} px`);
+          }
+        }
+      }
+    }
+    assert.deepEqual(problems, []);
+    await context.close();
+  }
+});
+
 test('a name that looks like markup is shown as text', { skip: missing }, async () => {
   const { context, page, problems } = await openPage();
   const name = '<img src=x onerror=alert(1)>';

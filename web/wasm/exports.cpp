@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/batch.h"
 #include "core/iso_date.h"
@@ -64,6 +65,14 @@ char* tv_run(const char* csv, const char* set_key, const char* method, const cha
     return handed_out(web::run_json(csv != nullptr ? csv : "", set_key != nullptr ? set_key : "",
                                     method != nullptr ? method : "", chart != nullptr ? chart : "",
                                     whole_age_range != 0, date_or_epoch(today)));
+}
+
+// `values`: low, high, gap, then each curve name's wanted middle and
+// height, as doubles (page_run.h).
+char* tv_spread_labels(const unsigned char* values, int bytes) {
+    std::vector<double> numbers(bytes > 0 ? static_cast<std::size_t>(bytes) / sizeof(double) : 0);
+    if (!numbers.empty()) std::memcpy(numbers.data(), values, numbers.size() * sizeof(double));
+    return handed_out(web::spread_labels_json(numbers.data(), numbers.size()));
 }
 
 // Why the record `csv` cannot be saved as a visit on `today`; "" when it can.

@@ -1,6 +1,7 @@
 #include "page_run.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -296,6 +297,20 @@ std::string run_json(std::string_view csv, std::string_view set_key, std::string
     }
     j.key("fall").string(fall);
     j.end_object();
+    return j.text();
+}
+
+std::string spread_labels_json(const double* values, std::size_t count) {
+    // A chart names at most its five curves and two outer ones.
+    constexpr std::size_t kMostLabels = 16;
+    if (values == nullptr || count < 3 || (count - 3) % 2 != 0 || (count - 3) / 2 > kMostLabels) return "[]";
+    if (!std::all_of(values, values + count, [](double v) { return std::isfinite(v); })) return "[]";
+    std::vector<chart::EdgeLabel> labels;
+    for (std::size_t i = 3; i + 1 < count; i += 2) labels.push_back({values[i], values[i + 1]});
+    JsonWriter j;
+    j.begin_array();
+    for (const double middle : chart::spread_labels(labels, values[0], values[1], values[2])) j.number(middle);
+    j.end_array();
     return j.text();
 }
 

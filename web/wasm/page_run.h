@@ -4,6 +4,7 @@
 // grid, standing, charts and the note on a fall since a saved visit. The
 // page builds no figure itself: every text it shows comes from here.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -40,5 +41,13 @@ std::string typed_date_text(std::string_view text);
 // read, whatever digits were typed.
 std::string run_json(std::string_view csv, std::string_view set_key, std::string_view method, std::string_view chart_key,
                      bool whole_age_range, const CivilDate& today);
+
+// Where the chart's curve names stand at its right edge so that none
+// touches another, as the desktop's chart spreads them: `values` holds low,
+// high and gap, then each name's wanted middle and height (all in the
+// drawing's units). A JSON array of the middles, in the names' order; "[]"
+// when the values are not that (a count that does not pair up, a value
+// that is not finite, more names than a chart has).
+std::string spread_labels_json(const double* values, std::size_t count);
 
 }  // namespace tovrenal::web
