@@ -180,6 +180,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"hex is no decimal", {"a", "男", "2023-01-01", "", "0x10", "1", "1", "1", "1"}, "体重"},
                     BadCase{"infinite", {"a", "男", "2023-01-01", "", "1", "1", "inf", "1", "1"}, "坐高"},
                     BadCase{"broken UTF-8 name", {"\xC3", "男", "2023-01-01", "", "1", "1", "1", "1", "1"}, "UTF-8"},
+                    BadCase{"control characters in a name",
+                            {std::string("ctl\x1f\n\0" "end", 9), "男", "2023-01-01", "", "1", "1", "1", "1", "1"},
+                            "姓名含有换行、制表符等控制字符"},
+                    BadCase{"a tab in a name", {"小\t明", "男", "2023-01-01", "", "1", "1", "1", "1", "1"}, "姓名含有换行"},
+                    BadCase{"DEL in a name", {"小明\x7f", "男", "2023-01-01", "", "1", "1", "1", "1", "1"}, "姓名含有换行"},
                     BadCase{"born after the measurement", {"a", "男", "2024-12-01", "2024-11-30", "1", "1", "1", "1", "1"},
                             "出生日期 2024-12-01 晚于测量日期 2024-11-30"},
                     BadCase{"born after today, no measurement date", {"a", "女", "2024-03-11", "", "1", "1", "1", "1", "1"},
@@ -436,6 +441,24 @@ TEST(AssessAll, ABadFieldWithALineBreakIsReportedOnOneLine) {
     const ToolRun run = run_tool("姓名,性别,出生日期,体重,身高\n小明,男,2023-03-10,\"10\n2\",76\n");
     ASSERT_EQ(run.reports.size(), 1U);
     EXPECT_EQ(run.reports[0], "第 2 行：体重“10\\n2”不是数字");
+}
+
+// A name with a control character is a bad line, named as the other bad
+// cells are, and the name is not written where it would break the output.
+TEST(AssessAll, ANameWithAControlCharacterIsABadLineAndIsNotWritten) {
+    for (const Format format : {Format::csv, Format::json}) {
+        const ToolRun run = run_tool("姓名,性别,出生日期,测量日期,体重,身高\n"
+                                     "\"小\t明\",男,2023-03-10,2024-03-10,10.2,76\n"
+                                     "小红\x1f,女,2023-03-10,2024-03-10,10.2,76\n"
+                                     "小刚,男,2023-03-10,2024-03-10,10.2,76\n",
+                                     {format});
+        EXPECT_EQ(run.counts.assessed, 1);
+        EXPECT_EQ(run.counts.bad, 2);
+        EXPECT_EQ(run.reports, (std::vector<std::string>{"第 2 行：姓名含有换行、制表符等控制字符",
+                                                         "第 3 行：姓名含有换行、制表符等控制字符"}));
+        EXPECT_EQ(run.out.find_first_of(std::string("\t\x1f")), std::string::npos) << run.out;
+        for (const char* name : {"小红", "小\\t明", "小明"}) EXPECT_EQ(run.out.find(name), std::string::npos) << run.out;
+    }
 }
 
 // Names a spreadsheet would take for formulas come out as text, and a roster
