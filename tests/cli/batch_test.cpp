@@ -473,7 +473,6 @@ TEST(FormulaGuard, NamesComeOutAsTextAndReadBackTheSame) {
         {"+86 138", "\"'+86 138\""},
         {"-x", "\"'-x\""},
         {"@SUM(A1)", "\"'@SUM(A1)\""},
-        {"\tTab", "\"'\tTab\""},
         {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
         {"王小明", "王小明"},
         {"O'Brien", "O'Brien"},
@@ -481,7 +480,7 @@ TEST(FormulaGuard, NamesComeOutAsTextAndReadBackTheSame) {
         {std::string(10000, 'x'), std::string(10000, 'x')},
         {"=" + std::string(5000, '"') + "," + std::string(5000, 'y'),
          "\"'=" + std::string(10000, '"') + "," + std::string(5000, 'y') + "\""},
-        {"小\n明", "\"小\n明\""},  // a line break stays inside its quotes (last: it takes two lines)
+        // A name with a tab or a line break is a bad line: see ANameWithAControlCharacterIsABadLineAndIsNotWritten.
     };
     std::string input = "name,sex,birth_date,measurement_date,weight_kg,height_cm\n";
     for (const Case& c : cases) {
@@ -504,7 +503,7 @@ TEST(FormulaGuard, NamesComeOutAsTextAndReadBackTheSame) {
     const auto lines = lines_of(again.out);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         std::string json_name = "\"name\":\"";
-        for (const char c : cases[i].name) json_name += c == '"' ? std::string("\\\"") : c == '\t' ? std::string("\\t") : c == '\n' ? std::string("\\n") : std::string(1, c);
+        for (const char c : cases[i].name) json_name += c == '"' ? std::string("\\\"") : std::string(1, c);
         EXPECT_NE(lines[i].find(json_name + "\""), std::string::npos) << lines[i];
     }
 
