@@ -7,6 +7,7 @@
 #include "assessment/printed_standing.h"
 #include "cli/csv_output.h"
 #include "cli/json_output.h"
+#include "core/child_name.h"
 #include "core/csv_text.h"
 #include "core/entry_rules.h"
 
@@ -87,11 +88,12 @@ void child_row(ProgramState& state, const ParsedChild& child, long line, const B
 }
 
 // A record that could not be read: its line, its name as read (none when
-// it is no UTF-8), the status and why.
+// it is no UTF-8 or holds a control character, which would break the line
+// it is written on), the status and why.
 void bad_row(long line, std::string_view name, std::string_view message, OutputRow& row) {
     std::fill(row.fields.begin(), row.fields.end(), Field{});
     set_number(row, place::line, std::optional<long>(line));
-    set_text(row, place::name, valid_utf8(name) ? name : std::string_view());
+    set_text(row, place::name, valid_utf8(name) && !has_control_character(name) ? name : std::string_view());
     set_text(row, place::status, kErrorStatus);
     set_text(row, place::message, message);
 }

@@ -16,6 +16,7 @@
 #include "core/iso_date.h"
 #include "core/system_error_text.h"
 #include "records/atomic_file.h"
+#include "records/details_rules.h"
 #include "records/sqlite_statement.h"
 
 namespace tovrenal::records {
@@ -172,18 +173,6 @@ bool same_measures(const Visit& a, const Visit& b) {
            a.head_cm == b.head_cm && a.chest_cm == b.chest_cm;
 }
 
-// Takes the file's value into a field empty here; true when both hold
-// values that differ (the one here is kept).
-template <typename T>
-bool fill_differs(std::optional<T>& mine, const std::optional<T>& theirs) {
-    if (!theirs) return false;
-    if (!mine) {
-        mine = theirs;
-        return false;
-    }
-    return *mine != *theirs;
-}
-
 Status cancelled() {
     Status s;
     s.fault = Fault::cancelled;
@@ -198,6 +187,7 @@ bool merge_unguarded(RecordsStore& store, const std::string& source,
     MergeSource from;
     if (!read_merge_source(source, today, limits, control, kReadDone, from, status)) return false;
     report.refused = from.refused;
+    report.details_differed_in_file = from.details_differed;
     // A file with nothing usable changes nothing, and needs no copy first.
     if (from.children.empty()) return true;
 
@@ -293,10 +283,7 @@ bool merge_unguarded(RecordsStore& store, const std::string& source,
         const ChildDetails mine = added ? ChildDetails{} : store.details(ids[c], read);
         if (!read) return rollback(read);
         ChildDetails merged = mine;
-        bool differed = fill_differs(merged.gestation, theirs.gestation);
-        differed = fill_differs(merged.father_cm, theirs.father_cm) || differed;
-        differed = fill_differs(merged.mother_cm, theirs.mother_cm) || differed;
-        if (differed) ++report.details_differed;
+        if (fill_empty_details(merged, theirs)) ++report.details_differed;
         if (merged == mine) continue;
         if (Status saved; !store.save_details(ids[c], merged, saved)) return rollback(saved);
         ++report.details_filled;
@@ -345,8 +332,15 @@ bool merge_unguarded(RecordsStore& store, const std::string& source,
 }  // namespace
 
 std::string details_differed_line(const MergeReport& report) {
-    if (report.details_differed == 0) return {};
-    return std::to_string(report.details_differed) + " 名儿童的资料（出生孕周、父母身高）与文件中的不同，保留了本机的资料。";
+    std::string said;
+    if (report.details_differed > 0)
+        said = std::to_string(report.details_differed) + " 名儿童的资料（出生孕周、父母身高）与文件中的不同，保留了本机的资料。";
+    if (report.details_differed_in_file > 0) {
+        if (!said.empty()) said += '\n';
+        said += "文件中有 " + std::to_string(report.details_differed_in_file) +
+                " 名儿童重复出现，资料（出生孕周、父母身高）前后不同，取用了先出现的资料。";
+    }
+    return said;
 }
 
 bool merge_records(RecordsStore& store, const std::string& source,

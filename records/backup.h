@@ -47,6 +47,7 @@ struct MergeReport {
     int conflicts_replaced = 0;  // the file's visit taken
     int details_filled = 0;      // children whose empty details took the file's
     int details_differed = 0;    // children whose details here differ from the file's: kept as here
+    int details_differed_in_file = 0;  // children the file gives twice with different details: the first kept
     std::string backup;          // the copy of the current records taken first; empty when none was needed
     std::vector<RefusedRows> refused;  // rows of the file left out, and why
 };
@@ -64,7 +65,8 @@ enum class Choice {
     take_theirs_for_all,
 };
 
-// The merge summary's line on details that differed, in the program's
+// The merge summary's lines on details that differed (here and in the
+// file, or between the file's own rows for one child), in the program's
 // words; empty when none did.
 std::string details_differed_line(const MergeReport& report);
 

@@ -13,6 +13,17 @@ std::string parent_height_range() {
     return between(std::to_string(int(kLowestParentHeight)), std::to_string(int(kHighestParentHeight)), "厘米");
 }
 
+// Fills one field when it is empty; true when both hold different values.
+template <typename T>
+bool fill_field(std::optional<T>& kept, const std::optional<T>& other) {
+    if (!other) return false;
+    if (!kept) {
+        kept = other;
+        return false;
+    }
+    return *kept != *other;
+}
+
 }  // namespace
 
 std::string_view detail_name(DetailField field) {
@@ -39,6 +50,14 @@ std::optional<std::string> details_refused(const ChildDetails& details) {
     const auto out = detail_out_of_range(details);
     if (!out) return std::nullopt;
     return std::string(detail_name(out->field)) + out->range + "。";
+}
+
+bool fill_empty_details(ChildDetails& kept, const ChildDetails& other) {
+    // Every field is looked at, whatever the one before it gave.
+    const bool gestation = fill_field(kept.gestation, other.gestation);
+    const bool father = fill_field(kept.father_cm, other.father_cm);
+    const bool mother = fill_field(kept.mother_cm, other.mother_cm);
+    return gestation || father || mother;
 }
 
 }  // namespace tovrenal::records

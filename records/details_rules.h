@@ -31,4 +31,10 @@ std::optional<DetailOutOfRange> detail_out_of_range(const ChildDetails& details)
 // reason as a sentence naming the field: "出生孕周应在 22+0 到 44+6 周之间。"
 std::optional<std::string> details_refused(const ChildDetails& details);
 
+// Details from elsewhere (a records file merged in, a later row of the same
+// child in it) joined to those `kept`, each field on its own: a field empty
+// in `kept` takes the other's value, a field set in `kept` stays. True when
+// some field is set in both with different values (the kept one stays).
+bool fill_empty_details(ChildDetails& kept, const ChildDetails& other);
+
 }  // namespace tovrenal::records

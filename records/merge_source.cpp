@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "core/system_error_text.h"
+#include "records/details_rules.h"
 #include "records/sqlite_statement.h"
 
 namespace tovrenal::records {
@@ -27,8 +28,10 @@ constexpr std::int64_t kRowsBetweenReports = 4096;
 
 std::string uri_of(const std::string& path) {
     // A file: URI, so the file can be opened immutable: nothing is written
-    // beside it, not even a log.
-    std::string uri = "file:";
+    // beside it, not even a log. The characters a URI gives a meaning are
+    // escaped, and an absolute path follows an empty authority, so that a
+    // path beginning with "//" is not read as a host's name.
+    std::string uri = path.starts_with('/') ? "file://" : "file:";
     for (const char c : path) {
         if (c == '%' || c == '?' || c == '#') {
             constexpr char kHex[] = "0123456789ABCDEF";
@@ -183,6 +186,7 @@ public:
                                                   "gestation_days, father_cm, mother_cm FROM children"
                                                 : "SELECT id, name, sex, birth_year, birth_month, birth_day FROM children");
             std::vector<std::string> detail_reasons;
+            std::vector<bool> differed_told;  // by child: its rows already counted as differing
             while (list.step() == SQLITE_ROW) {
                 if (!progressed()) return failed(SQLITE_INTERRUPT);
                 std::string reason;
@@ -198,14 +202,22 @@ public:
                 const auto [at, added] = known.try_emplace(typed_key(*child), std::uint32_t(source.children.size()));
                 if (added) {
                     source.children.push_back(*child);
-                    ChildDetails details;
-                    if (with_details) {
-                        const auto cell = [&](int i) { return DetailCell{list.type(i) == SQLITE_NULL, number_cell(list, i)}; };
-                        detail_reasons.clear();
-                        details = checked_details({cell(6), cell(7), cell(8)}, detail_reasons);
-                        for (const std::string& why : detail_reasons) refuse(source, why);
+                    source.details.emplace_back();
+                    differed_told.push_back(false);
+                }
+                if (with_details) {
+                    const auto cell = [&](int i) { return DetailCell{list.type(i) == SQLITE_NULL, number_cell(list, i)}; };
+                    detail_reasons.clear();
+                    const ChildDetails details = checked_details({cell(6), cell(7), cell(8)}, detail_reasons);
+                    for (const std::string& why : detail_reasons) refuse(source, why);
+                    // A later row of the same child fills what the rows before it left
+                    // empty, as a merge fills what is empty here; a value it gives
+                    // otherwise is said once for the child.
+                    const std::uint32_t c = at->second;
+                    if (fill_empty_details(source.details[c], details) && !differed_told[c]) {
+                        differed_told[c] = true;
+                        ++source.details_differed;
                     }
-                    source.details.push_back(details);
                 }
                 if (id >= 0) index_of[id] = at->second;
             }

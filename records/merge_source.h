@@ -48,9 +48,11 @@ struct RefusedRows {
 struct MergeSource {
     std::vector<ChildKey> children;  // checked; one per name, sex and birth date
     // Each child's details (in the order of `children`), each value checked;
-    // all empty for a file of version 3 or older. A child found twice keeps
-    // the details of its first row.
+    // all empty for a file of version 3 or older. A child found in several
+    // rows takes each field from the first row that gives it.
     std::vector<ChildDetails> details;
+    // Children found in several rows that give one field different values.
+    int details_differed = 0;
     std::vector<SourceVisit> visits;  // checked; one per child and day
     std::vector<RefusedRows> refused;  // in the order first met
 };

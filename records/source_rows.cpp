@@ -3,6 +3,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "core/child_name.h"
 #include "core/iso_date.h"
 #include "core/utf8_text.h"
 #include "records/details_rules.h"
@@ -35,6 +36,10 @@ std::optional<ChildKey> checked_child(const SourceChildCells& cells, const Civil
     }
     if (cells.name->find_first_not_of(" \t\r\n") == std::string::npos) {
         reason = "儿童的姓名是空的";
+        return std::nullopt;
+    }
+    if (has_control_character(*cells.name)) {
+        reason = "儿童的姓名" + std::string(kNameHasControlCharacter);
         return std::nullopt;
     }
     if (characters(*cells.name) > kLongestName) {

@@ -61,7 +61,9 @@ struct SourceVisit {
     std::array<Single, 5> measures{};
 };
 
-// The child the cells name, with the birth date as whole numbers; or empty
+// The child the cells name (a name of text, not blank, with no control
+// character and at most kLongestName characters), with the birth date as
+// whole numbers; or empty
 // with `reason` saying why not (a short sentence a list can count by).
 std::optional<ChildKey> checked_child(const SourceChildCells& cells, const CivilDate& today, std::string& reason);
 

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "assessment/gestation_text.h"
+#include "core/child_name.h"
 #include "core/csv_text.h"
 #include "core/entry_rules.h"
 #include "core/iso_date.h"
@@ -120,6 +121,11 @@ ParsedChild parse_record(const Record& record, const ColumnMap& columns, const C
     const std::string_view name = raw_text ? field(Column::name) : without_formula_guard(field(Column::name));
     if (!valid_utf8(name)) {
         child.error = "姓名不是有效的 UTF-8 文本";
+        child.bad_column = Column::name;
+        return child;
+    }
+    if (has_control_character(name)) {
+        child.error = "姓名" + std::string(kNameHasControlCharacter);
         child.bad_column = Column::name;
         return child;
     }

@@ -33,8 +33,8 @@ struct ParsedChild {
 // measurement date is `today`), the
 // birth no later than the measurement, every measure a decimal number of 0
 // or more (empty counts 0, as an empty box does; full-width digits read as
-// the entry form reads them), the name valid UTF-8. Extra columns are
-// ignored.
+// the entry form reads them), the name valid UTF-8 without a control
+// character (core/child_name.h). Extra columns are ignored.
 ParsedChild parse_child(const CsvRecord& record, const ColumnMap& columns, const CivilDate& today,
                         bool raw_text = false);
 // The same for a record seen where it lies.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "assessment/printed_standing.h"
+#include "core/child_name.h"
 #include "core/csv_text.h"
 #include "core/number_text.h"
 #include "roster/sheet_records.h"
@@ -60,7 +61,7 @@ void read_records(RecordSource& source, const CivilDate& today, ClassRoll& roll)
         }
         if (!parsed.error.empty()) {
             const std::string_view name = without_formula_guard(columns->field(record.fields, Column::name));
-            roll.bad.push_back({record.line, source.place(record.line, field), valid_utf8(name) ? std::string(name) : "",
+            roll.bad.push_back({record.line, source.place(record.line, field), valid_utf8(name) && !has_control_character(name) ? std::string(name) : "",
                                 std::move(parsed.error)});
             continue;
         }

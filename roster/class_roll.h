@@ -59,7 +59,7 @@ struct ClassChild {
 struct BadRow {
     long line = 0;
     std::string place;  // "第 5 行（E5）"
-    std::string name;   // as read, when it is text
+    std::string name;   // as read, when it is text without a control character
     std::string error;
 };
 

@@ -180,6 +180,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"hex is no decimal", {"a", "男", "2023-01-01", "", "0x10", "1", "1", "1", "1"}, "体重"},
                     BadCase{"infinite", {"a", "男", "2023-01-01", "", "1", "1", "inf", "1", "1"}, "坐高"},
                     BadCase{"broken UTF-8 name", {"\xC3", "男", "2023-01-01", "", "1", "1", "1", "1", "1"}, "UTF-8"},
+                    BadCase{"control characters in a name",
+                            {std::string("ctl\x1f\n\0" "end", 9), "男", "2023-01-01", "", "1", "1", "1", "1", "1"},
+                            "姓名含有换行、制表符等控制字符"},
+                    BadCase{"a tab in a name", {"小\t明", "男", "2023-01-01", "", "1", "1", "1", "1", "1"}, "姓名含有换行"},
+                    BadCase{"DEL in a name", {"小明\x7f", "男", "2023-01-01", "", "1", "1", "1", "1", "1"}, "姓名含有换行"},
                     BadCase{"born after the measurement", {"a", "男", "2024-12-01", "2024-11-30", "1", "1", "1", "1", "1"},
                             "出生日期 2024-12-01 晚于测量日期 2024-11-30"},
                     BadCase{"born after today, no measurement date", {"a", "女", "2024-03-11", "", "1", "1", "1", "1", "1"},
@@ -438,6 +443,24 @@ TEST(AssessAll, ABadFieldWithALineBreakIsReportedOnOneLine) {
     EXPECT_EQ(run.reports[0], "第 2 行：体重“10\\n2”不是数字");
 }
 
+// A name with a control character is a bad line, named as the other bad
+// cells are, and the name is not written where it would break the output.
+TEST(AssessAll, ANameWithAControlCharacterIsABadLineAndIsNotWritten) {
+    for (const Format format : {Format::csv, Format::json}) {
+        const ToolRun run = run_tool("姓名,性别,出生日期,测量日期,体重,身高\n"
+                                     "\"小\t明\",男,2023-03-10,2024-03-10,10.2,76\n"
+                                     "小红\x1f,女,2023-03-10,2024-03-10,10.2,76\n"
+                                     "小刚,男,2023-03-10,2024-03-10,10.2,76\n",
+                                     {format});
+        EXPECT_EQ(run.counts.assessed, 1);
+        EXPECT_EQ(run.counts.bad, 2);
+        EXPECT_EQ(run.reports, (std::vector<std::string>{"第 2 行：姓名含有换行、制表符等控制字符",
+                                                         "第 3 行：姓名含有换行、制表符等控制字符"}));
+        EXPECT_EQ(run.out.find_first_of(std::string("\t\x1f")), std::string::npos) << run.out;
+        for (const char* name : {"小红", "小\\t明", "小明"}) EXPECT_EQ(run.out.find(name), std::string::npos) << run.out;
+    }
+}
+
 // Names a spreadsheet would take for formulas come out as text, and a roster
 // the tool wrote reads back to the same names.
 TEST(FormulaGuard, NamesComeOutAsTextAndReadBackTheSame) {
@@ -450,7 +473,6 @@ TEST(FormulaGuard, NamesComeOutAsTextAndReadBackTheSame) {
         {"+86 138", "\"'+86 138\""},
         {"-x", "\"'-x\""},
         {"@SUM(A1)", "\"'@SUM(A1)\""},
-        {"\tTab", "\"'\tTab\""},
         {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
         {"王小明", "王小明"},
         {"O'Brien", "O'Brien"},
@@ -458,7 +480,7 @@ TEST(FormulaGuard, NamesComeOutAsTextAndReadBackTheSame) {
         {std::string(10000, 'x'), std::string(10000, 'x')},
         {"=" + std::string(5000, '"') + "," + std::string(5000, 'y'),
          "\"'=" + std::string(10000, '"') + "," + std::string(5000, 'y') + "\""},
-        {"小\n明", "\"小\n明\""},  // a line break stays inside its quotes (last: it takes two lines)
+        // A name with a tab or a line break is a bad line: see ANameWithAControlCharacterIsABadLineAndIsNotWritten.
     };
     std::string input = "name,sex,birth_date,measurement_date,weight_kg,height_cm\n";
     for (const Case& c : cases) {
@@ -481,7 +503,7 @@ TEST(FormulaGuard, NamesComeOutAsTextAndReadBackTheSame) {
     const auto lines = lines_of(again.out);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         std::string json_name = "\"name\":\"";
-        for (const char c : cases[i].name) json_name += c == '"' ? std::string("\\\"") : c == '\t' ? std::string("\\t") : c == '\n' ? std::string("\\n") : std::string(1, c);
+        for (const char c : cases[i].name) json_name += c == '"' ? std::string("\\\"") : std::string(1, c);
         EXPECT_NE(lines[i].find(json_name + "\""), std::string::npos) << lines[i];
     }
 

@@ -217,6 +217,10 @@ TEST_F(MergeUntrusted, OnlyValidRowsAreKeptAndTheRestCountedByReason) {
         INSERT INTO children VALUES (15, '小刚', '男', 2030, 1, 1);
         INSERT INTO children VALUES (16, '小刚', '男', NULL, 1, 1);
         INSERT INTO children VALUES (17, '小红', '女', 2022, 10, 31);     -- the same child again: one child
+        INSERT INTO children VALUES (18, CAST(X'63746C1F0A00656E64' AS TEXT), '男', 2021, 1, 1);  -- ctl\x1f\n\0end
+        INSERT INTO children VALUES (19, '小' || char(9) || '刚', '男', 2021, 1, 1);
+        INSERT INTO children VALUES (20, '小刚' || char(127), '男', 2021, 1, 1);
+        INSERT INTO children VALUES (21, '小刚' || char(13), '男', 2021, 1, 1);
         INSERT INTO visits VALUES (1, 1, '2024-03-10', 10.2, 76, 47, 46, 46);   -- the same visit: not added
         INSERT INTO visits VALUES (2, 1, '2024-06-10', 11.0, 80, 49, 47, 47);   -- new and sound
         INSERT INTO visits VALUES (3, 1, '2024-07-10', 'abc', 80, 49, 47, 47);
@@ -246,6 +250,7 @@ TEST_F(MergeUntrusted, OnlyValidRowsAreKeptAndTheRestCountedByReason) {
         {"儿童的姓名是空的", 2},
         {"儿童的姓名不是文字", 1},
         {"儿童的姓名超过 64 个字", 1},
+        {"儿童的姓名含有换行、制表符等控制字符", 4},
         {"儿童的性别不是“男”或“女”", 3},
         {"儿童的出生日期不是合理的年、月、日", 6},
         {"儿童的出生日期在今天之后", 1},
@@ -373,11 +378,47 @@ TEST_F(MergeUntrusted, ACancelOrRunningOutOfMemoryChangesNothing) {
     EXPECT_EQ(report.conflicts_replaced, 1);
 }
 
+// A file is opened by its path exactly, whatever the path holds: a '#' or a
+// '?' does not end it, a '%' is no escape, a blank is a blank, a path that
+// begins with "//" names no host. Where the path misread names a file, that
+// file holds another child, so opening the wrong one shows.
+TEST_F(MergeUntrusted, AFileIsOpenedByItsPathExactly) {
+    const struct {
+        const char* name;
+        const char* misread;  // the file the path would name if misread; none when it names none
+        bool doubled_slash;   // given as "//" and the rest of the absolute path
+    } cases[] = {
+        {"档案#2.sqlite", "档案", false},
+        {"档案?2.sqlite", "档案", false},
+        {"档案%41.sqlite", "档案A.sqlite", false},
+        {"备份 12月.sqlite", nullptr, false},
+        {"档案#?%.sqlite", "档案", true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string child = "孩子" + std::to_string(++n);
+        std::string path = crafted(c.name, std::string(kLooseTables) + "INSERT INTO children VALUES (1, '" + child +
+                                                 "', '男', 2021, 1, 1);");
+        if (c.misread)
+            crafted(c.misread, std::string(kLooseTables) + "INSERT INTO children VALUES (1, '冒名', '男', 2021, 1, 1);");
+        if (c.doubled_slash) path = "/" + path;
+        MergeReport report;
+        Status status;
+        ASSERT_TRUE(merge_records(*store_, path, never_asked, kToday, report, status)) << c.name << ": " << status.message;
+        EXPECT_EQ(report.children_added, 1) << c.name;
+        EXPECT_EQ(dump().count(child + "|男|2021-01-01"), 1U) << c.name;
+        if (c.misread) fs::remove(dir_ / c.misread);
+    }
+    EXPECT_EQ(dump().count("冒名|男|2021-01-01"), 0U);
+}
+
 // A file of version 4 carries each child's details, untrusted like the rest:
 // a value that is not plausible is left out and counted by reason, the
-// child kept; a field empty here takes the file's, a field set here stays
-// as here and the child is counted among those that differed. The details
-// are written in the merge's one transaction: a cancel keeps none.
+// child kept; each field empty here takes the file's, whatever the fields
+// before it did, a field set here stays as here and the child is counted
+// among those that differed. A child in several rows of the file is joined
+// the same way, the first row's value kept and the difference told. The
+// details are written in the merge's one transaction: a cancel keeps none.
 TEST_F(MergeUntrusted, AChildsDetailsFillWhatIsEmptyHereAndABadValueIsLeftOut) {
     const std::string path = crafted("details.sqlite", R"(
         CREATE TABLE children (id INTEGER PRIMARY KEY, name TEXT, sex TEXT, birth_year REAL, birth_month REAL,
@@ -390,6 +431,10 @@ TEST_F(MergeUntrusted, AChildsDetailsFillWhatIsEmptyHereAndABadValueIsLeftOut) {
         INSERT INTO children VALUES (3, '小丽', '女', 2021, 12, 1, 247, 172, 160);      -- 35+2; the father as here
         INSERT INTO children VALUES (4, '小刚', '男', 2021, 1, 1, 223.5, -1, NULL);
         INSERT INTO children VALUES (5, '小强', '男', 2021, 1, 1, NULL, NULL, NULL);
+        INSERT INTO children VALUES (6, '小芳', '女', 2021, 6, 1, 245, 175, 162);      -- 35+0 differs; the parents fill
+        INSERT INTO children VALUES (7, '小红', '女', 2022, 10, 31, 230, 176, NULL);   -- again: 32+6 differs, a father
+        INSERT INTO children VALUES (8, '小红', '女', 2022, 10, 31, 224, NULL, 150);   -- and again: told once
+        INSERT INTO children VALUES (9, '小丽', '女', 2021, 12, 1, 247, 172, 160);     -- again, alike: nothing to tell
         WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)
         INSERT INTO visits (child_id, visit_date, weight_kg, height_cm, sitting_height_cm, head_cm, chest_cm)
         SELECT 5, date('2021-02-01', '+' || i || ' days'), 12, 85, 50, 47, 48 FROM n;
@@ -401,10 +446,11 @@ TEST_F(MergeUntrusted, AChildsDetailsFillWhatIsEmptyHereAndABadValueIsLeftOut) {
         D after;
     } cases[] = {
         {ming_, D{{}, {}, 160}, D{{}, {}, 160}},
-        {{"小红", kGirl, 2022, 10, 31}, std::nullopt, D{Gestation{31, 6}, {}, 158.5}},
+        {{"小红", kGirl, 2022, 10, 31}, std::nullopt, D{Gestation{31, 6}, 176, 158.5}},
         {{"小丽", kGirl, 2021, 12, 1}, D{{}, 172, {}}, D{Gestation{35, 2}, 172, 160}},
         {{"小刚", kBoy, 2021, 1, 1}, std::nullopt, D{}},
         {{"小强", kBoy, 2021, 1, 1}, std::nullopt, D{}},
+        {{"小芳", kGirl, 2021, 6, 1}, D{Gestation{30, 0}, {}, {}}, D{Gestation{30, 0}, 175, 162}},
     };
     Status status;
     for (const auto& c : cases) {
@@ -436,9 +482,12 @@ TEST_F(MergeUntrusted, AChildsDetailsFillWhatIsEmptyHereAndABadValueIsLeftOut) {
         EXPECT_EQ(now.mother_cm, c.after.mother_cm) << c.child.name;
     }
     EXPECT_EQ(report.children_added, 3);
-    EXPECT_EQ(report.details_filled, 2);    // 小红 new, 小丽's gestation and mother
-    EXPECT_EQ(report.details_differed, 1);  // 小明's mother
-    EXPECT_EQ(details_differed_line(report), "1 名儿童的资料（出生孕周、父母身高）与文件中的不同，保留了本机的资料。");
+    EXPECT_EQ(report.details_filled, 3);            // 小红 new, 小丽's gestation and mother, 小芳's parents
+    EXPECT_EQ(report.details_differed, 2);          // 小明's mother, 小芳's gestation
+    EXPECT_EQ(report.details_differed_in_file, 1);  // 小红's rows
+    EXPECT_EQ(details_differed_line(report),
+              "2 名儿童的资料（出生孕周、父母身高）与文件中的不同，保留了本机的资料。\n"
+              "文件中有 1 名儿童重复出现，资料（出生孕周、父母身高）前后不同，取用了先出现的资料。");
     expect_refusals(report, {
         {"儿童的出生孕周应在 22+0 到 44+6 周之间（这一项没有取用）", 1},
         {"儿童的出生孕周不是整天数（这一项没有取用）", 1},
@@ -451,7 +500,7 @@ TEST_F(MergeUntrusted, AChildsDetailsFillWhatIsEmptyHereAndABadValueIsLeftOut) {
         INSERT INTO children VALUES (1, '小明', '男', 2023, 3, 10);
     )");
     ASSERT_TRUE(merge_records(*store_, old, never_asked, kToday, report, status)) << status.message;
-    EXPECT_EQ(report.details_filled + report.details_differed, 0);
+    EXPECT_EQ(report.details_filled + report.details_differed + report.details_differed_in_file, 0);
     EXPECT_TRUE(details_differed_line(report).empty());
     EXPECT_EQ(details_now(ming_), (D{{}, {}, 160}));
 }

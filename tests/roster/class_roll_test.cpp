@@ -95,6 +95,21 @@ TEST(ClassRoll, ListsBadRowsWithTheCellToMend) {
     EXPECT_NE(read_class("a,b\n1,2\n", kDay, who_set()).error.find("缺少"), std::string::npos);
 }
 
+// A name with a line break (a cell typed over two lines) or another control
+// character is a bad row, its line named; the name is not shown in the list.
+TEST(ClassRoll, ANameWithAControlCharacterIsABadRow) {
+    const ClassRoll roll = read_class("姓名,性别,出生日期,测量日期,体重,身高\n"
+                                      "\"小\n红\",女,2022-01-10,2024-01-10,11.5,84.5\n"
+                                      "小明,男,2022-01-10,2024-01-10,11.5,84.5\n",
+                                      kDay, ReferenceSet::builtin_1995);
+    ASSERT_EQ(roll.bad.size(), 1U);
+    EXPECT_EQ(roll.bad[0].error, "姓名含有换行、制表符等控制字符");
+    EXPECT_EQ(roll.bad[0].place, "第 2 行");
+    EXPECT_EQ(roll.bad[0].name, "");
+    ASSERT_EQ(roll.children.size(), 1U);
+    EXPECT_EQ(roll.children[0].record.child_name, "小明");
+}
+
 // The optional columns of a child's details, under either header for the
 // gestation: each form read as meant, anything else named with its cell.
 TEST(ClassRoll, ReadsTheDetailsColumnsAndNamesACellThatIsNoDetail) {

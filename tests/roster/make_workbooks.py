@@ -34,6 +34,18 @@ def class_book(path, epoch=None):
     book.save(path)
 
 
+def control_names(path):
+    """Names holding a line break (a cell typed over two lines) and a tab,
+    as a spreadsheet library writes them; the last child is sound."""
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.append(HEADER)
+    sheet.append(["小\n红", "女", "2021-03-05", "2024-09-01", 16.2, 102.5, None, None, None])
+    sheet.append(["小\t明", "男", "2021-03-05", "2024-09-01", 16.2, 102.5, None, None, None])
+    sheet.append(["小刚", "男", "2021-03-05", "2024-09-01", 16.2, 102.5, None, None, None])
+    book.save(path)
+
+
 def handmade(path):
     parts = {
         "[Content_Types].xml": '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>',
@@ -145,6 +157,7 @@ def main():
     class_book(os.path.join(folder, "class.xlsx"))
     class_book(os.path.join(folder, "class-1904.xlsx"), CALENDAR_MAC_1904)
     handmade(os.path.join(folder, "handmade.xlsx"))
+    control_names(os.path.join(folder, "control-names.xlsx"))
     formula_book(os.path.join(folder, "formula.xlsx"))
     saved_formulas(os.path.join(folder, "saved-formulas.xlsx"))
     past_the_strings(os.path.join(folder, "past-the-strings.xlsx"))

@@ -68,6 +68,17 @@ status = graded[0].index("status")
 check([(r[0], r[status]) for r in graded[1:]] == [("2", "ok"), ("3", "ok"), ("4", "ok"), ("5", "error")],
       f"formula.xlsx: row 5 bad, the rest graded: {[(r[0], r[status]) for r in graded[1:]]}")
 
+# A name with a line break or a tab in its cell is a bad cell, named; the
+# name is not written to the output, where it would break the line.
+result = run([os.path.join(BOOKS, "control-names.xlsx")])
+check(result.returncode == 1, f"control-names.xlsx: exit 1 for the bad cells, got {result.returncode}")
+for cell in ("第 2 行（A2）", "第 3 行（A3）"):
+    check(f"{cell}：姓名含有换行、制表符等控制字符" in result.stderr.decode(),
+          f"control-names.xlsx: {cell} named: {result.stderr.decode()}")
+graded = list(csv.reader(io.StringIO(result.stdout.decode())))
+check([r[:2] for r in graded[1:]] == [["2", ""], ["3", ""], ["4", "小刚"]],
+      f"control-names.xlsx: the bad names left out: {graded[1:]}")
+
 
 def name_in_each_output(roster, *options):
     """The first child's name as the CSV, JSON and workbook outputs give it."""
@@ -94,7 +105,7 @@ tricky = (
     "name,sex,birth_date,measurement_date,weight_kg,height_cm\n"
     "=1+1,男,2021-03-05,2024-09-01,16.2,102.5\n"
     "\"@SUM(A1)\",女,2020-11-30,2024-09-01,15.8,101\n"
-    "坏\x01名,女,2020-11-30,2024-09-01,x,101\n"
+    "坏名,女\x01,2020-11-30,2024-09-01,x,101\n"
     "123,男,2021-03-05,2024-09-01,16.2,102.5\n"
 ).encode()
 out = os.path.join(WORK, "out.xlsx")

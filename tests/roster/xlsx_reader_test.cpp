@@ -115,6 +115,20 @@ TEST(XlsxReader, ReadsWhatOnlyOtherWritersWrite) {
     EXPECT_EQ(record.fields[4], "15.5");
 }
 
+// A name with a line break or a tab in its cell is refused, its cell named.
+TEST(XlsxReader, ANameWithAControlCharacterIsABadCell) {
+    const SheetReading reading = read_first_sheet(workbook_bytes("control-names.xlsx"));
+    ASSERT_TRUE(reading.sheet) << reading.error;
+    const auto children = children_of(*reading.sheet);
+    ASSERT_EQ(children.size(), 3u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(children[i].error, "姓名含有换行、制表符等控制字符") << i;
+        EXPECT_EQ(children[i].bad_column, Column::name) << i;
+    }
+    EXPECT_TRUE(children[2].error.empty()) << children[2].error;
+    EXPECT_EQ(children[2].name, "小刚");
+}
+
 // A formula a library wrote has no saved result: read as empty it would be
 // a weight of 0, graded. The cell is named, in the class window as in the tool.
 TEST(XlsxReader, AFormulaWithoutItsResultIsABadCell) {

@@ -1,4 +1,5 @@
 // The entry form driven as a user drives it: typing, Tab, clicks, OK.
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -242,6 +243,22 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), box(form, "Text6"));  // the pattern completed
         QTest::mouseClick(button(form, "Command2"), Qt::LeftButton);
         QCOMPARE(h->session->state().record.weight_kg, 12.5F);
+    }
+
+    // A name pasted with a line break or a tab keeps the rest, as shown, and
+    // OK takes it so: the form never saves a name the merge would refuse.
+    void a_pasted_name_loses_its_control_characters() {
+        EntryForm* form = open_form();
+        QVERIFY(form);
+        QLineEdit* name = box(form, "Text1");
+        name->setFocus(Qt::TabFocusReason);
+        name->insert(QStringLiteral("大"));
+        QApplication::clipboard()->setText(QStringLiteral("小\t明\x7f\n"));
+        name->paste();
+        name->insert(QStringLiteral("子"));
+        QCOMPARE(name->text(), QStringLiteral("大小明子"));
+        QTest::mouseClick(button(form, "Command2"), Qt::LeftButton);
+        QCOMPARE(h->session->state().record.child_name, std::string("大小明子"));
     }
 
     void out_of_range_chest_moves_to_ok_and_warns_at_once() {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "core/child_name.h"
 #include "core/number_text.h"
 #include "ui/look/control_layout.h"
 #include "ui/look/visual_constants.h"
@@ -117,6 +118,7 @@ void EntryForm::build_layout() {
     sex_ = new Label({"Label3", 3480, 240, 240, 240, "女", visual::kKai12, visual::kBlue}, this);
 
     name_ = make_box(kNamePlace, kNameMaxLength, visual::kBlue, this);
+    connect(name_, &QLineEdit::textEdited, this, &EntryForm::drop_control_characters_in_name);
     using Handler = void (EntryForm::*)();
     const struct {
         std::string_view box;
@@ -252,6 +254,18 @@ void EntryForm::fold_full_width_in(QLineEdit* edit) {
     const int cursor = edit->cursorPosition();  // one character stays one character
     edit->setText(folded);
     edit->setCursorPosition(cursor);
+}
+
+void EntryForm::drop_control_characters_in_name() {
+    // A name pasted from a spreadsheet or a message may bring a line break or
+    // a tab along; no name holds one (the merge, a class list and the tool
+    // refuse it), so the box keeps the rest, as it is shown.
+    const std::string typed = name_->text().toStdString();
+    if (!has_control_character(typed)) return;
+    const QString before_cursor = name_->text().left(name_->cursorPosition());
+    const auto cursor = QString::fromStdString(without_control_characters(before_cursor.toStdString())).size();
+    name_->setText(QString::fromStdString(without_control_characters(typed)));
+    name_->setCursorPosition(static_cast<int>(cursor));
 }
 
 const EntryForm::Box& EntryForm::box(std::string_view name) const {

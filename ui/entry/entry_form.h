@@ -75,6 +75,7 @@ private:
     void build_layout();
     void on_focus_changed(QWidget* old, QWidget* now);
     void fold_full_width_in(QLineEdit* edit);
+    void drop_control_characters_in_name();
     const Box& box(std::string_view name) const;
     void advance_if_complete(const Box& box);
     void warn_if_implausible(const Box& box);
