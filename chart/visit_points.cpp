@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "assessment/assessment.h"
+#include "assessment/kept_texts.h"
 #include "core/grading.h"
 #include "core/result_grid.h"
 
@@ -25,7 +26,8 @@ std::array<std::vector<ChildPoint>, 6> visit_points(const std::vector<SavedVisit
     // costs more than reading what a visit kept.
     std::unique_ptr<ProgramState> scratch;
     for (const SavedVisit& v : visits) {
-        const bool again = !v.shown || v.shown->set_key != set.key || set.printed();
+        const bool again =
+            !v.shown || !kept_texts_stand(set, {v.shown->set_key, v.shown->age_years, v.shown->age_months}, v.record, v.on);
         RunOutcome outcome = RunOutcome::graded;
         if (again) {
             if (!scratch) {
@@ -38,7 +40,7 @@ std::array<std::vector<ChildPoint>, 6> visit_points(const std::vector<SavedVisit
         }
         // The age the grid showed: kept with the visit, or reckoned just now.
         std::optional<double> years;
-        if (v.shown) {
+        if (!again) {
             if (v.shown->age_years && v.shown->age_months) years = *v.shown->age_years + *v.shown->age_months / 12.0;
         } else if (outcome == RunOutcome::graded) {
             years = scratch->record.age_years + scratch->record.age_months / 12.0;

@@ -33,11 +33,11 @@ struct SavedVisit {
 };
 
 // The visits (oldest first) as points on each measure's chart, in the
-// grid's row order. A visit graded by another set than `set`, or kept
-// without its texts, is graded again from its measures on its date under
-// `set` and `method`; under a set of printed values always, as the other
-// method may have graded it. Under the built-in tables the age axis runs by
-// whole years and months, as kept with the visit when it was kept; under a
+// grid's row order. A visit kept without its texts, or whose texts do not
+// stand for `set` at the age as lived (assessment/kept_texts.h: another set,
+// a set of printed values, another age), is graded again from its measures
+// on its date under `set` and `method`. Under the built-in tables the age
+// axis runs by whole years and months, as the grid showed them; under a
 // set of L, M, S by exact age in days; weight-for-height by the height. A
 // visit that grades to nothing (no reference, a sex not recognised, past
 // seven, an age that cannot be reckoned) is not on that chart.

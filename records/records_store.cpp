@@ -544,7 +544,6 @@ std::string visits_csv(const std::vector<ChildVisits>& children, ReferenceSet se
         for (Visit v : c.visits) {
             Standing standing;
             AgeOnDay age;
-            const std::string years = v.age_years, months = v.age_months;
             const bool graded = graded_under(c.child, v, set, *state, standing, method, c.details.gestation, &age);
             if (!graded) standing = {};
             std::string graded_at;
@@ -553,9 +552,14 @@ std::string visits_csv(const std::vector<ChildVisits>& children, ReferenceSet se
             } else if (age.before_term) {
                 graded_at = "未到足月";
             } else if (age.corrected) {
-                // The run graded the corrected age; the age columns keep the age as it was.
+                // The run graded the corrected age; the age columns give the age
+                // as lived, whichever age the visit was saved at.
                 graded_at = "矫正 " + trim(v.age_years) + "岁" + trim(v.age_months) + "月";
-                v.age_years = years, v.age_months = months;
+                ChildRecord lived;
+                CivilDate on;
+                const bool reckoned = restore(c.child, v, lived, on) && reckon_age(lived, on) == AgeOutcome::reckoned;
+                v.age_years = reckoned ? number_text(lived.age_years) : std::string();
+                v.age_months = reckoned ? number_text(lived.age_months) : std::string();
             } else {
                 graded_at = "实际";
             }

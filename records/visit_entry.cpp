@@ -1,5 +1,6 @@
 #include "records/visit_entry.h"
 
+#include "assessment/kept_texts.h"
 #include "core/entry_rules.h"
 #include "core/iso_date.h"
 #include "core/number_text.h"
@@ -69,6 +70,9 @@ bool graded_under(const ChildKey& child, Visit& visit, ReferenceSet set, Program
                   GradingMethod method, const std::optional<Gestation>& gestation, AgeOnDay* age) {
     CivilDate on;
     if (!restore(child, visit, state.record, on)) return false;
+    const bool kept = kept_texts_stand(reference_set_info(set),
+                                       {visit.reference, kept_age_number(visit.age_years), kept_age_number(visit.age_months)},
+                                       state.record, on);
     const auto stood = age_on_day(state.record, on, gestation);
     if (age != nullptr) *age = stood.value_or(AgeOnDay{});
     const bool corrected = stood && stood->corrected;
@@ -83,7 +87,7 @@ bool graded_under(const ChildKey& child, Visit& visit, ReferenceSet set, Program
         state.record = *moved;
     }
     evaluate_run_with(state, on, set, standing, method);
-    if (corrected || visit.reference != reference_set_info(set).key || reference_set_info(set).printed()) {
+    if (corrected || !kept) {
         const Visit again = visit_of(state, on, set);
         visit.rows = again.rows;
         visit.age_years = again.age_years;

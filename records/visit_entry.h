@@ -48,15 +48,16 @@ std::pair<Visit, RunOutcome> graded_visit(ProgramState& state, const ChildKey& c
 
 // A saved visit as `set` grades it: graded again from its measures on its
 // date (the same run the window makes) with the z-score and percentile of
-// every row in `standing`; the saved texts are kept when `set` graded them,
-// except under a set of printed values, whose saved levels may come from
-// the other method. `state` is scratch space with its tables filled. False
-// when the visit's date is no day.
+// every row in `standing`; the saved texts are kept when they stand for
+// `set`'s grading at the age as lived (assessment/kept_texts.h), and are
+// otherwise those of the run. `state` is scratch space with its tables
+// filled. False when the visit's date is no day.
 //
 // With a `gestation` at birth that calls for correction on the visit's date,
 // the visit is graded at its corrected age and its texts are always those of
 // that run (texts saved before the details were entered were of the age as
-// it was). Measured before term, nothing is graded: the rows and `standing`
+// it was). Without one, a visit saved while it was corrected is graded again
+// at the age as lived. Measured before term, nothing is graded: the rows and `standing`
 // are emptied, the age left as saved. `age`, when given, says how the age
 // stood (chronological, corrected, before term).
 bool graded_under(const ChildKey& child, Visit& visit, ReferenceSet set, ProgramState& state, Standing& standing,

@@ -17,6 +17,9 @@ TEST(GestationText, TheFormsANurseTypesReadAsMeant) {
         {" 31 + 6 ", Gestation{31, 6}},
         {"31周6天", Gestation{31, 6}},
         {"31周+6天", Gestation{31, 6}},
+        {"31周 +6", Gestation{31, 6}},  // a blank between the week word and "+"
+        {"31w +6d", Gestation{31, 6}},
+        {"31周 + 6 天", Gestation{31, 6}},
         {"31周6", Gestation{31, 6}},
         {"31W6D", Gestation{31, 6}},
         {"31w+6d", Gestation{31, 6}},

@@ -31,9 +31,12 @@ struct CorrectionCase {
 
 // Born 2023-01-10. 31+6 weeks (223 days) is 57 days early and corrected to
 // the second birthday; 32+0 (224 days) 56 days, to the first; 36+6 (258
-// days) 22 days, to the first; 37+0 not at all.
+// days) 22 days, to the first; 37+0 not at all. On 2023-03-08 a baby born
+// at 31+6 is 57 days old, exactly 40+0 weeks' postmenstrual age: at term,
+// graded at a corrected age of 0 days.
 TEST(CorrectedAge, AtTheOneAndTwoYearCutOffs) {
     const CorrectionCase cases[] = {
+        {{31, 6}, {8, 3, 2023}, true, 0, {8, 3, 2023}},           // 40+0: at term
         {{31, 6}, {9, 1, 2024}, true, 364 - 57, {8, 3, 2023}},    // 11 months
         {{31, 6}, {10, 1, 2024}, true, 365 - 57, {8, 3, 2023}},   // 12 months: still below 32+0
         {{31, 6}, {9, 1, 2025}, true, 730 - 57, {8, 3, 2023}},    // 23 months
@@ -49,6 +52,7 @@ TEST(CorrectedAge, AtTheOneAndTwoYearCutOffs) {
         const auto age = age_on_day(r, c.on, c.gestation);
         ASSERT_TRUE(age);
         EXPECT_EQ(age->corrected, c.corrected) << c.gestation.weeks << "+" << c.gestation.days << " " << c.on.year;
+        EXPECT_FALSE(age->before_term) << c.gestation.weeks << "+" << c.gestation.days << " " << c.on.year;
         EXPECT_EQ(age->corrected_days, c.corrected_days) << c.gestation.weeks << "+" << c.gestation.days;
         const auto moved = corrected_record(r, c.on, c.gestation);
         ASSERT_TRUE(moved);
@@ -159,12 +163,46 @@ TEST(Velocity, OverThreeMonthsAndNotShorter) {
                      ->height_cm_a_year);
 }
 
-// Two centile spaces: a z change of -1.34 or more down.
+// The units follow the later visit's age (the age graded at): weight in g a
+// day while it is under one year (365 days), in kg a year from then; head
+// growth while it is under two years (730 days). 2024-01-10 to 2024-04-10,
+// 91 days: 8.0 -> 9.0 kg is 1000 / 91 g a day or 1 / (91 / 365.25) kg a
+// year; head 44.0 -> 45.5 is 1.5 / (91 / 30.4375) cm a month.
+TEST(Velocity, TheUnitsFollowTheLaterVisitsAge) {
+    const struct {
+        long earlier_days, later_days;
+        bool grams_a_day, head;
+    } cases[] = {
+        {273, 364, true, true},    // under one year at the later visit
+        {274, 365, false, true},   // one year at the later visit, not at the earlier
+        {638, 729, false, true},   // under two
+        {639, 730, false, false},  // two at the later visit, not at the earlier
+    };
+    for (const auto& c : cases) {
+        const auto g = growth_between(visit({10, 1, 2024}, c.earlier_days, 8.0, 70.0, 44.0),
+                                      visit({10, 4, 2024}, c.later_days, 9.0, 73.0, 45.5), reference_set_info(who_set()));
+        ASSERT_TRUE(g) << c.later_days;
+        EXPECT_EQ(g->weight_g_a_day.has_value(), c.grams_a_day) << c.later_days;
+        EXPECT_EQ(g->weight_kg_a_year.has_value(), !c.grams_a_day) << c.later_days;
+        if (c.grams_a_day) {
+            EXPECT_NEAR(*g->weight_g_a_day, 1000.0 / 91, 1e-9);
+        } else {
+            EXPECT_NEAR(*g->weight_kg_a_year, 1 / (91 / 365.25), 1e-9);
+        }
+        EXPECT_EQ(g->head_cm_a_month.has_value(), c.head) << c.later_days;
+        if (c.head) {
+            EXPECT_NEAR(*g->head_cm_a_month, 1.5 / (91 / 30.4375), 1e-9);
+        }
+    }
+}
+
+// Two centile spaces: a z change of -1.34 or more down. A rise as large is
+// no fall.
 TEST(Velocity, AFallAcrossTwoCentileSpaces) {
     const struct {
         double change;
         bool fell;
-    } cases[] = {{-1.33, false}, {-1.35, true}, {-2.0, true}, {0.5, false}};
+    } cases[] = {{-1.33, false}, {-1.35, true}, {-2.0, true}, {0.5, false}, {1.35, false}, {2.0, false}};
     for (const auto& c : cases) {
         const auto g = growth_between(visit({10, 1, 2024}, 800, 12, 85, 48, 0.2, 0.2),
                                       visit({10, 4, 2024}, 891, 12, 86, 48, 0.2 + c.change, 0.2 + c.change),

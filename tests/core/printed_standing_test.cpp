@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/number_text.h"
@@ -281,12 +282,15 @@ TEST_F(PrintedRun, LengthBelowTwoYearsHeightFromTwo) {
 
 // The age the grid shows: 81, 82 and 83 months read the 81-month row; 84 is seven.
 TEST_F(PrintedRun, TheLastMonthsReadTheLastRow) {
-    // Boys' height at 81 months: +1 SD 128.3, +2 SD 133.1.
+    // Boys' height at 81 months: +1 SD 128.3, +2 SD 133.1. Boys' weight at 81
+    // months: median 23.4, +1 SD 26.9, +2 SD 31.2.
     for (const int months : {81, 82, 83}) {
         ASSERT_EQ(run(kBoy, months, 25.0F, 128.3F), RunOutcome::graded) << months;
         EXPECT_EQ(state_->grid.cell(kYearsCell).caption, " 6");
         EXPECT_EQ(grade(Measure::height), "中上") << months;
         EXPECT_EQ(state_->grid.cell(row_of(Measure::height).first_band + 4).caption, " 133.1") << months;
+        EXPECT_EQ(grade(Measure::weight), "中") << months;
+        EXPECT_EQ(state_->grid.cell(row_of(Measure::weight).first_band + 4).caption, " 31.2") << months;
     }
     EXPECT_EQ(run(kBoy, 84, 25.0F, 128.3F), RunOutcome::over_age);
 }
@@ -342,6 +346,12 @@ TEST_F(PrintedRun, NutritionLine) {
     EXPECT_EQ(nutrition_line(standing_).rfind("营养状况：低体重、生长迟缓", 0), 0U) << nutrition_line(standing_);
     run(kBoy, 12, 0.0F, 0.0F);
     EXPECT_EQ(nutrition_line(standing_), "营养状况：无法评价");
+    // BMI-for-age is named wherever it says other than weight-for-height.
+    // Boys at 60 months, 110 cm: weight-for-height +1 SD 20.0, +2 SD 21.8, so
+    // 20.1 kg is 超重; BMI 20.1 / 1.1^2 = 16.61 -> 16.6, below BMI-for-age's
+    // +1 SD 16.7: 正常.
+    run(kBoy, 60, 20.1F, 110.0F);
+    EXPECT_EQ(nutrition_line(standing_), "营养状况：超重；年龄别BMI：正常");
     Standing other;
     EXPECT_EQ(nutrition_line(other), "");  // not graded from printed values
 }
@@ -363,6 +373,12 @@ TEST_F(PrintedRun, ZAndPercentileAreEstimates) {
     EXPECT_NEAR(*row(Measure::weight).z, -3.5, 1e-9);
     EXPECT_EQ(percentile_words(row(Measure::weight)), "<P3（约 P<0.1）");
     EXPECT_FALSE(row(Measure::weight).implausible);
+    // Weight is flagged below WHO's -6, not -5: 7.4 - 3 * 0.8 = 5.0 kg is -6
+    // exactly; 5.4 kg is -5.5, 4.9 kg -6.125.
+    for (const auto& [kg, flagged] : {std::pair{5.4F, false}, std::pair{5.0F, false}, std::pair{4.9F, true}}) {
+        run(kBoy, 12, kg, 75.0F);
+        EXPECT_EQ(row(Measure::weight).implausible, flagged) << kg;
+    }
     // Beyond WHO's flag for weight (+5): still 上, but marked to be checked.
     run(kBoy, 12, 16.9F, 75.0F);  // 13.9 + 2 * 1.5 = +5 SD exactly: not beyond
     EXPECT_FALSE(row(Measure::weight).implausible);

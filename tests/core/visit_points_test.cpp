@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "case_name.h"
@@ -104,12 +105,28 @@ INSTANTIATE_TEST_SUITE_P(
     SavedVisits, VisitPoints,
     testing::Values(PointCase{"nothing_kept_graded_again", "1995", std::nullopt, false, kTwoMonths},
                     PointCase{"kept_by_the_same_set", "1995", kept("1995"), true, kTwoMonths},
-                    PointCase{"kept_age_stands_on_the_axis", "1995", kept("1995", 5, 0), true, 5.0},
+                    PointCase{"kept_at_another_age_graded_again_as_lived", "1995", kept("1995", 5, 0), false, kTwoMonths},
                     PointCase{"kept_by_another_set_graded_again", "1995", kept("who"), false, kTwoMonths},
                     PointCase{"printed_values_always_graded_again", "wst423", kept("wst423"), false, kDays},
                     PointCase{"lms_set_by_days", "who", kept("who"), true, kDays},
                     PointCase{"lms_set_by_days_kept_elsewhere", "who", kept("1995"), false, kDays}),
     testing_support::CaseName());
+
+// Before the second birthday a kept grade stands only under the built-in
+// tables, which grade by the months the kept age shows: a set that grades by
+// the day grades the visit again, since one kept at a corrected age a few
+// weeks younger can show the same months. Seen on 2022-05-06, 1 year 2 months.
+TEST(VisitPointsKeptAge, BeforeTheSecondBirthdayOnlyTheBuiltInTablesKeepTheGrade) {
+    for (const auto& [key, kept_grade] : {std::pair{"1995", true}, std::pair{"who", false}}) {
+        SavedVisit v = boy_visit(kBoy, CivilDate{6, 5, 2022});
+        v.record.weight_kg = 10.0F, v.record.height_cm = 78.0F;
+        v.shown = kept(key, 1, 2);
+        const auto points = visit_points({v}, reference_set_info(*reference_set_named(key)), GradingMethod::sd);
+        const auto& weight = points[row_index(Measure::weight)];
+        ASSERT_EQ(weight.size(), 1U) << key;
+        EXPECT_EQ(weight[0].grade.word == grades::below_minus2.word, kept_grade) << key;
+    }
+}
 
 // A visit that grades to nothing is on no chart; the others stay, in order.
 TEST(VisitPointsLeftOff, VisitsWithNoGradeOrAgeAreLeftOffAndTheRestKeepTheirOrder) {

@@ -50,14 +50,17 @@ TEST_F(ChildOverTimeTest, WithoutDetailsEachVisitIsGradedAsAlone) {
 }
 
 // Growth runs from the nearest visit at least three calendar months before:
-// a day short is noise and is passed over for the one before it.
+// a day short is noise and is passed over for the one before it, and an
+// older one is passed over for a nearer one far enough before.
 // 2024-01-10 -> 2024-04-10 is 91 days: 3 cm is 3 / (91 / 365.25) cm a year,
-// 600 g is 600 / 91 g a day (under one year).
+// 600 g is 600 / 91 g a day (under one year). 2024-04-10 -> 2024-07-10 is
+// 91 days too: 55 -> 64 cm is 9 / (91 / 365.25) cm a year.
 TEST_F(ChildOverTimeTest, GrowthRunsFromTheNearestVisitThreeMonthsBefore) {
     const ChildKey newborn{"小明", kBoy, 2024, 1, 1};
     const std::vector<Visit> visits = {visit(newborn, "2024-01-10", "3.6", "52", "36"),
                                        visit(newborn, "2024-04-09", "4.1", "54.8", "38"),
-                                       visit(newborn, "2024-04-10", "4.2", "55", "38.5")};
+                                       visit(newborn, "2024-04-10", "4.2", "55", "38.5"),
+                                       visit(newborn, "2024-07-10", "6.9", "64", "42")};
     const ChildOverTime over = read(newborn, {}, visits, who_);
     EXPECT_FALSE(over.visits[0].growth);
     EXPECT_FALSE(over.visits[1].growth) << "a day short of three months";
@@ -70,6 +73,11 @@ TEST_F(ChildOverTimeTest, GrowthRunsFromTheNearestVisitThreeMonthsBefore) {
     EXPECT_FALSE(g->weight_kg_a_year);
     EXPECT_NEAR(*g->head_cm_a_month, 2.5 / (91 / 30.4375), 1e-9);
     EXPECT_TRUE(g->z_change[row_index(Measure::height)]);
+    const auto& later = over.visits[3].growth;
+    ASSERT_TRUE(later);
+    EXPECT_EQ(over.visits[3].growth_since, "2024-04-10") << "the nearest, not the oldest";
+    EXPECT_EQ(later->days, 91);
+    EXPECT_NEAR(*later->height_cm_a_year, 9 / (91 / 365.25), 1e-9);
 }
 
 // A weight that drops far down its centiles between visits six months apart
@@ -118,6 +126,14 @@ TEST_F(ChildOverTimeTest, TheTargetHeightAndAHeightFarBelowIt) {
     EXPECT_TRUE(low.far_below_target);
     const ChildOverTime middling = read(boy_, parents, {visit(boy_, "2025-01-10", "10", "77")}, who_);
     EXPECT_FALSE(middling.far_below_target);
+    // Judged on the latest visit with a height: a first visit far below is
+    // passed over once the child has caught up, and the other way round.
+    const Visit short_then = visit(boy_, "2024-07-10", "7.9", "58");
+    const Visit caught_up = visit(boy_, "2025-01-10", "10", "77");
+    const Visit short_now = visit(boy_, "2025-01-10", "8.5", "68");
+    const Visit middling_then = visit(boy_, "2024-07-10", "7.9", "67.6");
+    EXPECT_FALSE(read(boy_, parents, {short_then, caught_up}, who_).far_below_target);
+    EXPECT_TRUE(read(boy_, parents, {middling_then, short_now}, who_).far_below_target);
 
     const ChildKey girl{"小红", kGirl, 2024, 1, 10};
     const ChildOverTime her = read(girl, parents, {visit(girl, "2025-01-10", "9", "75")}, ReferenceSet::builtin_1995);

@@ -26,6 +26,7 @@
 #include <regex>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 #include <array>
 #include "tests/who_reference.h"
@@ -853,12 +854,16 @@ std::vector<std::string> csv_lines(const std::string& csv) {
 // corrected until his second birthday): on 2024-01-09 he is graded as a
 // child born 2022-03-08 (1 year 10 months), on his birthday at his own age.
 // 小刚 born 2024-01-01 at 30+0, measured a month later, lies before term:
-// nothing graded. 小红 has none: graded as before, her columns empty.
+// nothing graded. 小红 has none: graded as before, her columns empty. The
+// age columns give the age as lived, whether the visit was saved at it or at
+// the corrected age.
 TEST(VisitsCsv, DetailsAddTheirColumnsLastAndGradeAtTheCorrectedAge) {
-    for (const ReferenceSet set : {ReferenceSet::builtin_1995, who_set()}) {
+    for (const auto& [set, saved_months] : {std::pair{ReferenceSet::builtin_1995, "11"}, std::pair{who_set(), "11"},
+                                            std::pair{ReferenceSet::builtin_1995, "10"}, std::pair{who_set(), "10"}}) {
+        SCOPED_TRACE(saved_months);
         std::vector<ChildVisits> children = two_children();
         children[0].details = {Gestation{31, 6}, 175, 162.5};
-        children[0].visits[0].age_years = " 1", children[0].visits[0].age_months = "11";  // as saved
+        children[0].visits[0].age_years = " 1", children[0].visits[0].age_months = saved_months;  // as saved
         Visit early;
         early.date = "2024-02-01";
         early.weight_kg = 2.1F, early.height_cm = 44;

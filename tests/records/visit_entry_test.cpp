@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "case_name.h"
@@ -291,6 +292,52 @@ TEST(CorrectedVisit, BeforeTermIsNotGraded) {
     EXPECT_TRUE(age.before_term);
     EXPECT_EQ(visit.rows, (std::array<RowTexts, 6>{}));
     for (const RowStanding& row : standing.rows) EXPECT_FALSE(row.z);
+}
+
+// A visit saved while a baby born early was graded at its corrected age kept
+// that age's texts. Once the child's details are cleared (no gestation), it
+// is graded again at the age as lived, under every set, as a change of set
+// grades it. Born 2024-01-01: at 32+0 weeks (56 days early) a visit on
+// 2024-06-15 was saved at 3 months (as if born 2024-02-26) and was lived at
+// 5 months; at 36+6 (22 days early) one on 2024-03-25 was saved at 2 months
+// (as if born 2024-01-23), lived 2 months 24 days: the same months, which the
+// built-in tables grade by, but not the same days, which WHO grades by.
+TEST(CorrectedVisit, SavedCorrectedIsGradedAgainAtTheAgeAsLivedOnceTheDetailsAreCleared) {
+    const struct {
+        const char* date;
+        CivilDate born_as;
+    } cases[] = {{"2024-06-15", {26, 2, 2024}}, {"2024-03-25", {23, 1, 2024}}};
+    auto state = filled_state();
+    const ChildKey boy{"小明", kBoy, 2024, 1, 1};
+    const auto run_of = [&](const ChildKey& child, const VisitEntryTexts& texts, const CivilDate& on,
+                            ReferenceSet set) {
+        graded_visit(*state, child, texts, on);
+        Standing standing;
+        evaluate_run_with(*state, on, set, standing);
+        return visit_of(*state, on, set);
+    };
+    for (const auto& c : cases) {
+        const CivilDate on = *parse_iso_date(c.date);
+        const VisitEntryTexts texts{c.date, {"6.4", "62", "0", "41", "0"}};
+        const ChildKey born_as{boy.name, boy.sex, static_cast<double>(c.born_as.year),
+                               static_cast<double>(c.born_as.month), static_cast<double>(c.born_as.day)};
+        for (const ReferenceSet set : {ReferenceSet::builtin_1995, *reference_set_named("who"), *reference_set_named("wst423")}) {
+            SCOPED_TRACE(std::string(c.date) + " " + std::string(reference_set_info(set).key));
+            // Saved as the results window saves a corrected run.
+            Visit saved = run_of(born_as, texts, on, set);
+            const Visit as_lived = run_of(boy, texts, on, set);
+            if (set == *reference_set_named("who")) {
+                ASSERT_NE(saved.rows, as_lived.rows);  // else the case would show nothing
+            }
+            Standing standing;
+            AgeOnDay age;
+            ASSERT_TRUE(graded_under(boy, saved, set, *state, standing, GradingMethod::sd, std::nullopt, &age));
+            EXPECT_FALSE(age.corrected);
+            EXPECT_EQ(saved.age_years, as_lived.age_years);
+            EXPECT_EQ(saved.age_months, as_lived.age_months);
+            EXPECT_EQ(saved.rows, as_lived.rows);
+        }
+    }
 }
 
 }  // namespace tovrenal::records

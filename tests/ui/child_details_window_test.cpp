@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "records/records_store.h"
@@ -199,6 +200,52 @@ private slots:
         const QString corrected = cell(kGridRows[0].first_band) + cell(kGridRows[0].grade) + cell(kGridRows[1].grade);
         run_on({9, 3, 2024}, {5, 5, 2023}, 7.2F, 68.0F);  // another child: no details
         QCOMPARE(cell(kGridRows[0].first_band) + cell(kGridRows[0].grade) + cell(kGridRows[1].grade), corrected);
+    }
+
+    // A visit saved while the baby was graded at its corrected age kept that
+    // age's texts. Once the details are cleared, the history and the chart
+    // show it graded again at the age as lived, as any child born on that
+    // day: 0 years 11 months, not the 10 it was saved at.
+    void a_visit_saved_corrected_is_graded_again_as_lived_once_the_details_are_cleared() {
+        run_on({10, 4, 2023});
+        save_with({Gestation{32, 0}, std::nullopt, std::nullopt});
+        run_on({9, 3, 2024}, {10, 3, 2023}, 7.2F, 68.0F);
+        QCOMPARE(cell(kMonthsCell), QStringLiteral("10"));
+        window()->save_run();
+        records::Status st;
+        records::RecordsStore* store = h->session->records_for_saving(st);
+        QVERIFY(store != nullptr);
+        const records::ChildKey key = records::child_of(window()->record_as_entered());
+        const auto id = store->find_child(key, st);
+        QVERIFY(id);
+        QVERIFY(store->save_details(*id, {}, st));
+        window()->details_changed(key);
+        // The same measures run now, without details: the age as lived.
+        run_on({9, 3, 2024}, {10, 3, 2023}, 7.2F, 68.0F);
+        QCOMPARE(cell(kMonthsCell), QStringLiteral("11"));
+        QStringList as_lived;
+        for (const GridRow& row : kGridRows) as_lived << cell(row.grade);
+
+        HistoryWindow* w = history();
+        w->children_table()->selectRow(0);
+        QTableWidget* t = w->visits_table();
+        QCOMPARE(t->rowCount(), 2);
+        QCOMPARE(t->item(1, 0)->text(), QStringLiteral("2024-03-09"));
+        QCOMPARE(t->item(1, 1)->text(), QStringLiteral("0 岁 11 月"));
+        QStringList shown;
+        for (std::size_t r = 0; r < kGridRows.size(); ++r)
+            shown << t->item(1, 2 + 5 + static_cast<int>(r))->text().remove(QStringLiteral("↓")).trimmed();  // a fall's mark
+        QCOMPARE(shown, as_lived);
+
+        // On a later run's chart the visit stands at 11 months with that grade.
+        run_on({9, 6, 2024}, {10, 3, 2023}, 8.0F, 71.0F);
+        const chart::GrowthChart weight = window()->chart_model(Measure::weight);
+        const auto point = std::find_if(weight.visits.begin(), weight.visits.end(),
+                                        [](const chart::ChildPoint& p) { return p.date == "2024-03-09"; });
+        QVERIFY(point != weight.visits.end());
+        QVERIFY(std::abs(point->at.x - 11 / 12.0) < 1e-9);
+        QCOMPARE(QString::fromUtf8(point->grade.word.data(), static_cast<qsizetype>(point->grade.word.size())),
+                 as_lived[static_cast<int>(row_index(Measure::weight))]);
     }
 
     void before_term_nothing_is_graded_and_the_note_says_why() {
