@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "assessment/growth_over_time.h"
 #include "core/age.h"
 
 namespace tovrenal::web {
@@ -32,8 +33,11 @@ std::string typed_date_text(std::string_view text);
 // ("height", "weight", "sitting_height", "chest", "head",
 // "weight_for_height"; anything else: height), its age axis narrowed to
 // what the child has lived unless `whole_age_range`; the fall note looks at
-// every measure.
+// every measure. With the child's `details`, a baby born early is graded
+// at its corrected age as the results window grades it ("ageNote" says
+// both ages), its visits placed at theirs, and the parents' target height
+// is marked on the height chart ("target" in words).
 std::string run_json(std::string_view csv, std::string_view set_key, std::string_view method, std::string_view chart_key,
-                     bool whole_age_range, const CivilDate& today);
+                     bool whole_age_range, const CivilDate& today, const ChildDetails& details = {});
 
 }  // namespace tovrenal::web
