@@ -100,29 +100,30 @@ async function addPast(page, [date, ...measures]) {
   await page.press('#pv-chest', 'Enter');
 }
 
+// On a phone: each button tapped.
 async function enterFamily(page, core) {
   for (const c of family) {
-    if (await page.isVisible('#new-child')) await page.click('#new-child');
+    if (await page.isVisible('#new-child')) await page.tap('#new-child');
     const [first, ...rest] = c.visits;
     const [measured, weight, height, sitting, head, chest] = first;
     await enterChild(page, { name: c.name, sex: c.sex, birth: c.birth, measured, weight, height, sitting, head, chest });
-    await page.click('#save');
+    await page.tap('#save');
     await page.waitForFunction((n) => document.querySelectorAll('#history-table tbody tr').length === 1 &&
                                document.getElementById('family-child').textContent.startsWith(n), c.name);
     if (c.weeks || c.father) {
-      await page.click('#details-open');
+      await page.tap('#details-open');
       for (const k of ['weeks', 'days', 'father', 'mother']) await page.fill(`#${k}`, c[k]);
-      await page.click('#details-save');
+      await page.tap('#details-save');
       await page.waitForSelector('#details-form', { state: 'hidden' });
     }
-    await page.click('#add-past');
+    await page.tap('#add-past');
     for (const [i, visit] of rest.entries()) {
       await addPast(page, visit);
       const saved = core.ask('tv_visit_entry', Array(10).fill('string'), [c.name, c.sex, c.birth, ...visit, today]).saved;
       await page.waitForFunction(([w, n]) => document.getElementById('visit-say').textContent === w &&
                                  document.querySelectorAll('#history-table tbody tr').length === n, [saved, i + 2]);
     }
-    await page.click('#visit-close');
+    await page.tap('#visit-close');
   }
 }
 
