@@ -43,15 +43,19 @@ export function renderHistory(table: HTMLTableElement, answer: HistoryAnswer, id
       if (cell.fell) c.classList.add('fell');
       tr.appendChild(c);
     });
-    if (id) {
-      tr.addEventListener('click', () => choose(id));
-      tr.addEventListener('keydown', (event) => {
-        if (event.key !== 'Enter' && event.key !== ' ') return;
-        event.preventDefault();
-        choose(id);
-      });
-    }
     return tr;
   });
   body.replaceChildren(...rows);
+  // One listener for every row (a child may have hundreds), set anew each time.
+  const rowOf = (event: Event) => (event.target as Element).closest<HTMLTableRowElement>('tr[data-id]');
+  body.onclick = (event) => {
+    const tr = rowOf(event);
+    if (tr) choose(tr.dataset.id!);
+  };
+  body.onkeydown = (event) => {
+    const tr = rowOf(event);
+    if (!tr || (event.key !== 'Enter' && event.key !== ' ')) return;
+    event.preventDefault();
+    choose(tr.dataset.id!);
+  };
 }
