@@ -167,6 +167,7 @@ export function setUpFamily(host: FamilyHost) {
     for (const k of MEASURES) $<HTMLInputElement>(k).value = '';
     for (const w of document.querySelectorAll('#entry .warning')) w.textContent = '';
     $('results').hidden = true;
+    document.dispatchEvent(new Event('tovrenal:cleared'));
   };
 
   const closePanels = () => {

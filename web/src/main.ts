@@ -311,6 +311,8 @@ async function start() {
   });
   // The family's part changed the records or a child's details.
   document.addEventListener('tovrenal:rerun', () => { if (shown) void run(); });
+  // Another child chosen or a new one begun: the results put away are not run again.
+  document.addEventListener('tovrenal:cleared', () => { shown = undefined; });
   void opening.then((records) => {
     if (!records) $('say').textContent = '这个浏览器不能保存档案，结果只在本页显示。';
     setUpRecordsFile({ core, records, defaultSet: sets[0].key, today, merged: () => {
