@@ -20,6 +20,7 @@
 #include "core/iso_date.h"
 #include "core/number_text.h"
 #include "records/details_rules.h"
+#include "records/history_table.h"
 #include "records/records_schema.h"
 #include "records/visit_texts.h"
 #include "records/sqlite_statement.h"
@@ -541,57 +542,41 @@ std::string visits_csv(const std::vector<ChildVisits>& children, ReferenceSet se
             details += ',' + (c.details.gestation ? gestation_text(*c.details.gestation) : "");
             for (const auto& cm : {c.details.father_cm, c.details.mother_cm}) details += ',' + (cm ? number(*cm) : "");
         }
-        for (Visit v : c.visits) {
-            Standing standing;
-            AgeOnDay age;
-            const bool graded = graded_under(c.child, v, set, *state, standing, method, c.details.gestation, &age);
-            if (!graded) standing = {};
-            std::string graded_at;
-            if (!graded) {
-                // A date that is no day: nothing was graded at any age.
-            } else if (age.before_term) {
-                graded_at = "未到足月";
-            } else if (age.corrected) {
-                // The run graded the corrected age; the age columns give the age
-                // as lived, whichever age the visit was saved at.
-                graded_at = "矫正 " + trim(v.age_years) + "岁" + trim(v.age_months) + "月";
-                ChildRecord lived;
-                CivilDate on;
-                const bool reckoned = restore(c.child, v, lived, on) && reckon_age(lived, on) == AgeOutcome::reckoned;
-                v.age_years = reckoned ? number_text(lived.age_years) : std::string();
-                v.age_months = reckoned ? number_text(lived.age_months) : std::string();
-            } else {
-                graded_at = "实际";
-            }
+        // The history's own table: the grades, z and age that graded each visit.
+        const HistoryTable table = history_table(c, set, method, *state);
+        for (const HistoryRow& row : table.rows) {
+            const Visit& v = row.seen.visit;
+            const Standing& standing = row.seen.standing;
             field(c.child.name);
             out += ',';
             field(c.child.sex);
             out += ',';
             out += birth;
-            out += ',' + v.date + ',' + trim(v.age_years) + ',' + trim(v.age_months);
+            // The age columns keep the age as it was; 评价年龄 says which graded.
+            out += ',' + v.date + ',' + trim(row.age_years) + ',' + trim(row.age_months);
             for (const Single m : {v.weight_kg, v.height_cm, v.sitting_height_cm, v.head_cm, v.chest_cm})
                 out += ',' + number(m);
-            for (const RowTexts& row : v.rows) {
+            for (const RowTexts& r : v.rows) {
                 out += ',';
-                field(row.grade);
+                field(r.grade);
             }
             out += ',';
             field(std::string(reference_set_info(set).name));
-            for (const RowStanding& row : standing.rows) {
+            for (const RowStanding& r : standing.rows) {
                 out += ',';
-                if (row.z) out += fixed(*row.z, 2);
+                if (r.z) out += fixed(*r.z, 2);
                 out += ',';
-                if (row.z) out += fixed(percentile_of(*row.z), 1);
+                if (r.z) out += fixed(percentile_of(*r.z), 1);
             }
             if (printed) {
-                for (const RowStanding& row : standing.rows) {
+                for (const RowStanding& r : standing.rows) {
                     out += ',';
-                    field(std::string(printed_percentile_span(row.percentiles_reached)));
+                    field(std::string(printed_percentile_span(r.percentiles_reached)));
                 }
                 out += ',';
                 field(nutrition_words(standing));
             }
-            if (with_details) out += details + ',' + graded_at;
+            if (with_details) out += details + ',' + graded_age_text(row);
             out += "\r\n";
         }
     }

@@ -34,6 +34,10 @@ cp node_modules/@sqlite.org/sqlite-wasm/dist/sqlite3.wasm dist/ondemand/
 # files fetched on demand once they are; its cache is named after all their
 # contents, so a new build replaces the old cache.
 files=(./ index.html boot.js main.js style.css tovrenal_core.wasm manifest.webmanifest icon.svg)
+# The family's code (children, details, history) is fetched once the form is
+# usable, not before; kept from the first visit all the same, since a
+# family's records are opened with it.
+files+=($(cd dist && ls ondemand/family-*.js))
 hash=$(cd dist && cat "${files[@]:1}" ondemand/* | sha256sum | cut -c1-16)
 list=$(printf '"%s",' "${files[@]}")
 npx --no-install esbuild src/sw.ts --bundle --format=iife --minify --target=es2022 --outfile=dist/sw.js \

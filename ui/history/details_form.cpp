@@ -6,11 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cmath>
-#include <limits>
 
-#include "core/entry_rules.h"
-#include "records/details_rules.h"
+#include "records/details_entry.h"
 #include "ui/look/control_layout.h"
 #include "ui/history/history_window.h"
 #include "ui/shared/window_host.h"
@@ -19,44 +16,15 @@
 namespace tovrenal::ui {
 namespace {
 
-QString folded(const QString& typed) {
-    return QString::fromStdString(fold_full_width(typed.toStdString())).trimmed();
-}
-
-// A whole number typed in a box; -1 when it is none (refused as out of range).
-int whole(const QString& typed) {
-    bool ok = false;
-    const int n = folded(typed).toInt(&ok);
-    return ok ? n : -1;
-}
-
-// A height typed in a box; not a number when it is none (refused as out of range).
-std::optional<double> height(const QString& typed) {
-    const QString s = folded(typed);
-    if (s.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const double cm = s.toDouble(&ok);
-    return ok ? cm : std::numeric_limits<double>::quiet_NaN();
-}
-
 QString number(double v) { return QString::number(v, 'g', 7); }
 
 }  // namespace
 
 DetailsFromTexts details_from_texts(const QString& weeks, const QString& days, const QString& father,
                                     const QString& mother) {
-    DetailsFromTexts out;
-    const bool has_weeks = !folded(weeks).isEmpty();
-    const bool has_days = !folded(days).isEmpty();
-    if (has_days && !has_weeks) {
-        out.refused = QStringLiteral("请填写出生孕周的周数，或把天数也空着。");
-        return out;
-    }
-    if (has_weeks) out.details.gestation = Gestation{whole(weeks), has_days ? whole(days) : 0};
-    out.details.father_cm = height(father);
-    out.details.mother_cm = height(mother);
-    if (const auto why = records::details_refused(out.details)) out.refused = QString::fromStdString(*why);
-    return out;
+    const records::DetailsFromTexts read = records::details_from_texts(
+        weeks.toStdString(), days.toStdString(), father.toStdString(), mother.toStdString());
+    return {read.details, QString::fromStdString(read.refused)};
 }
 
 DetailsForm::DetailsForm(WindowHost& session, QWidget* owner, const records::ChildKey& child, std::int64_t child_id,
@@ -96,7 +64,7 @@ DetailsForm::DetailsForm(WindowHost& session, QWidget* owner, const records::Chi
     form->addRow(QStringLiteral("出生孕周"), gestation);
     form->addRow(QStringLiteral("父亲身高"), with_unit(father_));
     form->addRow(QStringLiteral("母亲身高"), with_unit(mother_));
-    auto* hint = new QLabel(QStringLiteral("不知道的可以空着；孕周空着表示足月出生。"), this);
+    auto* hint = new QLabel(QString::fromUtf8(records::kDetailsHint.data(), static_cast<qsizetype>(records::kDetailsHint.size())), this);
     hint->setWordWrap(true);
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("message"));

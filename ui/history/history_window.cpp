@@ -11,6 +11,8 @@
 #include "assessment/standing.h"
 #include "chart/growth_chart.h"
 #include "records/child_growth.h"
+#include "records/history_table.h"
+#include "records/visit_questions.h"
 #include "records/visit_entry.h"
 #include "ui/history/visit_form.h"
 #include "ui/look/control_layout.h"
@@ -25,8 +27,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("历史记录");
 QString text(const std::string& s) { return QString::fromStdString(s); }
-
-QString number(double v) { return QString::number(v, 'g', 7); }
+QString words(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QTableWidget* make_table(const QStringList& headers, const char* name, QWidget* parent) {
     auto* table = new QTableWidget(0, static_cast<int>(headers.size()), parent);
@@ -42,21 +43,12 @@ QTableWidget* make_table(const QStringList& headers, const char* name, QWidget* 
 
 QTableWidgetItem* item(const QString& s) { return new QTableWidgetItem(s); }
 
-// After the z-scores, the growth since a visit at least three months
-// before: height, weight and head, then the change in z of each row.
-constexpr int kGrowthColumn = 2 + 5 + 6 + 6;
 // The visits' last column: 营养状况, shown under a set of printed values only.
-constexpr int kNutritionColumn = kGrowthColumn + 3 + 6;
-
-QString fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
-QString signed_fixed(double v) { return (v > 0 ? QStringLiteral("+") : QString()) + fixed(v, 2); }
-QString words(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+constexpr int kNutritionColumn = static_cast<int>(records::kHistoryNutritionColumn);
 
 }  // namespace
 
-QString child_label(const records::ChildKey& child) {
-    return QStringLiteral("%1（%2，%3 生）").arg(text(child.name), text(child.sex), text(records::birth_date_text(child)));
-}
+QString child_label(const records::ChildKey& child) { return text(records::label_of(child)); }
 
 HistoryWindow::HistoryWindow(WindowHost& session, QWidget* owner) : session_(session) {
     setObjectName(QStringLiteral("history"));
@@ -69,19 +61,11 @@ HistoryWindow::HistoryWindow(WindowHost& session, QWidget* owner) : session_(ses
     children_table_ = make_table({QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("出生日期"),
                                   QStringLiteral("次数"), QStringLiteral("最近一次")},
                                  "children", this);
-    visits_table_ = make_table({QStringLiteral("日期"), QStringLiteral("年龄"), QStringLiteral("体重"),
-                                QStringLiteral("身高"), QStringLiteral("坐高"), QStringLiteral("胸围"),
-                                QStringLiteral("头围"), QStringLiteral("身高评价"), QStringLiteral("体重评价"),
-                                QStringLiteral("坐高评价"), QStringLiteral("胸围评价"), QStringLiteral("头围评价"),
-                                QStringLiteral("按身高之体重"), QStringLiteral("身高 z"), QStringLiteral("体重 z"),
-                                QStringLiteral("坐高 z"), QStringLiteral("胸围 z"), QStringLiteral("头围 z"),
-                                QStringLiteral("按身高之体重 z"), QStringLiteral("身高增长\n（cm/年）"),
-                                QStringLiteral("体重增长"), QStringLiteral("头围增长\n（cm/月）"), QStringLiteral("身高 Δz"),
-                                QStringLiteral("体重 Δz"), QStringLiteral("坐高 Δz"), QStringLiteral("胸围 Δz"),
-                                QStringLiteral("头围 Δz"), QStringLiteral("按身高之体重 Δz"), QStringLiteral("营养状况")},
-                               "visits", this);
+    QStringList heads;
+    for (const std::string_view head : records::kHistoryHeads) heads << QString::fromUtf8(head.data(), static_cast<qsizetype>(head.size()));
+    visits_table_ = make_table(heads, "visits", this);
     // 营养状况 stands after the grades it goes with, before the z-scores.
-    visits_table_->horizontalHeader()->moveSection(kNutritionColumn, 2 + 5 + 6);
+    visits_table_->horizontalHeader()->moveSection(kNutritionColumn, static_cast<int>(records::kHistoryStandingColumn));
     target_ = new QLabel(this);
     target_->setObjectName(QStringLiteral("target"));
     note_ = new QLabel(this);
@@ -195,72 +179,41 @@ void HistoryWindow::show_visits() {
     // Shown as the reference set in force grades them, with each row's z,
     // at the corrected age where that applies, with the growth between them.
     const ReferenceSet set = session_.reference_set();
-    records::ChildOverTime over;
+    records::HistoryTable table;
     if (child != nullptr) {
         auto scratch = std::make_unique<ProgramState>();
         fill_all_tables(scratch->tables);
-        over = records::child_over_time(child->key, child->details, visits_, set, session_.grading_method(), *scratch);
+        table = records::history_table({child->key, visits_, child->details}, set, session_.grading_method(), *scratch);
     }
     visits_table_->setRowCount(static_cast<int>(visits_.size()));
-    visits_table_->setColumnHidden(kNutritionColumn, !reference_set_info(set).printed());
-    bool fell_two = false, crossed = false;
-    for (int r = 0; r < static_cast<int>(over.visits.size()); ++r) {
-        const records::VisitOverTime& seen = over.visits[static_cast<std::size_t>(r)];
-        const records::Visit& v = seen.visit;
-        visits_table_->setItem(r, 0, item(text(v.date)));
-        // The age the visit was graded at.
-        QString age = QStringLiteral("%1 岁 %2 月").arg(text(v.age_years).trimmed(), text(v.age_months).trimmed());
-        if (seen.age.before_term) age = QStringLiteral("未到足月");
-        else if (seen.age.corrected) age += QStringLiteral("（矫正）");
-        visits_table_->setItem(r, 1, item(age));
-        int column = 2;
-        for (const Single m : {v.weight_kg, v.height_cm, v.sitting_height_cm, v.chest_cm, v.head_cm})
-            visits_table_->setItem(r, column++, item(number(m)));
-        for (std::size_t k = 0; k < v.rows.size(); ++k) {
-            const RowStanding& standing = seen.standing.rows[k];
-            QTableWidgetItem* grade = item(text(v.rows[k].grade));
-            if (standing.z)
-                grade->setToolTip(QStringLiteral("z 值 %1，%2").arg(QString::fromStdString(z_text(standing)),
-                                                                  QString::fromStdString(percentile_words(standing))));
-            // The grade's hue, dark enough to read on the cell behind it.
-            grade->setForeground(visual::legible(visual::grade_colour(v.rows[k].grade)));
-            QString why;
-            for (const records::Fall& fall : seen.falls) {
-                if (fall.measure != kGridRows[k].measure) continue;
-                if (fall.rule == records::FallRule::two_grades) {
-                    why += QStringLiteral("比上一次下降了两个等级以上。");
-                    fell_two = true;
-                } else {
-                    why += QStringLiteral("与 %1 相比").arg(text(fall.since)) + words(records::fall_rule_text(fall.rule)) +
-                           QStringLiteral("。");
-                    crossed = true;
+    visits_table_->setColumnHidden(kNutritionColumn, !table.printed);
+    for (int r = 0; r < static_cast<int>(table.rows.size()); ++r) {
+        const records::HistoryRow& row = table.rows[static_cast<std::size_t>(r)];
+        for (std::size_t c = 0; c < records::kHistoryColumns; ++c) {
+            QTableWidgetItem* cell = item(text(row.cells[c].text));
+            if (!row.cells[c].tip.empty()) cell->setToolTip(text(row.cells[c].tip));
+            const std::size_t k = c - records::kHistoryGradeColumn;
+            if (c >= records::kHistoryGradeColumn && k < 6) {
+                // The grade's hue, dark enough to read on the cell behind it.
+                const QColor hue = visual::grade_colour(row.seen.visit.rows[k].grade);
+                cell->setForeground(visual::legible(hue));
+                if (row.fell[k]) {
+                    cell->setBackground(visual::kFallMark);
+                    cell->setForeground(visual::legible(hue, visual::kFallMark));
                 }
             }
-            if (!why.isEmpty()) {
-                grade->setText(grade->text() + QStringLiteral("↓"));
-                grade->setBackground(visual::kFallMark);
-                grade->setForeground(visual::legible(visual::grade_colour(v.rows[k].grade), visual::kFallMark));
-                grade->setToolTip(why + grade->toolTip());
-            }
-            visits_table_->setItem(r, 2 + 5 + static_cast<int>(k), grade);
-            // The z-score and percentile in a column of their own after the grades.
-            visits_table_->setItem(r, 2 + 5 + 6 + static_cast<int>(k),
-                                   item(standing.z ? QString::fromStdString(z_text(standing)) + QLatin1Char(' ') +
-                                                         QString::fromStdString(percentile_words(standing))
-                                                   : QString()));
+            visits_table_->setItem(r, static_cast<int>(c), cell);
         }
-        // Under a set of printed values, the visit's nutritional status
-        // after the column head that names it.
-        const QString nutrition = QString::fromStdString(nutrition_line(seen.standing));
-        visits_table_->setItem(r, kNutritionColumn, item(nutrition.section(QStringLiteral("："), 1)));
-        show_growth(r, seen);
     }
-    show_target(over);
+    if (table.target_line.empty()) {
+        target_->clear();
+        target_->hide();
+    } else {
+        target_->setText(text(table.target_line));
+        target_->show();
+    }
     QStringList notes;
-    if (fell_two) notes << QStringLiteral("有指标在两次测量之间下降了两个等级以上（已标出），建议带孩子请医生看一看。");
-    if (crossed)
-        notes << QStringLiteral("有指标在相隔三个月以上的两次测量之间跨越两个百分位间距以上（已标出），建议带孩子请医生看一看。");
-    if (over.far_below_target) notes << words(kFarBelowTarget);
+    for (const std::string& note : table.notes) notes << text(note);
     note_->setText(notes.join(QLatin1Char('\n')));
     visits_table_->clearSelection();
     visits_table_->setCurrentIndex({});
@@ -271,40 +224,6 @@ void HistoryWindow::show_visits() {
     details_->setEnabled(child != nullptr);
     delete_child_->setEnabled(child != nullptr);
     export_->setEnabled(child != nullptr && !visits_.empty());
-}
-
-void HistoryWindow::show_growth(int row, const records::VisitOverTime& seen) {
-    // Blank where there is none: a span under three months is measuring noise.
-    QStringList cells(3 + 6);
-    if (seen.growth) {
-        const Growth& g = *seen.growth;
-        if (g.height_cm_a_year) cells[0] = fixed(*g.height_cm_a_year, 1);
-        if (g.weight_g_a_day) cells[1] = fixed(*g.weight_g_a_day, 0) + QStringLiteral(" g/天");
-        if (g.weight_kg_a_year) cells[1] = fixed(*g.weight_kg_a_year, 2) + QStringLiteral(" kg/年");
-        if (g.head_cm_a_month) cells[2] = fixed(*g.head_cm_a_month, 2);
-        for (std::size_t k = 0; k < g.z_change.size(); ++k)
-            if (g.z_change[k]) cells[3 + static_cast<int>(k)] = signed_fixed(*g.z_change[k]);
-    }
-    for (int c = 0; c < cells.size(); ++c) {
-        QTableWidgetItem* cell = item(cells[c]);
-        if (!cells[c].isEmpty()) cell->setToolTip(QStringLiteral("自 %1 以来").arg(text(seen.growth_since)));
-        visits_table_->setItem(row, kGrowthColumn + c, cell);
-    }
-}
-
-void HistoryWindow::show_target(const records::ChildOverTime& over) {
-    if (!over.target) {
-        target_->clear();
-        target_->hide();
-        return;
-    }
-    const TargetHeight& t = *over.target;
-    QString line = QStringLiteral("遗传靶身高 %1 cm（%2 – %3 cm），成年时约在 %4")
-                       .arg(fixed(t.cm, 1), fixed(t.low_cm, 1), fixed(t.high_cm, 1),
-                            QString::fromStdString(percentile_text(t.z)));
-    if (t.centile_from_who) line += QStringLiteral("（按 WHO 成人身高，所选标准没有成人数值）");
-    target_->setText(line);
-    target_->show();
 }
 
 void HistoryWindow::open_visit() {
@@ -318,20 +237,17 @@ void HistoryWindow::delete_visit() {
     const records::ChildSummary* child = chosen_child();
     const records::Visit* visit = chosen_visit();
     if (child == nullptr || visit == nullptr) return;
-    const QString what = QStringLiteral("%1 在 %2 的测量记录").arg(child_label(child->key), text(visit->date));
     const std::int64_t id = visit->id;
-    delete_after_asking(QStringLiteral("要删除 %1 吗？删除后不能恢复。").arg(what), QStringLiteral("删除"),
+    delete_after_asking(text(records::delete_visit_question(child->key, visit->date)), words(records::kDeleteVisitAnswer),
                         [id](records::RecordsStore& store, records::Status& status) { store.delete_visit(id, status); });
 }
 
 void HistoryWindow::delete_child() {
     const records::ChildSummary* child = chosen_child();
     if (child == nullptr) return;
-    const QString question = QStringLiteral("要删除 %1 和 TA 的全部 %2 次测量记录吗？删除后不能恢复。")
-                                 .arg(child_label(child->key))
-                                 .arg(child->visits);
+    const QString question = text(records::delete_child_question(child->key, child->visits));
     const std::int64_t id = child->id;
-    delete_after_asking(question, QStringLiteral("全部删除"),
+    delete_after_asking(question, words(records::kDeleteChildAnswer),
                         [id](records::RecordsStore& store, records::Status& status) { store.delete_child(id, status); });
 }
 

@@ -52,8 +52,6 @@ public:
 
 private:
     void show_visits();
-    void show_growth(int row, const records::VisitOverTime& seen);
-    void show_target(const records::ChildOverTime& over);
     // The buttons that act on a visit, usable exactly when one is chosen.
     void enable_visit_buttons();
     [[nodiscard]] const records::ChildSummary* chosen_child() const;

@@ -11,6 +11,7 @@
 #include "core/entry_rules.h"
 #include "core/iso_date.h"
 #include "records/visit_entry.h"
+#include "records/visit_questions.h"
 #include "ui/history/history_window.h"
 #include "ui/look/control_layout.h"
 #include "ui/look/visual_constants.h"
@@ -160,14 +161,13 @@ bool VisitForm::save() {
     if (!check.warnings.empty()) {
         QStringList words;
         for (const std::string_view w : check.warnings) words << text(w);
-        if (!boxes.ask(this, title, words.join(QLatin1Char('\n')) + QStringLiteral("\n\n仍然保存吗？"),
-                       QStringLiteral("仍然保存")))
+        if (!boxes.ask(this, title, words.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + text(records::kSaveAnywayQuestion),
+                       text(records::kSaveAnywayAnswer)))
             return false;
     }
     const auto [visit, outcome] = records::graded_visit(*state_, child_, texts, *check.date);
     if (outcome != RunOutcome::graded) {
-        const QString why = outcome == RunOutcome::over_age ? QStringLiteral("这一天孩子已满七岁，本软件只适用于七岁以下儿童，没有保存。")
-                                                            : QStringLiteral("这一天没有参考值，没有保存。");
+        const QString why = text(records::ungraded_refusal(outcome));
         say(why, true);
         boxes.stop(this, title, why);
         return false;
@@ -183,8 +183,7 @@ bool VisitForm::save() {
     if (mending_) {
         result = store->replace_visit(mending_->id, visit, status);
         if (result == records::SaveResult::same_day_exists) {
-            const QString why = QStringLiteral("%1 在 %2 已有另一次记录，请另选一天，或先删除那一次。")
-                                    .arg(child_label(child_), text(visit.date));
+            const QString why = text(records::same_day_refusal(child_, visit.date));
             say(why, true);
             boxes.stop(this, title, why);
             return false;
@@ -192,10 +191,9 @@ bool VisitForm::save() {
     } else {
         result = store->save(child_, visit, false, status);
         if (result == records::SaveResult::same_day_exists) {
-            const QString question = QStringLiteral("%1 在 %2 已有一次记录。要用这次填写的测量替换它吗？")
-                                         .arg(child_label(child_), text(visit.date));
-            if (!boxes.ask(this, title, question, QStringLiteral("替换"))) {
-                say(QStringLiteral("未保存：保留了 %1 原有的记录。").arg(text(visit.date)), false);
+            const QString question = text(records::same_day_question(child_, visit.date));
+            if (!boxes.ask(this, title, question, text(records::kReplaceAnswer))) {
+                say(text(records::same_day_kept(visit.date)), false);
                 return false;
             }
             result = store->save(child_, visit, true, status);
@@ -214,7 +212,7 @@ bool VisitForm::save() {
         return true;
     }
     // Ready for the next line of the booklet.
-    say(QStringLiteral("已保存 %1 的测量。可以接着填写下一次。").arg(text(visit.date)) + backup_problem, !backup_problem.isEmpty());
+    say(text(records::past_visit_saved(visit.date)) + backup_problem, !backup_problem.isEmpty());
     date_->clear();
     for (QLineEdit* box : measures_) box->clear();
     date_->setFocus();

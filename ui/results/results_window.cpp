@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include "assessment/detailed_run.h"
 #include "core/iso_date.h"
 #include "records/records_store.h"
 #include "ui/chart/growth_chart_view.h"
@@ -24,13 +25,8 @@ using visual::px;
 namespace layout = results_layout;
 
 namespace {
-// Why a row of a baby measured before term has no z: one fixed text.
-constexpr std::string_view kBeforeTermNote = "未到足月：参考标准从足月开始";
-
-// "1 岁 2 月": the whole years and months a record's birth date gives on a day.
-QString years_and_months(ChildRecord record, const CivilDate& on) {
-    reckon_age(record, on);
-    return QStringLiteral("%1 岁 %2 月").arg(record.age_years).arg(record.age_months);
+QString age_words(const ChildRecord& record, const CivilDate& on) {
+    return QString::fromStdString(years_and_months(record, on));
 }
 }  // namespace
 
@@ -162,20 +158,11 @@ RunOutcome ResultsWindow::run_and_show(const CivilDate& date) {
     records::Status status;
     if (records::RecordsStore* store = session_.records_for_reading(status))
         if (const auto id = store->find_child(records::child_of(entered), status)) details_ = store->details(*id, status);
-    age_ = age_on_day(entered, date, details_.gestation);
-    const bool before_term = age_ && age_->before_term;
-    if (age_ && age_->corrected && !before_term) state.record = *corrected_record(entered, date, details_.gestation);
-    RunOutcome outcome = evaluate_run_with(state, date, session_.reference_set(), standing_, session_.grading_method());
-    if (before_term && outcome == RunOutcome::graded) {
-        // The standards start at term: the measures are shown, nothing graded.
-        blank_bands_and_grades(state.grid);
-        for (RowStanding& row : standing_.rows) {
-            row = {};
-            row.note = kBeforeTermNote;
-        }
-        standing_.bmi_for_age = {};
-    }
+    const DetailedRun run = run_with_details(state, date, session_.reference_set(), session_.grading_method(), details_, standing_);
+    age_ = run.age;
+    const RunOutcome outcome = run.outcome;
     last_outcome_ = outcome;
+    age_note_words_ = run.age_note;
     run_date_ = date;
     has_run_ = true;
     update_records_actions();
@@ -408,16 +395,13 @@ void ResultsWindow::show_age_note() {
         age_note_->setGeometry(px(layout::kAgeNoteLeft), px(layout::kAgeNoteTop), px(layout::kWindowWidth - layout::kAgeNoteLeft),
                                px(layout::kAgeNoteHeight));
     }
-    const QString actual = QStringLiteral("实际年龄 ") + age_as_lived();
-    const QString words = age_->before_term
-                              ? actual + QStringLiteral("，矫正后未到足月，不作评价")
-                              : actual + QStringLiteral("，矫正年龄 ") + years_and_months(session_.state().record, run_date_);
+    const QString words = QString::fromStdString(age_note_words_);
     age_note_->setText(words);
     age_note_->setAccessibleName(words);
     age_note_->show();
 }
 
-QString ResultsWindow::age_as_lived() const { return years_and_months(record_as_entered(), run_date_); }
+QString ResultsWindow::age_as_lived() const { return age_words(record_as_entered(), run_date_); }
 
 ChildRecord ResultsWindow::record_as_entered() const {
     ChildRecord record = session_.state().record;

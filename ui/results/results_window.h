@@ -171,6 +171,7 @@ private:
     Single entered_year_ = 0, entered_month_ = 0, entered_day_ = 0;
     ChildDetails details_;
     std::optional<AgeOnDay> age_;
+    std::string age_note_words_;  // the run's words for its corrected age
     QLabel* age_note_ = nullptr;
 };
 

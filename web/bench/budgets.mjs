@@ -4,7 +4,9 @@
 //   file's part, fetched only on demand, reported apart);
 // - the first grid on screen with the CPU throttled 4x (a mid-range
 //   phone): at most 1 s from navigation, the median of many runs;
-// - a batch of children in WebAssembly: at most 2x the native run's time.
+// - a batch of children in WebAssembly: at most 2x the native run's time;
+// - the history of a child with 200 visits, from the tap that chooses the
+//   child to the table on screen, with the CPU throttled 4x: at most 300 ms.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -22,9 +24,14 @@ let failed = false;
 // WebAssembly build and the file code), which no first visit loads.
 const gzipped = (dir) => fs.readdirSync(dir, { withFileTypes: true }).filter((f) => f.isFile())
   .reduce((sum, f) => sum + zlib.gzipSync(fs.readFileSync(path.join(dir, f.name)), { level: 9 }).length, 0);
-const total = gzipped(distDir);
-const onDemand = gzipped(path.join(distDir, 'ondemand'));
-console.log(`page, gzip: ${(total / 1024).toFixed(1)} KB (budget 400 KB) ${verdict(total <= 400 * 1024)}`);
+// The family's code (children, details, history) is fetched on the first
+// visit once the form is usable, so it counts with the page.
+const ondemandDir = path.join(distDir, 'ondemand');
+const family = fs.readdirSync(ondemandDir).filter((f) => f.startsWith('family-'))
+  .reduce((sum, f) => sum + zlib.gzipSync(fs.readFileSync(path.join(ondemandDir, f)), { level: 9 }).length, 0);
+const total = gzipped(distDir) + family;
+const onDemand = gzipped(ondemandDir) - family;
+console.log(`page, gzip: ${(total / 1024).toFixed(1)} KB (budget 400 KB), the family's code ${(family / 1024).toFixed(1)} KB of it ${verdict(total <= 400 * 1024)}`);
 console.log(`on demand (records file), gzip: ${(onDemand / 1024).toFixed(1)} KB more; with the page ${((total + onDemand) / 1024).toFixed(1)} KB`);
 failed ||= total > 400 * 1024;
 
@@ -102,9 +109,65 @@ for (let i = 0; i < runs; ++i) {
   pageTimes.push(await pageOnce());
   yardstickTimes.push(await yardstickOnce());
 }
+
+// 4. The history of a child with 200 visits (one a week), opened by
+// choosing the child, with the CPU throttled 4x; against a yardstick in
+// the same page: the same cells put in a plain table, with no core call,
+// to the frame that shows it. Interleaved, as above.
+const visits200 = Array.from({ length: 200 }, (_, i) => {
+  const day = new Date(Date.UTC(2019, 6, 1) + i * 7 * 86400000).toISOString().slice(0, 10);
+  const months = i * 7 / 30.4;
+  return { id: JSON.stringify(['百次', '女', '2019-06-01', day]), name: '百次', sex: '女', birth: '2019-06-01', measured: day,
+           weight: (3.3 + months * 0.25).toFixed(1), height: (50 + months * 1.1).toFixed(1), sitting: '', head: (34 + months * 0.2).toFixed(1),
+           chest: '', set: '1995' };
+});
+async function historyOnce() {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(server.url);
+  await page.waitForSelector('body[data-ready=true]');
+  await page.evaluate((visits) => new Promise((done) => {
+    const r = indexedDB.open('tovrenal');
+    r.onsuccess = () => {
+      const tx = r.result.transaction('visits', 'readwrite');
+      for (const v of visits) tx.objectStore('visits').put(v);
+      tx.oncomplete = () => { r.result.close(); done(); };
+    };
+  }), visits200);
+  await page.reload();
+  await page.waitForSelector('#child-pick:not([hidden])');
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  await page.selectOption('#child', visits200[0].id.replace(/,"[^"]*"\]$/, ']'));
+  const shown = await entryNamed(page, 'measure', 'tovrenal-history');
+  const took = await page.evaluate(() => performance.getEntriesByName('tovrenal-history')[0].duration);
+  const rows = await page.locator('#history-table tbody tr').count();
+  const yardstick = await page.evaluate(() => new Promise((resolve) => {
+    const cells = [...document.querySelectorAll('#history-table tr')].map((tr) => [...tr.cells].map((c) => c.textContent));
+    const start = performance.now();
+    const table = document.createElement('table');
+    for (const row of cells) {
+      const tr = table.insertRow();
+      for (const words of row) tr.insertCell().textContent = words;
+    }
+    document.body.appendChild(table);
+    requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - start), 0));
+  }));
+  await context.close();
+  if (rows !== 200 || !(shown > 0)) throw new Error(`the history showed ${rows} rows`);
+  return { took, yardstick };
+}
+const histories = [];
+for (let i = 0; i < Math.max(5, Math.round(runs / 2)); ++i) histories.push(await historyOnce());
 await browser.close();
 server.close();
 yardstickServer.close();
+const historyMedian = quantile(histories.map((h) => h.took), 0.5);
+console.log(`history of 200 visits with the CPU at 1/4, ${histories.length} runs (load average ${load()}):`);
+console.log(`  page, the child chosen to the table on screen: ${spread(histories.map((h) => h.took))} (budget 300 ms) ${verdict(historyMedian <= 300)}`);
+console.log(`  yardstick, the same cells as a plain table: ${spread(histories.map((h) => h.yardstick))}`);
+console.log(`  page / yardstick, paired: median ${quantile(histories.map((h) => h.took / h.yardstick), 0.5).toFixed(2)}x`);
+failed ||= historyMedian > 300;
 const grids = pageTimes.map((t) => t.grid);
 const median = quantile(grids, 0.5);
 console.log(`first grid with the CPU at 1/4, ${runs} runs each, interleaved (load average ${loadBefore} before, ${load()} after):`);

@@ -34,6 +34,18 @@ function text(parent: Element, x: number, y: number, words: string, attrs: Recor
   return t;
 }
 
+// The parents' target height at the chart's right edge: its range as a
+// bar, the target as a tick, named as the core names it.
+function drawTarget(svg: SVGSVGElement, t: NonNullable<ChartModel['target']>, right: number, py: (y: number) => number) {
+  const g = el('g', { class: 'chart-target' }, svg);
+  const x = right - 6;
+  el('line', { x1: x, x2: x, y1: py(t.high), y2: py(t.low) }, g);
+  for (const y of [t.high, t.low]) el('line', { x1: x - 4, x2: x + 4, y1: py(y), y2: py(y) }, g);
+  el('line', { x1: x - 9, x2: x + 6, y1: py(t.y), y2: py(t.y), class: 'mark' }, g);
+  text(g, x - 8, py(t.high) - 5, t.label, { 'text-anchor': 'end', class: 'chart-label' });
+  el('title', {}, g).textContent = t.label;
+}
+
 // The core's spreading of the curves' names (Core.spreadLabels).
 export type SpreadLabels = (labels: { wanted: number; height: number }[], low: number, high: number, gap: number) => number[];
 
@@ -154,6 +166,7 @@ export function drawChart(box: Element, model: ChartModel, width: number, spread
     const dot = el('circle', { cx: px(c.x), cy: py(c.y), r: 6, fill: c.grade.colour, class: 'chart-child' }, plot);
     el('title', {}, dot).textContent = `${c.value}，${c.grade.word}`;
   }
+  if (model.target) drawTarget(svg, model.target, W - M.right, py);
   title.textContent = `${model.title}的生长曲线` + (model.child ? `，测量值 ${model.child.value}，${model.child.grade.word}` : '');
   return svg;
 }

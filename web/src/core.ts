@@ -19,7 +19,7 @@ export interface RowResult {
 }
 export interface Axis { min: number; max: number; title: string; ticks: [number, string][] }
 export interface Curve { column: number; label: string; points: number[] }
-export interface ChartPoint { x: number; y: number; value: string; grade: GradeMark; date: string; fell: boolean }
+export interface ChartPoint { x: number; y: number; value: string; grade: GradeMark; date: string; fell: boolean; ageNote?: string }
 export interface ChartModel {
   measure: string;
   title: string;
@@ -34,6 +34,7 @@ export interface ChartModel {
   visits: ChartPoint[];
   advice?: string;
   narrowed: boolean;
+  target?: { y: number; low: number; high: number; label: string };  // the parents' target height at the right edge
 }
 export interface RunResult {
   error?: string;
@@ -54,7 +55,12 @@ export interface RunResult {
   nutrition: string;
   chart: ChartModel;     // the one chart asked for
   fall: string;
+  ageNote?: string;      // both ages, while a baby born early is graded at its corrected age
+  target?: string;       // the parents' target height in words
 }
+
+// A child's details as the page keeps them (records.ts KeptDetails).
+export interface Details { gestation: string; father: number | null; mother: number | null }
 
 // One child's entry, as the form holds it: texts as typed.
 export interface Entry {
@@ -145,8 +151,13 @@ export class Core {
   // One run with the child's saved visits (oldest first), with the chart of
   // one measure (a key of RowResult.measure); the fall note looks at all.
   run(entry: Entry, visits: Entry[], set: string, method: string, chart: string, wholeAgeRange: boolean,
-      today: string): RunResult {
+      today: string, details?: Details): RunResult {
     const csv = [entry, ...visits].map(entryCsv).join('');
+    if (details) {
+      return JSON.parse(this.ask('tv_run_details', ['string', 'string', 'string', 'string', 'number', 'string', 'string', 'number', 'number'],
+                                 [csv, set, method, chart, wholeAgeRange ? 1 : 0, today, details.gestation,
+                                  details.father ?? NaN, details.mother ?? NaN]));
+    }
     return JSON.parse(this.text(this.glue.ccall('tv_run', 'number', ['string', 'string', 'string', 'string', 'number', 'string'],
                                                 [csv, set, method, chart, wholeAgeRange ? 1 : 0, today])));
   }

@@ -1,9 +1,9 @@
 // The page: the entry form, the result grid, the growth chart and the
 // child's saved visits, every figure from the WebAssembly core. Texts the
 // user typed are set as text, never as markup.
-import { Core, type Entry, type RunResult } from './core.js';
+import { Core, entryCsv, type Entry, type RunResult } from './core.js';
 import { drawChart } from './chart_svg.js';
-import { Records, type SavedVisit } from './records.js';
+import { Records, childId, visitId, type KeptDetails, type SavedVisit } from './records.js';
 import { setUpRecordsFile } from './records_panel.js';
 
 const ROW_TITLES: Record<string, string> = {
@@ -109,7 +109,7 @@ async function start() {
     chest: $<HTMLInputElement>('chest').value.trim(),
   });
 
-  let shown: { entry: Entry; visits: SavedVisit[]; result: RunResult } | undefined;
+  let shown: { entry: Entry; visits: SavedVisit[]; result: RunResult; details?: KeptDetails } | undefined;
   let chartMeasure = 'height';
   let wholeAgeRange = false;
 
@@ -146,6 +146,7 @@ async function start() {
         await (await opening)?.remove(v.id);
         $('say').textContent = `已删除 ${v.measured} 的结果。`;
         await run();
+        document.dispatchEvent(new Event('tovrenal:changed'));
       });
       item.append(words, remove);
       list.appendChild(item);
@@ -164,13 +165,13 @@ async function start() {
   const chooseChart = (measure: string) => {
     chartMeasure = measure;
     if (!shown) return;
-    const { entry: e, visits } = shown;
-    shown.result = core.run(e, visits, setBox.value, methodBox.value, chartMeasure, wholeAgeRange, today());
+    const { entry: e, visits, details } = shown;
+    shown.result = core.run(e, visits, setBox.value, methodBox.value, chartMeasure, wholeAgeRange, today(), details);
     showChart();
   };
 
   // `gridShown` is called once the frame that shows the grid is drawn.
-  const showResult = (e: Entry, visits: SavedVisit[], r: RunResult, gridShown?: () => void) => {
+  const showResult = (e: Entry, visits: SavedVisit[], r: RunResult, gridShown?: () => void, details?: KeptDetails) => {
     $('results').hidden = false;
     const error = $('error');
     error.hidden = !r.error;
@@ -180,7 +181,7 @@ async function start() {
       $('results').setAttribute('aria-busy', 'false');
       return;
     }
-    shown = { entry: e, visits, result: r };
+    shown = { entry: e, visits, result: r, details };
     $('child-line').textContent = `姓名：${r.name}　性别：${r.sex}　年龄：${r.years} 岁 ${r.months} 月`;
     $('reference').textContent = r.reference;
     $('over-age').hidden = r.outcome !== 'over_age';
@@ -210,6 +211,11 @@ async function start() {
       const p = cell(tr, row.z ? row.percentile : row.note, 'td', row.z ? heads[9] : '');
       p.className = row.z ? 'percentile' : 'percentile note';
       if (row.implausible) p.textContent += '  请核对';
+    }
+    // A baby born early: both ages; with the parents' heights, the target.
+    for (const [id, words] of [['age-note', r.ageNote ?? ''], ['target-line', r.target ?? '']]) {
+      $(id).textContent = words;
+      $(id).hidden = !words;
     }
     $('bmi').textContent = r.bmi;
     $('nutrition').textContent = r.nutrition;
@@ -254,8 +260,9 @@ async function start() {
     const e = entry();
     const records = await opening;
     const visits = records && e.birth ? await records.visitsOf(e) : [];
-    const result = core.run(e, visits, setBox.value, methodBox.value, chartMeasure, wholeAgeRange, today());
-    showResult(e, visits, result, gridShown);
+    const details = records && e.birth ? await records.detailsOf(e) : undefined;
+    const result = core.run(e, visits, setBox.value, methodBox.value, chartMeasure, wholeAgeRange, today(), details);
+    showResult(e, visits, result, gridShown, details);
     showHistory(visits);
     return result;
   };
@@ -307,10 +314,27 @@ async function start() {
     const keep = $('say').textContent;
     await run();
     $('say').textContent = keep;
+    document.dispatchEvent(new CustomEvent('tovrenal:saved', { detail: shown.entry }));
   });
+  // The family's part changed the records or a child's details.
+  document.addEventListener('tovrenal:rerun', () => { if (shown) void run(); });
+  // Another child chosen or a new one begun: the results put away are not run again.
+  document.addEventListener('tovrenal:cleared', () => { shown = undefined; });
   void opening.then((records) => {
     if (!records) $('say').textContent = '这个浏览器不能保存档案，结果只在本页显示。';
-    setUpRecordsFile({ core, records, defaultSet: sets[0].key, today, merged: () => (shown ? run() : Promise.resolve()) });
+    setUpRecordsFile({ core, records, defaultSet: sets[0].key, today, merged: () => {
+      document.dispatchEvent(new Event('tovrenal:changed'));
+      return shown ? run() : Promise.resolve();
+    } });
+    // The family's children: fetched once the form is usable, so the first
+    // grid never waits on it.
+    if (records) {
+      const idle = window.requestIdleCallback ?? ((f: () => void) => setTimeout(f, 50));
+      idle(() => void import('./family.js').then((family) => family.setUpFamily({
+        core, records, today, set: () => setBox.value, method: () => methodBox.value,
+        rerun: () => (shown ? run() : Promise.resolve()), entryCsv, childId, visitId,
+      }).refresh()));
+    }
   });
   document.body.dataset.ready = 'true';
   performance.mark('tovrenal-ready');

@@ -25,12 +25,26 @@ export function savedNow(): string {
 
 const DB = 'tovrenal';
 const STORE = 'visits';
+// Version 2 adds each child's details (儿童资料), keyed as a visit's child is;
+// the visits kept before stay as they were.
+const VERSION = 2;
+const CHILDREN = 'children';
+
+// A child's details as the core read them from the form: gestation "31+6"
+// ("" at term), the parents' heights in cm (null when unknown).
+export interface KeptDetails { gestation: string; father: number | null; mother: number | null }
+export interface ChildKey { name: string; sex: string; birth: string }
+interface ChildRow extends ChildKey { id: string; details: KeptDetails }
+
+export function childId(c: ChildKey): string {
+  return JSON.stringify([c.name, c.sex, c.birth]);
+}
 
 // A visit's key: the child (name, sex, birth date) and the day.
 export function visitId(e: Entry): string {
   return JSON.stringify([e.name, e.sex, e.birth, e.measured]);
 }
-function sameChild(a: Entry, b: Entry): boolean {
+function sameChild(a: ChildKey, b: ChildKey): boolean {
   return a.name === b.name && a.sex === b.sex && a.birth === b.birth;
 }
 
@@ -45,14 +59,26 @@ export class Records {
   private constructor(private readonly db: IDBDatabase) {}
 
   static async open(): Promise<Records> {
-    const r = indexedDB.open(DB, 1);
-    r.onupgradeneeded = () => r.result.createObjectStore(STORE, { keyPath: 'id' });
-    return new Records(await request(r));
+    const r = indexedDB.open(DB, VERSION);
+    r.onupgradeneeded = () => {
+      const db = r.result;
+      if (!db.objectStoreNames.contains(STORE)) db.createObjectStore(STORE, { keyPath: 'id' });
+      if (!db.objectStoreNames.contains(CHILDREN)) db.createObjectStore(CHILDREN, { keyPath: 'id' });
+    };
+    const db = await request(r);
+    // Another tab's newer page upgrading the records is not held up by this one.
+    db.onversionchange = () => db.close();
+    return new Records(db);
   }
 
-  private async write(change: (store: IDBObjectStore) => void): Promise<void> {
-    const tx = this.db.transaction(STORE, 'readwrite');
-    change(tx.objectStore(STORE));
+  private write(change: (store: IDBObjectStore) => void): Promise<void> {
+    return this.writeBoth((visits) => change(visits));
+  }
+
+  // One transaction over the visits and the children's details.
+  private async writeBoth(change: (visits: IDBObjectStore, children: IDBObjectStore) => void): Promise<void> {
+    const tx = this.db.transaction([STORE, CHILDREN], 'readwrite');
+    change(tx.objectStore(STORE), tx.objectStore(CHILDREN));
     await new Promise<void>((resolve, reject) => {
       tx.oncomplete = () => resolve();
       tx.onerror = () => reject(tx.error);
@@ -110,8 +136,45 @@ export class Records {
     return this.write((s) => s.delete(id));
   }
 
+  // A visit mended: the one kept as `id` replaced by `entry`, in one
+  // transaction (its day may have changed, and with it its key).
+  replace(id: string, entry: Entry, set: string): Promise<void> {
+    const visit: SavedVisit = { ...entry, id: visitId(entry), set, savedAt: savedNow() };
+    return this.write((s) => {
+      s.delete(id);
+      s.put(visit);
+    });
+  }
+
+  // Every child's details that were entered.
+  async allDetails(): Promise<Map<string, KeptDetails>> {
+    const rows = await request(this.db.transaction(CHILDREN).objectStore(CHILDREN).getAll() as IDBRequest<ChildRow[]>);
+    return new Map(rows.map((r) => [r.id, r.details]));
+  }
+
+  async detailsOf(child: ChildKey): Promise<KeptDetails | undefined> {
+    const row = await request(this.db.transaction(CHILDREN).objectStore(CHILDREN).get(childId(child)) as IDBRequest<ChildRow | undefined>);
+    return row?.details;
+  }
+
+  saveDetails(child: ChildKey, details: KeptDetails): Promise<void> {
+    const row: ChildRow = { id: childId(child), name: child.name, sex: child.sex, birth: child.birth, details };
+    return this.writeBoth((_, children) => children.put(row));
+  }
+
+  // A child with every visit and its details, in one transaction.
+  removeChild(child: ChildKey): Promise<void> {
+    return this.writeBoth((visits, children) => {
+      const all = visits.getAll() as IDBRequest<SavedVisit[]>;
+      all.onsuccess = () => {
+        for (const v of all.result) if (sameChild(v, child)) visits.delete(v.id);
+      };
+      children.delete(childId(child));
+    });
+  }
+
   // The child's visits, oldest first.
-  async visitsOf(child: Entry): Promise<SavedVisit[]> {
+  async visitsOf(child: ChildKey): Promise<SavedVisit[]> {
     const all = await request(this.db.transaction(STORE).objectStore(STORE).getAll() as IDBRequest<SavedVisit[]>);
     return all.filter((v) => sameChild(v, child)).sort((a, b) => a.measured.localeCompare(b.measured));
   }

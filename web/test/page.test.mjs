@@ -265,7 +265,7 @@ test('with the keyboard alone: the form in reading order, Enter grades, the char
   for (const [label, id] of [['姓名', 'name'], ['出生日期', 'birth'], ['测量日期', 'measured'], ['体重（kg）', 'weight'],
                              ['身高（cm）', 'height'], ['坐高（cm）', 'sitting'], ['头围（cm）', 'head'],
                              ['胸围（cm）', 'chest'], ['参考标准', 'set']]) {
-    assert.equal(await page.getByLabel(label, { exact: true }).getAttribute('id'), id, label);
+    assert.equal(await page.locator('#entry').getByLabel(label, { exact: true }).getAttribute('id'), id, label);
   }
   await page.focus('#chest');
   await page.keyboard.press('Enter');

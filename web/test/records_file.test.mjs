@@ -100,7 +100,8 @@ test('the records the page exports are a records file the desktop program reads,
   }
   // SQLite and the file code are fetched only now, and kept for offline use.
   const fetched = () => page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name));
-  assert.deepEqual((await fetched()).filter((url) => url.includes('/ondemand/')), [], 'nothing of it on the first visit');
+  assert.deepEqual((await fetched()).filter((url) => /\/ondemand\/(records_file-|sqlite3)/.test(url)), [],
+                   'nothing of it on the first visit');
   await page.evaluate(() => navigator.serviceWorker.ready);
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#export')]);
   assert.match(download.suggestedFilename(), /^tovrenal-档案-\d{4}-\d\d-\d\d\.sqlite$/);

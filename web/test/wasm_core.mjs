@@ -17,6 +17,8 @@ export async function loadCore() {
   };
   return {
     catalogue: () => JSON.parse(text(m.ccall('tv_catalogue', 'number', [], []))),
+    // Any other entry point whose answer is a JSON text.
+    ask: (name, types, args) => JSON.parse(text(m.ccall(name, 'number', types, args))),
     run: (csv, set, method, whole, today, chart = 'height') =>
       JSON.parse(text(m.ccall('tv_run', 'number', ['string', 'string', 'string', 'string', 'number', 'string'],
                               [csv, set, method, chart, whole ? 1 : 0, today]))),

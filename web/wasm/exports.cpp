@@ -11,6 +11,7 @@
 
 #include "cli/batch.h"
 #include "core/iso_date.h"
+#include "family.h"
 #include "page_run.h"
 #include "records_file.h"
 
@@ -134,6 +135,48 @@ char* tv_checked_visit(const char* name, int has_name, const char* sex, int has_
     return handed_out(web::checked_visit_json(
         {given(name, has_name), given(sex, has_sex), birth_year, birth_month, birth_day}, given(date, has_date),
         {weight, height, sitting, head, chest}, date_or_epoch(today)));
+}
+
+// A family's children: a run with the child's details, its history, the
+// details' boxes read, a visit typed in later checked, the questions before
+// a delete. Details come as the page keeps them (details_of).
+char* tv_run_details(const char* csv, const char* set_key, const char* method, const char* chart, int whole_age_range,
+                     const char* today, const char* gestation, double father_cm, double mother_cm) {
+    return handed_out(web::run_json(csv != nullptr ? csv : "", set_key != nullptr ? set_key : "",
+                                    method != nullptr ? method : "", chart != nullptr ? chart : "", whole_age_range != 0,
+                                    date_or_epoch(today),
+                                    web::details_of(gestation != nullptr ? gestation : "", father_cm, mother_cm)));
+}
+
+char* tv_history(const char* csv, const char* set_key, const char* method, const char* today, const char* gestation,
+                 double father_cm, double mother_cm) {
+    return handed_out(web::history_json(csv != nullptr ? csv : "", set_key != nullptr ? set_key : "",
+                                        method != nullptr ? method : "",
+                                        web::details_of(gestation != nullptr ? gestation : "", father_cm, mother_cm),
+                                        date_or_epoch(today)));
+}
+
+char* tv_details(const char* weeks, const char* days, const char* father, const char* mother) {
+    const auto s = [](const char* t) { return std::string_view(t != nullptr ? t : ""); };
+    return handed_out(web::details_json(s(weeks), s(days), s(father), s(mother)));
+}
+
+char* tv_details_boxes(const char* gestation, double father_cm, double mother_cm) {
+    return handed_out(web::details_boxes_json(web::details_of(gestation != nullptr ? gestation : "", father_cm, mother_cm)));
+}
+
+char* tv_family_words() { return handed_out(web::family_words_json()); }
+
+char* tv_visit_entry(const char* name, const char* sex, const char* birth, const char* date, const char* weight,
+                     const char* height, const char* sitting, const char* head, const char* chest, const char* today) {
+    const auto s = [](const char* t) { return std::string(t != nullptr ? t : ""); };
+    return handed_out(web::visit_entry_json({s(name), s(sex), s(birth)}, s(date),
+                                            {s(weight), s(height), s(sitting), s(head), s(chest)}, date_or_epoch(today)));
+}
+
+char* tv_delete_questions(const char* name, const char* sex, const char* birth, int visits, const char* date) {
+    const auto s = [](const char* t) { return std::string(t != nullptr ? t : ""); };
+    return handed_out(web::delete_questions_json({s(name), s(sex), s(birth)}, visits, s(date)));
 }
 
 }  // extern "C"

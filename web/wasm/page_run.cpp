@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "assessment/detailed_run.h"
 #include "assessment/printed_standing.h"
 #include "assessment/standing.h"
 #include "chart/growth_chart.h"
@@ -83,6 +84,7 @@ void write_point(JsonWriter& j, const chart::ChildPoint& p) {
     write_grade(j, p.grade);
     j.key("date").string(p.date);
     j.key("fell").boolean(p.fell_two_grades);
+    if (!p.age_note.empty()) j.key("ageNote").string(p.age_note);
     j.end_object();
 }
 
@@ -124,6 +126,14 @@ void write_chart(JsonWriter& j, const chart::GrowthChart& c) {
     j.end_array();
     if (c.advice) j.key("advice").string(*c.advice);
     j.key("narrowed").boolean(c.narrowed);
+    if (c.target) {
+        j.key("target").begin_object();
+        j.key("y").number(c.target->y);
+        j.key("low").number(c.target->low_y);
+        j.key("high").number(c.target->high_y);
+        j.key("label").string("遗传靶身高");
+        j.end_object();
+    }
     j.end_object();
 }
 
@@ -181,7 +191,8 @@ std::string typed_date_text(std::string_view text) {
 }
 
 std::string run_json(std::string_view csv, std::string_view set_key, std::string_view method_name,
-                     std::string_view chart_key, bool whole_age_range, const CivilDate& today) {
+                     std::string_view chart_key, bool whole_age_range, const CivilDate& today,
+                     const ChildDetails& details) {
     JsonWriter j;
     const ReferenceSet set = reference_set_named(set_key).value_or(ReferenceSet::builtin_1995);
     const ReferenceSetInfo& info = reference_set_info(set);
@@ -206,15 +217,24 @@ std::string run_json(std::string_view csv, std::string_view set_key, std::string
         roster::ParsedChild v = roster::parse_child(record, columns, today, true);
         // A visit that cannot be read again is left off the chart, as a
         // damaged saved visit is.
-        if (v.error.empty()) visits.push_back({v.record, v.measured_on, v.measured_date, std::nullopt});
+        if (!v.error.empty()) continue;
+        // A baby born early: placed at the age it is graded at; nothing before term.
+        if (const auto age = age_on_day(v.record, v.measured_on, details.gestation); age && age->corrected) {
+            const auto moved = corrected_record(v.record, v.measured_on, details.gestation);
+            if (!moved) continue;
+            v.record = *moved;
+        }
+        visits.push_back({v.record, v.measured_on, v.measured_date, std::nullopt});
     }
 
     auto state = std::make_unique<ProgramState>();
     fill_all_tables(state->tables);
     state->record = child.record;
     Standing standing;
-    const RunOutcome outcome = evaluate_run_with(*state, child.measured_on, set, standing, method);
+    const DetailedRun run = run_with_details(*state, child.measured_on, set, method, details, standing);
+    const RunOutcome outcome = run.outcome;
     const ResultGrid& grid = state->grid;
+    const bool before_term = run.age && run.age->before_term;
 
     j.begin_object();
     j.key("outcome").string(outcome == RunOutcome::graded     ? "graded"
@@ -233,6 +253,8 @@ std::string run_json(std::string_view csv, std::string_view set_key, std::string
                            child.record.head_cm, child.record.chest_cm})
         j.string(kept_measure_text(m));
     j.end_array();
+    j.key("ageNote").string(run.age_note);
+    j.key("target").string(run.target ? target_height_line(*run.target) : std::string());
     const bool graded = outcome == RunOutcome::graded;
     j.key("rows").begin_array();
     for (std::size_t r = 0; r < kGridRows.size(); ++r) {
@@ -274,8 +296,19 @@ std::string run_json(std::string_view csv, std::string_view set_key, std::string
     chart::GrowthChart model = info.built_in ? chart::chart_for_run(*state, outcome, chart_measure)
                                              : chart::added_set_chart_for_run(*state, outcome, chart_measure,
                                                                               child.measured_on, standing);
+    if (before_term) {
+        // The standards start at term: no point to place, and no curve to read it by.
+        chart::GrowthChart none;
+        none.measure = chart_measure;
+        none.title = model.title;
+        none.note = std::string(kBeforeTermNote);
+        model = std::move(none);
+    }
+    if (model.child && !run.point_note.empty()) model.child->age_note = run.point_note;
     if (!model.note) chart::add_visits(model, points[row_index(chart_measure)], child.measured_date);
     if (!whole_age_range) chart::narrow_age_axis(model);
+    if (run.target && chart_measure == Measure::height)
+        chart::mark_target(model, run.target->z, run.target->low_z, run.target->high_z);
     j.key("chart");
     write_chart(j, model);
 

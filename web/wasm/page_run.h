@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "assessment/growth_over_time.h"
 #include "core/age.h"
 
 namespace tovrenal::web {
@@ -39,8 +40,12 @@ std::string typed_date_text(std::string_view text);
 // answer's "measures" are the child's five measures (weight, height,
 // sitting height, head, chest) as a saved visit keeps them: the numbers
 // read, whatever digits were typed.
+// With the child's `details`, a baby born early is graded
+// at its corrected age as the results window grades it ("ageNote" says
+// both ages), its visits placed at theirs, and the parents' target height
+// is marked on the height chart ("target" in words).
 std::string run_json(std::string_view csv, std::string_view set_key, std::string_view method, std::string_view chart_key,
-                     bool whole_age_range, const CivilDate& today);
+                     bool whole_age_range, const CivilDate& today, const ChildDetails& details = {});
 
 // Where the chart's curve names stand at its right edge so that none
 // touches another, as the desktop's chart spreads them: `values` holds low,
