@@ -121,14 +121,16 @@ void added_set_figures(const ReferenceSetInfo& set, const ProgramState& state, c
     const std::optional<long> days = birth && day_count >= 0 ? std::optional<long>(day_count) : std::nullopt;
     const std::string_view no_age = birth ? "出生日期晚于测量日期" : "出生日期不是真实的日期";
 
+    // The LMS arithmetic on the decimals as typed, not on their nearest
+    // Singles: 57.4 cm is 57.4, so a z lands on the side of a rounding edge
+    // that the published method puts it. Five s.d. values are Singles, and a
+    // measure is compared with them as one. The height indexes every row:
+    // its decimal is found once a run.
+    const double height = shown_value(r.height_cm);
     for (std::size_t i = 0; i < kGridRows.size(); ++i) {
         const MeasurePlan& plan = set.rows[i];
         RowFigures& f = figures.rows[i];
-        // The LMS arithmetic on the decimals as typed, not on their nearest
-        // Singles: 57.4 cm is 57.4, so a z lands on the side of a rounding
-        // edge that the published method puts it. Five s.d. values are
-        // Singles, and a measure is compared with them as one.
-        const PlanRow row = plan_row(plan, set, boys, days, shown_value(r.height_cm), no_age);
+        const PlanRow row = plan_row(plan, set, boys, days, height, no_age);
         RowStanding s = z_of(row, row.lms ? shown_value(f.value) : double(f.value), plan);
         for (std::size_t column = 0; column < 5; ++column) {
             if (row.bands) {
@@ -143,7 +145,7 @@ void added_set_figures(const ReferenceSetInfo& set, const ProgramState& state, c
     }
 
     if (standing.bmi) {
-        const PlanRow row = plan_row(set.bmi_for_age, set, boys, days, shown_value(r.height_cm), no_age);
+        const PlanRow row = plan_row(set.bmi_for_age, set, boys, days, height, no_age);
         standing.bmi_for_age = z_of(row, *standing.bmi, set.bmi_for_age);
     } else {
         standing.bmi_for_age.note = "没有体重或身高";

@@ -6,11 +6,13 @@
 // the tool on the same core. With "standing" the run is evaluate_run_with
 // under the built-in set instead: the grid and the z and percentile of every
 // row, all the assessing the tool's line holds.
+// The passes are timed in the process's CPU time, not on the wall clock: on
+// a shared machine the wall clock counts the other programs' turns too.
 // Usage: class_yardstick CLASS.csv [passes] [standing]
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -54,7 +56,7 @@ int main(int argc, char* argv[]) {
     Standing standing;
     std::vector<double> ns_per_child;
     for (int pass = 0; pass < passes; ++pass) {
-        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t start = std::clock();
         for (const roster::ParsedChild& child : children) {
             state->record = child.record;
             if (with_standing) {
@@ -66,8 +68,8 @@ int main(int argc, char* argv[]) {
             }
             benchmark::ClobberMemory();
         }
-        const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-        ns_per_child.push_back(took.count() / static_cast<double>(children.size()));
+        const double took_ns = static_cast<double>(std::clock() - start) * 1e9 / CLOCKS_PER_SEC;
+        ns_per_child.push_back(took_ns / static_cast<double>(children.size()));
     }
     std::nth_element(ns_per_child.begin(), ns_per_child.begin() + passes / 2, ns_per_child.end());
     std::printf("%.1f\n", ns_per_child[static_cast<std::size_t>(passes / 2)]);

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace tovrenal {
@@ -13,14 +14,21 @@ namespace {
 
 constexpr std::array<std::uint64_t, 7> kPowersOfTen{1, 10, 100, 1'000, 10'000, 100'000, 1'000'000};
 
+// A magnitude as the 7 significant digits number_text writes: the digits as
+// a whole number and how many of them are decimals.
+struct SevenDigits {
+    std::uint64_t n = 0;   // below 10^7
+    int integer_digits = 0;  // 1 .. 7
+};
+
 // The common case, measurements and reference values from 1 to below 10^7,
 // done in exact integer arithmetic: the magnitude is m * 2^e exactly, so
 // m * 10^k / 2^-e with the remainder gives the correctly rounded 7-digit
-// decimal (halves to even, as the general formatter rounds). Writes the
-// digits and returns their length, or 0 when the value lies outside that
-// range or rounds up to 10^7; the general formatter handles those.
-std::size_t seven_digit_fixed(float magnitude, char* out) {
-    if (!(magnitude >= 1.0F && magnitude < 1e7F)) return 0;
+// decimal (halves to even, as the general formatter rounds). Empty when the
+// value lies outside that range or rounds up to 10^7; the general formatter
+// handles those.
+std::optional<SevenDigits> seven_digits(float magnitude) {
+    if (!(magnitude >= 1.0F && magnitude < 1e7F)) return std::nullopt;
     int integer_digits = 1;
     for (float bound = 10.0F; magnitude >= bound && integer_digits < 7; bound *= 10.0F) ++integer_digits;
     const int k = 7 - integer_digits;
@@ -36,8 +44,17 @@ std::size_t seven_digit_fixed(float magnitude, char* out) {
         const std::uint64_t half = std::uint64_t{1} << (shift - 1);
         if (remainder > half || (remainder == half && (n & 1U) != 0)) ++n;
     }
-    if (n >= 10'000'000) return 0;
+    if (n >= 10'000'000) return std::nullopt;
+    return SevenDigits{n, integer_digits};
+}
 
+// Those digits written, trailing decimal zeros dropped; their length, or 0
+// outside seven_digits' range.
+std::size_t seven_digit_fixed(float magnitude, char* out) {
+    const auto seven = seven_digits(magnitude);
+    if (!seven) return 0;
+    std::uint64_t n = seven->n;
+    const int integer_digits = seven->integer_digits;
     std::array<char, 7> digits{};
     for (int i = 6; i >= 0; --i) {
         digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + n % 10);
@@ -156,6 +173,15 @@ double shown_value(Single value) {
         const double scaled = static_cast<double>(value) * 10;
         const auto tenths = static_cast<long>(scaled + (scaled >= 0 ? 0.5 : -0.5));
         if (static_cast<float>(static_cast<double>(tenths) * 0.1) == value) return static_cast<double>(tenths) / 10;
+    }
+    // Seven digits and a power of ten are both exact doubles, so their one
+    // division is correctly rounded: the very double a parser gives for the
+    // text, without writing and reading it (a run does this for every
+    // measure typed with more than one decimal).
+    if (const auto seven = seven_digits(std::fabs(value))) {
+        const double magnitude = static_cast<double>(seven->n) /
+                                 static_cast<double>(kPowersOfTen[static_cast<std::size_t>(7 - seven->integer_digits)]);
+        return value < 0 ? -magnitude : magnitude;
     }
     char text[kNumberTextRoom];
     char* const end = put_any_single(text, value, false);

@@ -64,7 +64,7 @@ bool exists(const std::string& path) {
 
 }  // namespace
 
-Status backup_to_file(RecordsStore& store, const std::string& path) {
+Status backup_to_file(RecordsStore& store, const std::string& path, const std::function<void(double share)>& copied) {
     const std::string folder = folder_of(path);
     const TemporaryFile file = create_temporary_beside(path);  // mode 0600
     if (file.fd < 0) return file_failure(path, errno, "创建");
@@ -77,16 +77,30 @@ Status backup_to_file(RecordsStore& store, const std::string& path) {
         Database copy;
         int code = sqlite3_open_v2(temporary.c_str(), &copy.db, SQLITE_OPEN_READWRITE, nullptr);
         if (code == SQLITE_OK) {
-            // One step under one read transaction: a consistent copy, and in
-            // write-ahead mode no writer waits for it.
-            sqlite3_backup* backup = sqlite3_backup_init(copy.db, "main", store.database(), "main");
+            // Under one read transaction: a consistent copy, and in
+            // write-ahead mode no writer waits for it. In one step, or in
+            // steps that say how far the copy is, the transaction held
+            // around them all.
+            sqlite3* source = store.database();
+            const bool in_steps = static_cast<bool>(copied) && sqlite3_get_autocommit(source) != 0 &&
+                                  sqlite3_exec(source, "BEGIN; SELECT count(*) FROM sqlite_schema", nullptr, nullptr,
+                                               nullptr) == SQLITE_OK;
+            sqlite3_backup* backup = sqlite3_backup_init(copy.db, "main", source, "main");
             if (backup == nullptr) {
                 code = sqlite3_errcode(copy.db);
             } else {
-                code = sqlite3_backup_step(backup, -1);
+                constexpr int kPagesPerStep = 2048;  // 8 MiB of 4 KiB pages
+                do {
+                    code = sqlite3_backup_step(backup, in_steps ? kPagesPerStep : -1);
+                    if (in_steps && code == SQLITE_OK) {
+                        const int pages = sqlite3_backup_pagecount(backup);
+                        copied(pages > 0 ? 1.0 - double(sqlite3_backup_remaining(backup)) / pages : 1.0);
+                    }
+                } while (in_steps && code == SQLITE_OK);
                 const int finished = sqlite3_backup_finish(backup);
                 code = code == SQLITE_DONE ? finished : code;
             }
+            if (in_steps) sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
         }
         if (code == SQLITE_OK) code = sqlite3_exec(copy.db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
         if (code == SQLITE_OK) {
@@ -161,10 +175,9 @@ AutoBackup auto_backup(RecordsStore& store, const CivilDate& today, Status& stat
 
 namespace {
 
-// How far the progress bar is when the file is read and when the questions
-// are asked; the writing takes the rest.
-constexpr int kReadDone = 400;
-constexpr int kAskedDone = 500;
+// The reading of the file ends here on the progress bar; the steps after it
+// share the rest by how long each takes (MergePace).
+constexpr int kReadDone = 250;
 constexpr int kDone = 1000;
 constexpr std::size_t kVisitsBetweenReports = 1024;
 
@@ -172,6 +185,90 @@ bool same_measures(const Visit& a, const Visit& b) {
     return a.weight_kg == b.weight_kg && a.height_cm == b.height_cm && a.sitting_height_cm == b.sitting_height_cm &&
            a.head_cm == b.head_cm && a.chest_cm == b.chest_cm;
 }
+
+// While a merge writes, the records' connection keeps far more pages in
+// memory than a save needs: a million visits put through a small cache
+// would write out and read back the same pages again and again. And the log
+// is folded into the file after the commit, as a step the progress bar
+// shows, not inside the commit. The store's own settings are set back when
+// the merge ends, however it ends.
+class MergeSettings {
+public:
+    explicit MergeSettings(sqlite3* db) : db_(db) {
+        cache_pages_ = pragma("cache_size");
+        checkpoint_pages_ = pragma("wal_autocheckpoint");
+        sqlite3_exec(db_, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);  // 64 MiB
+        sqlite3_wal_autocheckpoint(db_, 0);
+    }
+    ~MergeSettings() {
+        if (cache_pages_)
+            sqlite3_exec(db_, ("PRAGMA cache_size = " + std::to_string(*cache_pages_)).c_str(), nullptr, nullptr, nullptr);
+        if (checkpoint_pages_) sqlite3_wal_autocheckpoint(db_, static_cast<int>(*checkpoint_pages_));
+    }
+    MergeSettings(const MergeSettings&) = delete;
+    MergeSettings& operator=(const MergeSettings&) = delete;
+
+private:
+    std::optional<std::int64_t> pragma(const std::string& name) {
+        Statement read(db_, ("PRAGMA " + name).c_str());
+        if (read.step() != SQLITE_ROW) return std::nullopt;
+        return read.integer(0);
+    }
+
+    sqlite3* db_;
+    std::optional<std::int64_t> cache_pages_, checkpoint_pages_;
+};
+
+// Where each step of a merge after the reading ends on the progress bar,
+// each step's share of what is left about its part of the time: the
+// relative costs are those measured on a merge of the largest file (one
+// unit about a microsecond), so the bar moves at one pace whatever the
+// file and the records hold.
+struct MergePace {
+    int asked = 0, copied = 0, written = 0, committed = 0;
+    MergePace(std::size_t visits_of_known, std::size_t visits_of_new, std::int64_t pages_here) {
+        const double ask = 3.0 * double(visits_of_known);
+        const double copy = 25.0 * double(pages_here);  // the copy, then its check
+        const double write = 2.5 * double(visits_of_known) + 6.0 * double(visits_of_new);
+        const double commit = 0.5 * double(visits_of_new);
+        const double fold = 1.5 * double(visits_of_new);
+        const double total = std::max(1.0, ask + copy + write + commit + fold);
+        double sum = 0;
+        const auto next = [&](double cost) {
+            sum += cost;
+            return kReadDone + static_cast<int>(sum / total * (kDone - kReadDone));
+        };
+        asked = next(ask), copied = next(copy), written = next(write), committed = next(commit);
+    }
+    // The place on the bar `done` of `of` along a step from `from` to `to`.
+    static int along(int from, int to, std::size_t done, std::size_t of) {
+        return from + static_cast<int>(double(to - from) * double(done) / double(std::max<std::size_t>(1, of)));
+    }
+};
+
+// A read transaction begun when a lookup needs one and ended before the
+// parent is asked anything, or when it goes.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(sqlite3* db) : db_(db) {}
+    ~ReadTransaction() { end(); }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+    int begin() {
+        if (open_) return SQLITE_OK;
+        const int code = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+        open_ = code == SQLITE_OK;
+        return code;
+    }
+    void end() {
+        if (open_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        open_ = false;
+    }
+
+private:
+    sqlite3* db_;
+    bool open_ = false;
+};
 
 Status cancelled() {
     Status s;
@@ -192,11 +289,29 @@ bool merge_unguarded(RecordsStore& store, const std::string& source,
     if (from.children.empty()) return true;
 
     // The questions first, with no lock held while the parent thinks. A
-    // conflict's "theirs" holds the file's date and measures.
+    // conflict's "theirs" holds the file's date and measures. The lookups
+    // between two questions share one read transaction: each on its own
+    // would take and give back the file's locks.
     std::unordered_map<std::size_t, bool> take_theirs;  // by the visit's place in from.visits
+    std::optional<MergePace> pace;
     {
+        ReadTransaction reading(store.database());
+        if (const int code = reading.begin(); code != SQLITE_OK) {
+            status = store.failure(code, "读取");
+            return false;
+        }
+        // Which children this computer knows, and so how much each step
+        // after has to do.
         std::vector<std::optional<std::int64_t>> known(from.children.size());
-        std::vector<bool> looked(from.children.size());
+        for (std::size_t c = 0; c < from.children.size(); ++c) {
+            known[c] = store.find_child(from.children[c], status);
+            if (!status) return false;
+        }
+        std::size_t visits_of_known = 0;
+        for (const SourceVisit& s : from.visits) visits_of_known += known[s.child].has_value();
+        std::int64_t pages_here = 0;
+        if (Statement count(store.database(), "PRAGMA page_count"); count.step() == SQLITE_ROW) pages_here = count.integer(0);
+        pace.emplace(visits_of_known, from.visits.size() - visits_of_known, pages_here);
         std::optional<bool> for_all;
         for (std::size_t i = 0; i < from.visits.size(); ++i) {
             if (i % kVisitsBetweenReports == 0) {
@@ -204,19 +319,20 @@ bool merge_unguarded(RecordsStore& store, const std::string& source,
                     status = cancelled();
                     return false;
                 }
-                control.report(kReadDone + int(i * (kAskedDone - kReadDone) / from.visits.size()));
+                control.report(MergePace::along(kReadDone, pace->asked, i, from.visits.size()));
             }
             const SourceVisit& s = from.visits[i];
             const ChildKey& child = from.children[s.child];
-            if (!looked[s.child]) {
-                known[s.child] = store.find_child(child, status);
-                looked[s.child] = true;
-                if (!status) return false;
-            }
             if (!known[s.child]) continue;
+            if (const int code = reading.begin(); code != SQLITE_OK) {
+                status = store.failure(code, "读取");
+                return false;
+            }
             const Visit theirs = measured_visit(s);
             int code = SQLITE_OK;
-            const auto mine = store.visit_on(*known[s.child], theirs.date, code);
+            auto mine = store.measures_on(*known[s.child], theirs.date, code);
+            if (code == SQLITE_OK && mine && !same_measures(*mine, theirs))
+                mine = store.visit_on(*known[s.child], theirs.date, code);  // whole, to be shown with the question
             if (code != SQLITE_OK) {
                 status = store.failure(code, "读取");
                 return false;
@@ -226,6 +342,7 @@ bool merge_unguarded(RecordsStore& store, const std::string& source,
             if (for_all) {
                 taken = *for_all;
             } else {
+                reading.end();  // no lock held while the parent thinks
                 switch (choose({child, *mine, theirs})) {
                     case Choice::keep_mine: taken = false; break;
                     case Choice::take_theirs: taken = true; break;
@@ -251,12 +368,17 @@ bool merge_unguarded(RecordsStore& store, const std::string& source,
         report.backup = folder + "/before-merge-" + iso_date(today) + "-" + std::to_string(n) + ".sqlite";
         if (!exists(report.backup)) break;
     }
-    status = backup_to_file(store, report.backup);
+    // The copy takes about the first half of its share, its check the rest.
+    status = backup_to_file(store, report.backup, [&](double share) {
+        control.report(pace->asked + static_cast<int>(share * (pace->copied - pace->asked) / 2));
+    });
     if (!status) return false;
+    control.report(pace->copied);
 
     // Then the whole merge in one transaction: a kill, a failure or a
     // cancel leaves the records as they were, or they are fully merged.
     sqlite3* db = store.database();
+    const MergeSettings settings(db);
     if (const int code = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); code != SQLITE_OK) {
         status = store.failure(code, "合并");
         return false;
@@ -270,11 +392,15 @@ bool merge_unguarded(RecordsStore& store, const std::string& source,
         return false;
     };
     std::vector<std::int64_t> ids(from.children.size());
+    // A child added by this merge has no visit here but those it puts, one
+    // a day: its visits need no looking up.
+    std::vector<bool> added_here(from.children.size());
     for (std::size_t c = 0; c < from.children.size(); ++c) {
         if (control.cancelled()) return rollback(cancelled());
         bool added = false;
         if (const int code = store.add_child(from.children[c], ids[c], added); code != SQLITE_OK)
             return rollback(store.failure(code, "合并"));
+        added_here[c] = added;
         if (added) ++report.children_added;
         // The file's details, checked as it was read, fill what is empty here.
         const ChildDetails& theirs = from.details[c];
@@ -293,12 +419,12 @@ bool merge_unguarded(RecordsStore& store, const std::string& source,
     for (std::size_t i = 0; i < from.visits.size(); ++i) {
         if (control.cancelled()) return rollback(cancelled());
         if (i % kVisitsBetweenReports == 0)
-            control.report(kAskedDone + int(i * (kDone - kAskedDone) / from.visits.size()));
+            control.report(MergePace::along(pace->copied, pace->written, i, from.visits.size()));
         const SourceVisit& s = from.visits[i];
         const std::int64_t id = ids[s.child];
         Visit theirs = measured_visit(s);
         int code = SQLITE_OK;
-        const auto mine = store.visit_on(id, theirs.date, code);
+        const auto mine = added_here[s.child] ? std::nullopt : store.measures_on(id, theirs.date, code);
         if (code != SQLITE_OK) return rollback(store.failure(code, "合并"));
         if (mine && same_measures(*mine, theirs)) {
             ++report.visits_same;
@@ -322,9 +448,14 @@ bool merge_unguarded(RecordsStore& store, const std::string& source,
         theirs = visit_of(*state, on);
         if (const int put = store.put_visit(id, theirs); put != SQLITE_OK) return rollback(store.failure(put, "合并"));
     }
+    control.report(pace->written);
     if (control.cancelled()) return rollback(cancelled());
     if (const int code = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); code != SQLITE_OK)
         return rollback(store.failure(code, "合并"));
+    control.report(pace->committed);
+    // Merged and durable: a checkpoint that cannot finish now is finished
+    // by a later one, and changes nothing that was merged.
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     control.report(kDone);
     return true;
 }

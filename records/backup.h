@@ -18,8 +18,11 @@ namespace tovrenal::records {
 
 // Writes a consistent copy of `store` to `path` (mode 0600), checked with
 // integrity_check before it replaces anything. On failure `path` is as it
-// was and nothing is left beside it.
-Status backup_to_file(RecordsStore& store, const std::string& path);
+// was and nothing is left beside it. With `copied`, the copy is made in
+// steps under one read transaction, and `copied` is told after each how
+// much of the file is copied (0 .. 1).
+Status backup_to_file(RecordsStore& store, const std::string& path,
+                      const std::function<void(double share)>& copied = {});
 
 // The automatic copies: records-YYYY-MM-DD.sqlite for each of the last 7
 // days with a save, records-YYYY-MM.sqlite for each of the last 4 months.

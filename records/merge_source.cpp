@@ -25,6 +25,9 @@ constexpr int kLongestRow = 16 * 1024;
 constexpr int kStepsBetweenLooks = 10'000;
 // How many rows pass between progress reports.
 constexpr std::int64_t kRowsBetweenReports = 4096;
+// The check of the file's pages takes this part of the reading's share of
+// the progress bar (1 / kCheckShare); the rows the rest.
+constexpr int kCheckShare = 4;
 
 std::string uri_of(const std::string& path) {
     // A file: URI, so the file can be opened immutable: nothing is written
@@ -149,6 +152,10 @@ public:
             if (const int code = check.step(); code != SQLITE_ROW) return failed(code);
             if (check.text(0) != "ok") return refused("已损坏。");
         }
+        // The check reads every page of the file in one step, some time
+        // on a large file: it has a share of the bar of its own.
+        const int checked = progress_to / kCheckShare;
+        control_.report(checked);
         if (version > kSchemaVersion) {
             status_.fault = Fault::newer_schema;
             status_.message = "文件 " + path_ + " 由更新版本的程序写成（版本 " + std::to_string(version) +
@@ -171,7 +178,7 @@ public:
         const auto progressed = [&] {
             ++done;
             if (done % kRowsBetweenReports != 0) return true;
-            control_.report(static_cast<int>(done * progress_to / rows));
+            control_.report(checked + static_cast<int>(done * (progress_to - checked) / rows));
             return !control_.cancelled();
         };
 
@@ -223,7 +230,11 @@ public:
             }
             if (list.code() != SQLITE_DONE) return failed(list.code());
         }
+        // Room for every visit the file says it holds (within the limit
+        // checked above), made once rather than grown a million times.
+        source.visits.reserve(static_cast<std::size_t>(visits));
         std::unordered_set<std::uint64_t> days;  // child and day already read
+        days.reserve(static_cast<std::size_t>(visits));
         Statement list(db_.db, R"(SELECT child_id, visit_date, weight_kg, height_cm, sitting_height_cm, head_cm, chest_cm
                                   FROM visits)");
         while (list.step() == SQLITE_ROW) {

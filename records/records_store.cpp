@@ -68,9 +68,63 @@ ChildDetails details_from(const Statement& row, int first) {
 
 }  // namespace
 
+// Prepared once, the first time a save or a merge needs them, and kept: a
+// merge of a million visits runs each a million times, and preparing one
+// costs more than running it.
+struct RecordsStore::Prepared {
+    Statement child_id, add_child, put_visit, visit_on, measures_on;
+    explicit Prepared(sqlite3* db)
+        : child_id(db, R"(SELECT id FROM children WHERE name = ?1 AND sex = ?2 AND birth_year = ?3
+                          AND birth_month = ?4 AND birth_day = ?5)",
+                   SQLITE_PREPARE_PERSISTENT),
+          add_child(db, R"(INSERT INTO children (name, sex, birth_year, birth_month, birth_day)
+                           VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT DO NOTHING)",
+                    SQLITE_PREPARE_PERSISTENT),
+          put_visit(db, R"(INSERT INTO visits (child_id, visit_date, weight_kg, height_cm, sitting_height_cm,
+                                               head_cm, chest_cm, age_years, age_months, shown, saved_at, reference)
+                           VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, strftime('%Y-%m-%dT%H:%M:%SZ', 'now'), ?11)
+                           ON CONFLICT (child_id, visit_date) DO UPDATE SET
+                             weight_kg = excluded.weight_kg, height_cm = excluded.height_cm,
+                             sitting_height_cm = excluded.sitting_height_cm, head_cm = excluded.head_cm,
+                             chest_cm = excluded.chest_cm, age_years = excluded.age_years,
+                             age_months = excluded.age_months, shown = excluded.shown,
+                             saved_at = excluded.saved_at, reference = excluded.reference)",
+                    SQLITE_PREPARE_PERSISTENT),
+          visit_on(db, "SELECT " TOVRENAL_VISIT_COLUMNS " FROM visits WHERE child_id = ?1 AND visit_date = ?2",
+                   SQLITE_PREPARE_PERSISTENT),
+          measures_on(db, R"(SELECT id, visit_date, weight_kg, height_cm, sitting_height_cm, head_cm, chest_cm
+                             FROM visits WHERE child_id = ?1 AND visit_date = ?2)",
+                      SQLITE_PREPARE_PERSISTENT) {}
+};
+
+// A kept statement for one use, reset when the use ends: its row let go, so
+// no read stays open between uses.
+class RecordsStore::Lent {
+public:
+    explicit Lent(Statement& statement) : statement_(statement) {}
+    ~Lent() { statement_.reset(); }
+    Lent(const Lent&) = delete;
+    Lent& operator=(const Lent&) = delete;
+    Statement* operator->() const { return &statement_; }
+    Statement& operator*() const { return statement_; }
+
+private:
+    Statement& statement_;
+};
+
+RecordsStore::Lent RecordsStore::lend(Statement Prepared::*which) {
+    // A statement that could not be prepared (the schema locked a moment by
+    // another copy of the program) is tried again on the next use.
+    if (!prepared_ || !((*prepared_).*which).prepared()) prepared_ = std::make_unique<Prepared>(db_);
+    return Lent((*prepared_).*which);
+}
+
 RecordsStore::RecordsStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
 
-RecordsStore::~RecordsStore() { sqlite3_close_v2(db_); }
+RecordsStore::~RecordsStore() {
+    prepared_.reset();  // finalised before the connection closes
+    sqlite3_close_v2(db_);
+}
 
 Status RecordsStore::failure(int code, const char* doing) const { return fail(code, doing); }
 
@@ -289,41 +343,52 @@ bool RecordsStore::migrate(Status& status) {
 }
 
 int RecordsStore::add_child(const ChildKey& child, std::int64_t& id, bool& added) {
-    Statement add(db_, R"(INSERT INTO children (name, sex, birth_year, birth_month, birth_day)
-                          VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT DO NOTHING)");
-    add.bind(1, child.name).bind(2, child.sex).bind(3, child.birth_year).bind(4, child.birth_month).bind(5, child.birth_day);
-    if (add.step() != SQLITE_DONE) return add.code();
-    added = sqlite3_changes(db_) == 1;
+    {
+        const Lent add = lend(&Prepared::add_child);
+        add->bind(1, child.name).bind(2, child.sex).bind(3, child.birth_year).bind(4, child.birth_month).bind(5, child.birth_day);
+        if (add->step() != SQLITE_DONE) return add->code();
+        added = sqlite3_changes(db_) == 1;
+    }
     const int code = child_id(child, id);
     return code == SQLITE_ROW ? SQLITE_OK : code == SQLITE_DONE ? SQLITE_CORRUPT : code;
 }
 
 int RecordsStore::put_visit(std::int64_t child_id, const Visit& visit) {
-    Statement put(db_, R"(INSERT INTO visits (child_id, visit_date, weight_kg, height_cm, sitting_height_cm,
-                                              head_cm, chest_cm, age_years, age_months, shown, saved_at, reference)
-                          VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, strftime('%Y-%m-%dT%H:%M:%SZ', 'now'), ?11)
-                          ON CONFLICT (child_id, visit_date) DO UPDATE SET
-                            weight_kg = excluded.weight_kg, height_cm = excluded.height_cm,
-                            sitting_height_cm = excluded.sitting_height_cm, head_cm = excluded.head_cm,
-                            chest_cm = excluded.chest_cm, age_years = excluded.age_years,
-                            age_months = excluded.age_months, shown = excluded.shown,
-                            saved_at = excluded.saved_at, reference = excluded.reference)");
-    put.bind(1, child_id).bind(2, visit.date).bind(3, double(visit.weight_kg)).bind(4, double(visit.height_cm));
-    put.bind(5, double(visit.sitting_height_cm)).bind(6, double(visit.head_cm)).bind(7, double(visit.chest_cm));
-    put.bind(8, visit.age_years).bind(9, visit.age_months).bind(10, pack_shown(visit.rows)).bind(11, visit.reference);
-    return put.step() == SQLITE_DONE ? SQLITE_OK : put.code();
+    const Lent put = lend(&Prepared::put_visit);
+    put->bind(1, child_id).bind(2, visit.date).bind(3, double(visit.weight_kg)).bind(4, double(visit.height_cm));
+    put->bind(5, double(visit.sitting_height_cm)).bind(6, double(visit.head_cm)).bind(7, double(visit.chest_cm));
+    put->bind(8, visit.age_years).bind(9, visit.age_months).bind(10, pack_shown(visit.rows)).bind(11, visit.reference);
+    return put->step() == SQLITE_DONE ? SQLITE_OK : put->code();
 }
 
 std::optional<Visit> RecordsStore::visit_on(std::int64_t child_id, const std::string& date, int& code) {
-    Statement find(db_, "SELECT " TOVRENAL_VISIT_COLUMNS " FROM visits WHERE child_id = ?1 AND visit_date = ?2");
-    find.bind(1, child_id).bind(2, date);
-    code = find.step();
+    const Lent find = lend(&Prepared::visit_on);
+    find->bind(1, child_id).bind(2, date);
+    code = find->step();
     if (code != SQLITE_ROW) {
         if (code == SQLITE_DONE) code = SQLITE_OK;
         return std::nullopt;
     }
     code = SQLITE_OK;
-    return visit_from(find);
+    return visit_from(*find);
+}
+
+std::optional<Visit> RecordsStore::measures_on(std::int64_t child_id, const std::string& date, int& code) {
+    const Lent find = lend(&Prepared::measures_on);
+    find->bind(1, child_id).bind(2, date);
+    code = find->step();
+    if (code != SQLITE_ROW) {
+        if (code == SQLITE_DONE) code = SQLITE_OK;
+        return std::nullopt;
+    }
+    code = SQLITE_OK;
+    Visit v;
+    v.id = find->integer(0);
+    v.date = find->text(1);
+    v.weight_kg = to_single(find->real(2)), v.height_cm = to_single(find->real(3));
+    v.sitting_height_cm = to_single(find->real(4)), v.head_cm = to_single(find->real(5));
+    v.chest_cm = to_single(find->real(6));
+    return v;
 }
 
 SaveResult RecordsStore::save(const ChildKey& child, const Visit& visit, bool replace, Status& status) {
@@ -413,11 +478,10 @@ std::vector<ChildSummary> RecordsStore::children(Status& status) {
 }
 
 int RecordsStore::child_id(const ChildKey& child, std::int64_t& id) {
-    Statement find(db_, R"(SELECT id FROM children WHERE name = ?1 AND sex = ?2 AND birth_year = ?3
-                           AND birth_month = ?4 AND birth_day = ?5)");
-    find.bind(1, child.name).bind(2, child.sex).bind(3, child.birth_year).bind(4, child.birth_month).bind(5, child.birth_day);
-    const int code = find.step();
-    if (code == SQLITE_ROW) id = find.integer(0);
+    const Lent find = lend(&Prepared::child_id);
+    find->bind(1, child.name).bind(2, child.sex).bind(3, child.birth_year).bind(4, child.birth_month).bind(5, child.birth_day);
+    const int code = find->step();
+    if (code == SQLITE_ROW) id = find->integer(0);
     return code;
 }
 

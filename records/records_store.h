@@ -22,6 +22,8 @@ struct sqlite3;
 
 namespace tovrenal::records {
 
+class Statement;
+
 // The schema this program writes. Version 1 held the child and the five
 // measures of each visit; version 2 adds what the window showed (age, the
 // grid's texts) and when the visit was saved; version 3 which reference set
@@ -135,10 +137,19 @@ public:
     int add_child(const ChildKey& child, std::int64_t& id, bool& added);
     int put_visit(std::int64_t child_id, const Visit& visit);  // added, or replacing that date's
     std::optional<Visit> visit_on(std::int64_t child_id, const std::string& date, int& code);
+    // The same visit's id, date and measures only, what the window showed
+    // left empty: what a merge compares, a million times over.
+    std::optional<Visit> measures_on(std::int64_t child_id, const std::string& date, int& code);
     // For tests: the largest the file may grow, in pages, as a full disk would stop it.
     void limit_pages_for_test(int pages);
 
 private:
+    // The statements a save or a merge runs for every row, prepared once
+    // for the store's life (records_store.cpp).
+    struct Prepared;
+    class Lent;
+    Lent lend(Statement Prepared::*which);
+
     RecordsStore(sqlite3* db, std::string path);
     [[nodiscard]] Status fail(int code, const char* doing) const;
     // The child's id: SQLITE_ROW with `id` set, SQLITE_DONE when unknown, else a failure code.
@@ -149,6 +160,7 @@ private:
 
     sqlite3* db_;
     std::string path_;
+    std::unique_ptr<Prepared> prepared_;
 };
 
 // The visits as CSV a spreadsheet opens correctly: UTF-8 with a byte-order

@@ -26,10 +26,25 @@ struct Database {
 // Statements, bound and stepped; finalised when they go.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) { code_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    // `flags` as sqlite3_prepare_v3 takes them: SQLITE_PREPARE_PERSISTENT
+    // for a statement kept to be run again and again.
+    Statement(sqlite3* db, const char* sql, unsigned flags = 0) {
+        prepared_ = code_ = sqlite3_prepare_v3(db, sql, -1, flags, &stmt_, nullptr);
+    }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
+
+    // Ready to be bound and stepped again as if new: its row let go (so no
+    // read stays open), its bindings cleared.
+    void reset() {
+        if (stmt_ == nullptr) return;
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        code_ = prepared_;
+    }
+    // Whether it was prepared: a statement that was not cannot run.
+    [[nodiscard]] bool prepared() const { return prepared_ == SQLITE_OK; }
 
     [[nodiscard]] bool ok() const { return code_ == SQLITE_OK || code_ == SQLITE_ROW || code_ == SQLITE_DONE; }
     [[nodiscard]] int code() const { return code_; }
@@ -73,6 +88,7 @@ public:
 
 private:
     sqlite3_stmt* stmt_ = nullptr;
+    int prepared_ = SQLITE_OK;
     int code_ = SQLITE_OK;
 };
 

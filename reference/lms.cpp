@@ -4,8 +4,13 @@
 
 namespace tovrenal {
 
+// Where L is 1 (WHO's length, height and head circumference) the power is
+// the identity: pow(x, 1) is x exactly, since pow is accurate to within an
+// ulp and x itself is a double. Left out, it leaves the same bits and saves
+// most of a run's powers.
 double lms_z(double y, const Lms& p) {
     if (p.l == 0) return std::log(y / p.m) / p.s;
+    if (p.l == 1) return (y / p.m - 1) / p.s;
     return (std::pow(y / p.m, p.l) - 1) / (p.l * p.s);
 }
 
@@ -14,6 +19,7 @@ std::optional<double> lms_value(double z, const Lms& p) {
     if (p.l == 0) return p.m * std::exp(p.s * z);
     const double base = 1 + p.l * p.s * z;
     if (!(base > 0)) return std::nullopt;
+    if (p.l == 1) return p.m * base;
     return p.m * std::pow(base, 1 / p.l);
 }
 

@@ -9,7 +9,9 @@
 # the two rates is what reading, the z-scores and writing add. A second
 # yardstick adds the z and percentiles to the core's run, all the assessing
 # a line of the tool holds: against it the ratio is what reading and
-# writing add.
+# writing add. Both sides are timed in CPU time (the tool's user and system
+# time, the yardstick's process time): on a shared machine the wall clock
+# also counts the turns of other programs.
 # Usage: scripts/cli-benchmark.sh [children] [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -46,7 +48,7 @@ size=$(stat -c %s "$input")
 echo "input: $children children, $((size / 1048576)) MiB"
 for _ in $(seq "$runs"); do
   # Exit status 1 is expected: the input holds bad lines on purpose.
-  tool=$(/usr/bin/time -f '%e %M' taskset -c 0 "$out/cli/tovrenal-assess" "$input" 2>&1 >/dev/null | tail -n 1 || true)
+  tool=$(/usr/bin/time -f '%e %M %U %S' taskset -c 0 "$out/cli/tovrenal-assess" "$input" 2>&1 >/dev/null | tail -n 1 || true)
   core=$(taskset -c 0 "$out/bench/class_yardstick" "$input" 3)  # ns per child, median of 3 passes
   standing=$(taskset -c 0 "$out/bench/class_yardstick" "$input" 3 standing)
   echo "$tool $core $standing"
@@ -55,12 +57,14 @@ import statistics, sys
 n = int(sys.argv[1])
 rows = [tuple(map(float, line.split())) for line in sys.stdin if line.strip()]
 times = sorted(r[0] for r in rows)
-ratios = sorted((n / r[0]) / (1e9 / r[2]) for r in rows)
-print(f"median {statistics.median(times):.2f} s ({times[0]:.2f}-{times[-1]:.2f}): "
-      f"{n / statistics.median(times):.0f} children a second; peak memory {statistics.median(r[1] for r in rows):.0f} KiB")
+cpu = sorted(r[2] + r[3] for r in rows)
+ratios = sorted((n / (r[2] + r[3])) / (1e9 / r[4]) for r in rows)
+print(f"median {statistics.median(times):.2f} s wall ({times[0]:.2f}-{times[-1]:.2f}), {statistics.median(cpu):.2f} s CPU "
+      f"({cpu[0]:.2f}-{cpu[-1]:.2f}): {n / statistics.median(cpu):.0f} children a CPU second; "
+      f"peak memory {statistics.median(r[1] for r in rows):.0f} KiB")
 print(f"against the core alone (evaluate_run over the same class, same core, interleaved): {statistics.median(ratios):.2f} of its rate "
       f"({ratios[0]:.2f}-{ratios[-1]:.2f})")
-with_z = sorted((n / r[0]) / (1e9 / r[3]) for r in rows)
+with_z = sorted((n / (r[2] + r[3])) / (1e9 / r[5]) for r in rows)
 print(f"against the core with z and percentiles (evaluate_run_with, built-in set): {statistics.median(with_z):.2f} of its rate "
-      f"({with_z[0]:.2f}-{with_z[-1]:.2f}); core alone {statistics.median(r[2] for r in rows):.0f} ns a child, "
-      f"with z {statistics.median(r[3] for r in rows):.0f} ns")' "$children"
+      f"({with_z[0]:.2f}-{with_z[-1]:.2f}); core alone {statistics.median(r[4] for r in rows):.0f} ns a child, "
+      f"with z {statistics.median(r[5] for r in rows):.0f} ns")' "$children"

@@ -87,11 +87,13 @@ TEST(ShownValue, IsTheDecimalTheGridShows) {
         const float value = static_cast<float>(static_cast<double>(tenths) / 10);
         ASSERT_EQ(shown_value(value), static_cast<double>(tenths) / 10) << tenths;
     }
-    for (float value = 0.5F; value < 5000.0F; value = std::nextafter(value * 1.0001F, 1e9F)) {
-        const std::string text = number_text(value);
-        double read = 0;
-        std::from_chars(text.data() + 1, text.data() + text.size(), read);
-        ASSERT_EQ(shown_value(value), read) << value;
+    for (float value = 1e-6F; value < 2e7F; value = std::nextafter(value * 1.0001F, 1e9F)) {
+        for (const float signed_value : {value, -value}) {
+            const std::string text = number_text(signed_value);
+            double read = 0;
+            std::from_chars(text.data() + (signed_value < 0 ? 0 : 1), text.data() + text.size(), read);
+            ASSERT_EQ(shown_value(signed_value), read) << signed_value;
+        }
     }
 }
 

@@ -28,6 +28,26 @@ TEST(Lms, MatchesWhosFormula) {
     EXPECT_NEAR(lms_z(std::exp(0.1) * 10, {0, 10, 0.1}), 1.0, 1e-12);
 }
 
+// Length, height and head circumference have L = 1, where the power is left
+// out: every z and value must be the power form's, bit for bit, on this
+// machine's pow, at every row and between rows.
+TEST(Lms, WhereLIsOneTheSameBitsAsThePowerForm) {
+    for (const std::string_view t : {"length_height_for_age_days", "head_for_age_days", "height_for_age_months"})
+        for (const bool boys : {true, false}) {
+            const LmsTable& table = *lms_table(who_set(), t, boys);
+            for (double index = table.first; index <= table.last(); index += table.step * 0.37) {
+                const Lms p = *table.at(index);
+                ASSERT_EQ(p.l, 1.0) << t;
+                for (double z = -4; z <= 4; z += 0.125) {
+                    const double base = 1 + p.l * p.s * z;
+                    ASSERT_EQ(*lms_value(z, p), p.m * std::pow(base, 1 / p.l)) << t << " at " << index << " z " << z;
+                }
+                for (double y = p.m * 0.7; y < p.m * 1.3; y += p.m * 0.0173)
+                    ASSERT_EQ(lms_z(y, p), (std::pow(y / p.m, p.l) - 1) / (p.l * p.s)) << t << " at " << index << " y " << y;
+            }
+        }
+}
+
 TEST(Lms, RestrictsBeyondThreeSdAsWhoDoes) {
     EXPECT_NEAR(restricted_z(6.0, kBirthWeight), 4.585774285207, 1e-9);   // plain LMS would say 4.43
     EXPECT_NEAR(restricted_z(1.8, kBirthWeight), -3.739589424615, 1e-9);
