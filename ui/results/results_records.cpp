@@ -87,7 +87,10 @@ void ResultsWindow::update_records_actions() {
     if (QAction* a = records_action("m_export_pdf")) a->setEnabled(graded);
 }
 
-void ResultsWindow::say(const QString& message) { statusBar()->showMessage(message); }
+void ResultsWindow::say(const QString& message) {
+    make_status_lines();
+    statusBar()->showMessage(message);
+}
 
 void ResultsWindow::open_history() { session_.open_history_window(); }
 
