@@ -33,4 +33,8 @@ for _ in $(seq 100); do
 done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { cat "$work/openbox.log" >&2; exit 1; }
 
+# On a display, Qt reaches for the session bus, and libdbus keeps a buffer
+# of its own to the end: not ours to free, so not counted as a leak.
+echo "leak:libdbus-1.so" >"$work/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
 QT_QPA_PLATFORM=xcb "$@"
