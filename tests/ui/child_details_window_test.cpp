@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <algorithm>
 #include <cmath>
@@ -368,6 +369,56 @@ private slots:
                      window()->fall_note()->text().contains(QStringLiteral("与 2024-03-10 相比，体重跨越两个百分位间距以上")),
                  crossing_marked);
         if (crossing_marked) QVERIFY(window()->chart_model(Measure::weight).child->fell_two_grades);
+    }
+
+    // Every note at once (a fall of two grades, a fall across two centile
+    // spaces, far below the parents' target) and a message: in the status
+    // bar, at the window's design size and on a large screen, each text is
+    // shown whole, none over another, nothing over the grid.
+    void the_status_bar_shows_every_note_and_the_message_whole_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("design size") << QSize();
+        QTest::newRow("1280x800") << QSize(1280, 800);
+    }
+    void the_status_bar_shows_every_note_and_the_message_whole() {
+        QFETCH(QSize, size);
+        window()->choose_reference(*reference_set_named("who"));
+        const CivilDate born{1, 1, 2024};
+        run_on({1, 4, 2024}, born, 8.2F, 61.0F);  // heavy for three months
+        save_with({std::nullopt, 190.0, 180.0});
+        run_on({1, 8, 2024}, born, 6.3F, 62.0F);  // light and short at seven months
+        window()->save_run();
+        window()->showNormal();
+        window()->resize(size.isValid() ? size : window()->minimumSizeHint());
+        QTest::qWait(50);
+        QStatusBar* bar = window()->statusBar();
+        QLabel* note = window()->fall_note();
+        QLabel* message = window()->status_message();
+        QVERIFY(note != nullptr && message != nullptr);
+        QVERIFY2(note->text().contains(QStringLiteral("下降了两个等级")) &&
+                     note->text().contains(QStringLiteral("跨越两个百分位间距")) &&
+                     note->text().contains(QString::fromUtf8(kFarBelowTarget.data(),
+                                                             static_cast<qsizetype>(kFarBelowTarget.size()))),
+                 qPrintable(note->text()));
+        QVERIFY(bar->currentMessage().startsWith(QStringLiteral("已保存")));
+        QCOMPARE(message->text(), bar->currentMessage());
+        const auto in_window = [this](const QWidget* w) { return QRect(w->mapTo(window(), QPoint()), w->size()); };
+        for (QLabel* label : {message, note}) {
+            QVERIFY(label->isVisible());
+            const QSize shown = label->contentsRect().size();
+            const QSize needed = label->fontMetrics().size(0, label->text());
+            QVERIFY2(shown.width() >= needed.width() && shown.height() >= needed.height(),
+                     qPrintable(QStringLiteral("%1: needs %2x%3, has %4x%5")
+                                                            .arg(label->objectName())
+                                                            .arg(needed.width())
+                                                            .arg(needed.height())
+                                                            .arg(shown.width())
+                                                            .arg(shown.height())));
+            QVERIFY(window()->rect().contains(in_window(label)));
+            QVERIFY(in_window(label).top() > in_window(window()->centralWidget()).bottom());
+        }
+        QVERIFY(!in_window(message).intersects(in_window(note)));
+        QVERIFY(window()->centralWidget()->height() >= window()->centralWidget()->minimumHeight());
     }
 
     // The run on screen stays; what it is read against changes under it: the

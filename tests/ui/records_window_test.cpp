@@ -1,6 +1,7 @@
 // The "档案" menu and the history window, used as a parent uses them.
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QWindow>
@@ -25,6 +26,7 @@
 #include "ui/history/visit_form.h"
 #include "ui/results/results_window.h"
 #include "ui/look/visual_constants.h"
+#include "ui/platform/system_platform.h"
 #include "records_fixtures.h"
 #include "ui_test_support.h"
 #include "tests/who_reference.h"
@@ -558,12 +560,14 @@ private slots:
         h->doubles.boxes.choice_answers = {1};  // take the file's
         bool cancelled = false;
         h->doubles.boxes.while_choosing = [&] {
-            // Asked on the window's thread, the progress box up behind the question.
+            // Asked on the window's thread, the progress box up behind the
+            // question and the question its own, however soon it came.
             QCOMPARE(QThread::currentThread(), qApp->thread());
             auto* progress = window()->findChild<QProgressDialog*>(QLatin1String(kMergeProgressName));
             QVERIFY(progress != nullptr);
             QVERIFY(progress->isModal());
-            progress->show();
+            QVERIFY(progress->isVisible());
+            QCOMPARE(h->doubles.boxes.chosen_over.data(), progress);
             QPushButton* cancel = nullptr;
             for (QPushButton* b : progress->findChildren<QPushButton*>())
                 if (b->text() == QStringLiteral("取消")) cancel = b;
@@ -591,6 +595,29 @@ private slots:
         run_on(1, 10.2F);
         window()->show_chart_of(Measure::weight);
         QCOMPARE(window()->growth_chart()->model().visits[0].value_text, std::string("9.5"));
+    }
+
+    // The fixture's guard ends a real question waiting behind the merge's
+    // progress box, instead of the test hanging on it.
+    void a_real_question_behind_the_progress_box_fails_the_test_instead_of_hanging_it() {
+        QProgressDialog progress(QStringLiteral("…"), QStringLiteral("取消"), 0, 1000, window());
+        progress.setObjectName(QLatin1String(kMergeProgressName));
+        progress.setWindowModality(Qt::ApplicationModal);
+        QTimer::singleShot(0, &progress, [&progress] { progress.show(); });
+        // Should the guard miss it, the question is closed here, late.
+        QTimer::singleShot(10000, &progress, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w)) box->reject();
+        });
+        SystemMessageBoxes real;
+        QElapsedTimer took;
+        took.start();
+        QCOMPARE(real.choose(window(), QStringLiteral("恢复/合并档案"), QStringLiteral("要保留哪一次？"),
+                             {QStringLiteral("保留本机的"), QStringLiteral("采用文件中的")}),
+                 -1);
+        QVERIFY2(took.elapsed() < 10000, "the guard left the question up");
+        QVERIFY(guard->seen().contains(QStringLiteral("恢复/合并档案")));
+        guard = std::make_unique<ModalGuard>();  // seen on purpose
     }
 
     // Saved under the built-in tables, shown under WHO: the history grades

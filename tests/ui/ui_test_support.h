@@ -91,11 +91,18 @@ public:
     // Questions with several answers, and the answers given in turn (then: the first).
     QStringList choices_asked;
     std::vector<int> choice_answers;
+    // The window the last such question was asked over.
+    QPointer<QWidget> chosen_over;
     // Run as each such question is asked, before it is answered.
     std::function<void()> while_choosing;
-    int choose(QWidget*, const QString&, const QString& text, const QStringList&) override {
+    // When set, such questions are asked for real, through these boxes, and
+    // answered by whoever answers them there.
+    MessageBoxes* real_choices = nullptr;
+    int choose(QWidget* parent, const QString& title, const QString& text, const QStringList& answers) override {
         choices_asked << text;
+        chosen_over = parent;
         if (while_choosing) while_choosing();
+        if (real_choices != nullptr) return real_choices->choose(parent, title, text, answers);
         if (choice_answers.empty()) return 0;
         const int answer = choice_answers.front();
         choice_answers.erase(choice_answers.begin());
@@ -212,19 +219,26 @@ struct Harness {
 };
 
 // Fails the running test when a real modal box is up, and closes it so the
-// test goes on to its end instead of waiting for a user. The merge's
-// progress box waits for no user (it closes when the merge ends), however
-// slowly a loaded machine runs it.
+// test goes on to its end instead of waiting for a user. Every box up is
+// looked at, not only the one in front: a box behind another waits for a
+// user as surely. The merge's progress box waits for no user (it closes
+// when the merge ends), however slowly a loaded machine runs it.
 class ModalGuard : public QObject {
 public:
     ModalGuard() {
         timer_.setInterval(20);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal != nullptr && modal->objectName() != QLatin1String(RecordingBoxes::kExpectedBox) &&
-                modal->objectName() != QLatin1String(kMergeProgressName)) {
+            for (QWidget* modal : QApplication::topLevelWidgets()) {
+                if (!modal->isVisible() || !modal->isModal() ||
+                    modal->objectName() == QLatin1String(RecordingBoxes::kExpectedBox) ||
+                    modal->objectName() == QLatin1String(kMergeProgressName))
+                    continue;
                 seen_ = modal->objectName() + QLatin1Char(' ') + modal->windowTitle();
-                modal->close();
+                // A question without an escape answer ignores a close.
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
             }
         });
         timer_.start();

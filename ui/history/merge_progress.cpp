@@ -14,7 +14,7 @@ constexpr int kShowAfterMs = 400;
 }  // namespace
 
 bool merge_with_progress(QWidget* owner, const QString& title, records::RecordsStore& store, const std::string& source,
-                         const std::function<records::Choice(const records::MergeConflict&)>& choose,
+                         const MergeQuestion& choose,
                          const CivilDate& today, records::MergeReport& report, records::Status& status) {
     std::atomic<bool> cancel{false};
     QProgressDialog progress(QStringLiteral("正在读取并合并档案，请稍候…"), QStringLiteral("取消"), 0, 1000, owner);
@@ -41,11 +41,20 @@ bool merge_with_progress(QWidget* owner, const QString& title, records::RecordsS
             },
             Qt::QueuedConnection);
     };
-    // Asked here, on the window's thread, while the merge waits.
+    // Asked here, on the window's thread, while the merge waits. The box
+    // would otherwise show itself once its delay ran out, during the
+    // question: a modal box shown later takes the clicks from every box
+    // before it that is not its own, so it is shown first and the question
+    // made its own, stacked in front of it by any window manager.
     const auto ask = [&](const records::MergeConflict& conflict) {
         records::Choice answer = records::Choice::keep_mine;
         QMetaObject::invokeMethod(
-            &progress, [&] { answer = choose(conflict); }, Qt::BlockingQueuedConnection);
+            &progress,
+            [&] {
+                progress.show();
+                answer = choose(&progress, conflict);
+            },
+            Qt::BlockingQueuedConnection);
         return answer;
     };
 

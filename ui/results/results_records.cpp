@@ -87,7 +87,10 @@ void ResultsWindow::update_records_actions() {
     if (QAction* a = records_action("m_export_pdf")) a->setEnabled(graded);
 }
 
-void ResultsWindow::say(const QString& message) { statusBar()->showMessage(message); }
+void ResultsWindow::say(const QString& message) {
+    make_status_lines();
+    statusBar()->showMessage(message);
+}
 
 void ResultsWindow::open_history() { session_.open_history_window(); }
 
@@ -320,10 +323,10 @@ void ResultsWindow::merge_records_file() {
             .arg(double(v.head_cm))
             .arg(double(v.chest_cm));
     };
-    const auto choose = [&](const records::MergeConflict& c) {
+    const auto choose = [&](QWidget* over, const records::MergeConflict& c) {
         const QString question = QStringLiteral("%1 在 %2 有两次不同的测量：\n本机：%3\n文件中：%4\n要保留哪一次？")
                                      .arg(child_label(c.child), text(c.mine.date), measures(c.mine), measures(c.theirs));
-        switch (boxes.choose(this, title, question,
+        switch (boxes.choose(over, title, question,
                              {QStringLiteral("保留本机的"), QStringLiteral("采用文件中的"),
                               QStringLiteral("以后都保留本机的"), QStringLiteral("以后都采用文件中的")})) {
             case 1: return records::Choice::take_theirs;

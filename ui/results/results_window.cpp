@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QVBoxLayout>
 
 #include "assessment/detailed_run.h"
 #include "core/iso_date.h"
@@ -301,17 +302,7 @@ void ResultsWindow::update_fall_note() {
         if (fall_note_ != nullptr) fall_note_->hide();
         return;
     }
-    if (fall_note_ == nullptr) {
-        // In the status bar, which every size of the window shows; a
-        // permanent widget there stays when a message is shown.
-        fall_note_ = new QLabel(this);
-        fall_note_->setObjectName(QStringLiteral("fall_note"));
-        QPalette p = fall_note_->palette();
-        p.setColor(QPalette::WindowText, visual::kChartAdvice);
-        fall_note_->setPalette(p);
-        statusBar()->addPermanentWidget(fall_note_);
-        statusBar()->show();
-    }
+    make_status_lines();
     QStringList notes;
     if (!fell.isEmpty())
         notes << QStringLiteral("与 %1 相比，%2下降了两个等级以上，建议带孩子请医生看一看。")
@@ -320,10 +311,50 @@ void ResultsWindow::update_fall_note() {
         notes << QStringLiteral("与 %1 相比，%2跨越两个百分位间距以上（z 值下降 1.34 以上），建议带孩子请医生看一看。")
                      .arg(QString::fromStdString(crossed_since), crossed.join(QStringLiteral("、")));
     if (far_below) notes << QString::fromUtf8(kFarBelowTarget.data(), static_cast<qsizetype>(kFarBelowTarget.size()));
-    const QString note = notes.join(QLatin1Char(' '));
+    const QString note = notes.join(QLatin1Char('\n'));
     fall_note_->setText(note);
     fall_note_->setAccessibleName(note);
     fall_note_->show();
+}
+
+void ResultsWindow::make_status_lines() {
+    if (status_message_ != nullptr) return;
+    // In the status bar, which every size of the window shows: the message
+    // on a line of its own above the note, each of the note's sentences on
+    // its own line, since together they run longer than any width. A line
+    // of the note is never cut: the window is at least as wide as the
+    // longest. A message (a long folder, say) may be cut at the window's
+    // edge rather than widen it. The bar would draw its message on one line
+    // left of its permanent widgets, where the note leaves it no room: it
+    // keeps the message for its readers, drawn in no colour, and the label
+    // shows it.
+    QStatusBar* bar = statusBar();
+    QPalette unseen = bar->palette();
+    unseen.setColor(QPalette::WindowText, Qt::transparent);
+    bar->setPalette(unseen);
+    auto* lines = new QWidget(bar);
+    auto* column = new QVBoxLayout(lines);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    const auto line = [&](const char* name, const QColor& colour) {
+        auto* label = new QLabel(lines);
+        label->setObjectName(QLatin1String(name));
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, colour);
+        label->setPalette(p);
+        label->hide();
+        column->addWidget(label);
+        return label;
+    };
+    status_message_ = line("status_message", visual::kBlack);
+    status_message_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    fall_note_ = line("fall_note", visual::kChartAdvice);
+    bar->addPermanentWidget(lines, 1);
+    connect(bar, &QStatusBar::messageChanged, status_message_, [this](const QString& message) {
+        status_message_->setText(message);
+        status_message_->setVisible(!message.isEmpty());
+    });
+    bar->show();
 }
 
 void ResultsWindow::show_chart_of(Measure measure) {

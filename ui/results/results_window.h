@@ -50,6 +50,9 @@ public:
     // The note that a grade fell two or more grades since the last saved
     // visit, shown in the status bar; null before the first such fall.
     [[nodiscard]] QLabel* fall_note() const { return fall_note_; }
+    // The status bar's message as shown, on the line above the note; null
+    // before the first message or note.
+    [[nodiscard]] QLabel* status_message() const { return status_message_; }
 
     // The "档案" menu: save this run, the history, enter this child again,
     // export; a printed report and a PDF of it.
@@ -140,6 +143,7 @@ private:
     void create_chart();
     void update_chart();
     void update_fall_note();
+    void make_status_lines();
     void mark_crossings(chart::GrowthChart& model);
     // Reads the saved visits of the child on screen into visits_ unless they
     // are read already (for this child, since the records last changed).
@@ -168,6 +172,7 @@ private:
     bool whole_age_range_ = false;
     Standing standing_;
     QLabel* fall_note_ = nullptr;
+    QLabel* status_message_ = nullptr;
     Single entered_year_ = 0, entered_month_ = 0, entered_day_ = 0;
     ChildDetails details_;
     std::optional<AgeOnDay> age_;
