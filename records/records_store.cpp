@@ -19,6 +19,7 @@
 #include "core/csv_text.h"
 #include "core/iso_date.h"
 #include "core/number_text.h"
+#include "core/rounded_figure.h"
 #include "records/details_rules.h"
 #include "records/records_schema.h"
 #include "records/visit_texts.h"
@@ -509,13 +510,6 @@ std::string visits_csv(const std::vector<ChildVisits>& children, ReferenceSet se
         std::snprintf(text, sizeof text, "%.7g", v);
         return std::string(text);
     };
-    const auto fixed = [](double v, int decimals) {
-        char text[32];
-        double rounded = std::round(v * std::pow(10.0, decimals)) / std::pow(10.0, decimals);
-        if (rounded == 0) rounded = 0;
-        std::snprintf(text, sizeof text, "%.*f", decimals, rounded);
-        return std::string(text);
-    };
     out += "姓名,性别,出生日期,测量日期,年龄（岁）,年龄（月）,体重(kg),身高(cm),坐高(cm),头围(cm),胸围(cm),"
            "身高评价,体重评价,坐高评价,胸围评价,头围评价,按身高之体重评价,参考标准";
     for (const char* row : {"身高", "体重", "坐高", "胸围", "头围", "按身高之体重"})
@@ -575,9 +569,10 @@ std::string visits_csv(const std::vector<ChildVisits>& children, ReferenceSet se
             field(std::string(reference_set_info(set).name));
             for (const RowStanding& row : standing.rows) {
                 out += ',';
-                if (row.z) out += fixed(*row.z, 2);
+                out += figure_text(row.z_shown);
                 out += ',';
-                if (row.z) out += fixed(percentile_of(*row.z), 1);
+                // The percentile is given exactly when the z is.
+                if (row.z && row.z_shown) out += rounded_text(percentile_of(*row.z), 1);
             }
             if (printed) {
                 for (const RowStanding& row : standing.rows) {

@@ -48,8 +48,7 @@ constexpr int kGrowthColumn = 2 + 5 + 6 + 6;
 // The visits' last column: 营养状况, shown under a set of printed values only.
 constexpr int kNutritionColumn = kGrowthColumn + 3 + 6;
 
-QString fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
-QString signed_fixed(double v) { return (v > 0 ? QStringLiteral("+") : QString()) + fixed(v, 2); }
+QString figure(const std::optional<RoundedFigure>& f) { return QString::fromStdString(figure_text(f)); }
 QString words(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 }  // namespace
@@ -219,7 +218,7 @@ void HistoryWindow::show_visits() {
         for (std::size_t k = 0; k < v.rows.size(); ++k) {
             const RowStanding& standing = seen.standing.rows[k];
             QTableWidgetItem* grade = item(text(v.rows[k].grade));
-            if (standing.z)
+            if (standing.z_shown)
                 grade->setToolTip(QStringLiteral("z 值 %1，%2").arg(QString::fromStdString(z_text(standing)),
                                                                   QString::fromStdString(percentile_words(standing))));
             // The grade's hue, dark enough to read on the cell behind it.
@@ -245,7 +244,7 @@ void HistoryWindow::show_visits() {
             visits_table_->setItem(r, 2 + 5 + static_cast<int>(k), grade);
             // The z-score and percentile in a column of their own after the grades.
             visits_table_->setItem(r, 2 + 5 + 6 + static_cast<int>(k),
-                                   item(standing.z ? QString::fromStdString(z_text(standing)) + QLatin1Char(' ') +
+                                   item(standing.z_shown ? QString::fromStdString(z_text(standing)) + QLatin1Char(' ') +
                                                          QString::fromStdString(percentile_words(standing))
                                                    : QString()));
         }
@@ -278,12 +277,11 @@ void HistoryWindow::show_growth(int row, const records::VisitOverTime& seen) {
     QStringList cells(3 + 6);
     if (seen.growth) {
         const Growth& g = *seen.growth;
-        if (g.height_cm_a_year) cells[0] = fixed(*g.height_cm_a_year, 1);
-        if (g.weight_g_a_day) cells[1] = fixed(*g.weight_g_a_day, 0) + QStringLiteral(" g/天");
-        if (g.weight_kg_a_year) cells[1] = fixed(*g.weight_kg_a_year, 2) + QStringLiteral(" kg/年");
-        if (g.head_cm_a_month) cells[2] = fixed(*g.head_cm_a_month, 2);
+        cells[0] = figure(g.height_shown);
+        if (g.weight_shown) cells[1] = figure(g.weight_shown) + (g.weight_g_a_day ? QStringLiteral(" g/天") : QStringLiteral(" kg/年"));
+        cells[2] = figure(g.head_shown);
         for (std::size_t k = 0; k < g.z_change.size(); ++k)
-            if (g.z_change[k]) cells[3 + static_cast<int>(k)] = signed_fixed(*g.z_change[k]);
+            cells[3 + static_cast<int>(k)] = QString::fromStdString(signed_figure_text(g.z_change_shown[k]));
     }
     for (int c = 0; c < cells.size(); ++c) {
         QTableWidgetItem* cell = item(cells[c]);
@@ -300,7 +298,7 @@ void HistoryWindow::show_target(const records::ChildOverTime& over) {
     }
     const TargetHeight& t = *over.target;
     QString line = QStringLiteral("遗传靶身高 %1 cm（%2 – %3 cm），成年时约在 %4")
-                       .arg(fixed(t.cm, 1), fixed(t.low_cm, 1), fixed(t.high_cm, 1),
+                       .arg(figure(t.cm_shown), figure(t.low_shown), figure(t.high_shown),
                             QString::fromStdString(percentile_text(t.z)));
     if (t.centile_from_who) line += QStringLiteral("（按 WHO 成人身高，所选标准没有成人数值）");
     target_->setText(line);
