@@ -132,33 +132,6 @@ VisitMeasures visit(CivilDate on, long age_days, double weight, double height, d
     return v;
 }
 
-// 2024-01-10 to 2024-04-10 is three calendar months (91 days): 70 -> 73 cm
-// is 3 / (91 / 365.25) = 12.04 cm a year; 8.0 -> 9.0 kg under one year is
-// 1000 / 91 = 10.99 g a day; head 44.0 -> 45.5 is 1.5 / (91 / 30.4375) = 0.50
-// cm a month. A day short of three months gives nothing.
-TEST(Velocity, OverThreeMonthsAndNotShorter) {
-    const auto& who = reference_set_info(who_set());
-    const auto g = growth_between(visit({10, 1, 2024}, 200, 8.0, 70.0, 44.0), visit({10, 4, 2024}, 291, 9.0, 73.0, 45.5),
-                                  who);
-    ASSERT_TRUE(g);
-    EXPECT_EQ(g->days, 91);
-    EXPECT_NEAR(*g->height_cm_a_year, 3 / (91 / 365.25), 1e-9);
-    EXPECT_NEAR(*g->weight_g_a_day, 1000.0 / 91, 1e-9);
-    EXPECT_FALSE(g->weight_kg_a_year);
-    EXPECT_NEAR(*g->head_cm_a_month, 1.5 / (91 / 30.4375), 1e-9);
-    EXPECT_FALSE(growth_between(visit({10, 1, 2024}, 200, 8, 70, 44), visit({9, 4, 2024}, 290, 9, 73, 45), who));
-    // From one year weight in kg a year; from two no head growth.
-    const auto older = growth_between(visit({10, 1, 2024}, 800, 12.0, 85.0, 48.0),
-                                      visit({10, 1, 2025}, 1166, 14.0, 94.0, 49.0), who);
-    ASSERT_TRUE(older);
-    EXPECT_NEAR(*older->weight_kg_a_year, 2.0 / (366 / 365.25), 1e-9);
-    EXPECT_FALSE(older->weight_g_a_day);
-    EXPECT_FALSE(older->head_cm_a_month);
-    // A measure not taken at either visit: no velocity for it.
-    EXPECT_FALSE(growth_between(visit({10, 1, 2024}, 200, 8, 0, 44), visit({10, 4, 2024}, 291, 9, 73, 45), who)
-                     ->height_cm_a_year);
-}
-
 // The figures as shown, each rounded from its exact value, halves away from
 // zero: 3.0 -> 3.9555 kg over 91 days is 955.5 / 91 = 10.5 g a day (11); the
 // Singles give 10.4999988. 70.0 -> 72.2 cm over 487 days is 2.2 * 36525 /
@@ -191,6 +164,33 @@ TEST(Velocity, FiguresRoundedFromTheMeasuresAsTyped) {
         EXPECT_EQ(figure_text(t->low_shown), p.low) << p.father << " " << p.mother;
         EXPECT_EQ(figure_text(t->high_shown), p.high) << p.father << " " << p.mother;
     }
+}
+
+// 2024-01-10 to 2024-04-10 is three calendar months (91 days): 70 -> 73 cm
+// is 3 / (91 / 365.25) = 12.04 cm a year; 8.0 -> 9.0 kg under one year is
+// 1000 / 91 = 10.99 g a day; head 44.0 -> 45.5 is 1.5 / (91 / 30.4375) = 0.50
+// cm a month. A day short of three months gives nothing.
+TEST(Velocity, OverThreeMonthsAndNotShorter) {
+    const auto& who = reference_set_info(who_set());
+    const auto g = growth_between(visit({10, 1, 2024}, 200, 8.0, 70.0, 44.0), visit({10, 4, 2024}, 291, 9.0, 73.0, 45.5),
+                                  who);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->days, 91);
+    EXPECT_NEAR(*g->height_cm_a_year, 3 / (91 / 365.25), 1e-9);
+    EXPECT_NEAR(*g->weight_g_a_day, 1000.0 / 91, 1e-9);
+    EXPECT_FALSE(g->weight_kg_a_year);
+    EXPECT_NEAR(*g->head_cm_a_month, 1.5 / (91 / 30.4375), 1e-9);
+    EXPECT_FALSE(growth_between(visit({10, 1, 2024}, 200, 8, 70, 44), visit({9, 4, 2024}, 290, 9, 73, 45), who));
+    // From one year weight in kg a year; from two no head growth.
+    const auto older = growth_between(visit({10, 1, 2024}, 800, 12.0, 85.0, 48.0),
+                                      visit({10, 1, 2025}, 1166, 14.0, 94.0, 49.0), who);
+    ASSERT_TRUE(older);
+    EXPECT_NEAR(*older->weight_kg_a_year, 2.0 / (366 / 365.25), 1e-9);
+    EXPECT_FALSE(older->weight_g_a_day);
+    EXPECT_FALSE(older->head_cm_a_month);
+    // A measure not taken at either visit: no velocity for it.
+    EXPECT_FALSE(growth_between(visit({10, 1, 2024}, 200, 8, 0, 44), visit({10, 4, 2024}, 291, 9, 73, 45), who)
+                     ->height_cm_a_year);
 }
 
 // Two centile spaces: a z change of -1.34 or more down.
