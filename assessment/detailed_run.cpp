@@ -1,20 +1,10 @@
 #include "assessment/detailed_run.h"
 
-#include <cstdio>
-
 #include "assessment/assessment.h"
 #include "core/age.h"
+#include "core/rounded_figure.h"
 
 namespace tovrenal {
-namespace {
-
-std::string fixed1(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", v);
-    return text;
-}
-
-}  // namespace
 
 std::string years_and_months(ChildRecord record, const CivilDate& on) {
     reckon_age(record, on);
@@ -50,7 +40,8 @@ DetailedRun run_with_details(ProgramState& state, const CivilDate& date, Referen
 }
 
 std::string target_height_line(const TargetHeight& t) {
-    std::string line = "遗传靶身高 " + fixed1(t.cm) + " cm（" + fixed1(t.low_cm) + " – " + fixed1(t.high_cm) +
+    std::string line = "遗传靶身高 " + figure_text(t.cm_shown) + " cm（" + figure_text(t.low_shown) + " – " +
+                       figure_text(t.high_shown) +
                        " cm），成年时约在 " + percentile_text(t.z);
     if (t.centile_from_who) line += "（按 WHO 成人身高，所选标准没有成人数值）";
     return line;

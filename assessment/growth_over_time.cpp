@@ -1,7 +1,11 @@
 #include "assessment/growth_over_time.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
+#include "core/number_text.h"
 #include "reference/lms.h"
 
 namespace tovrenal {
@@ -101,6 +105,41 @@ std::optional<ChildRecord> corrected_record(const ChildRecord& record, const Civ
     return corrected;
 }
 
+namespace {
+
+// A measure of a visit as the decimal it was typed as: the Single it was
+// kept in, when the double is that Single or the decimal it shows.
+std::optional<ShownDecimal> typed_decimal(double measure) {
+    const Single s = to_single(measure);
+    if (static_cast<double>(s) != measure && shown_value(s) != measure) return std::nullopt;
+    return shown_decimal(s);
+}
+
+// A rate over `days`: (later - earlier) * per.first / (per.second * days),
+// `approximate` worked out in doubles from measures each within 5 * 10^-7 of
+// its decimal, to `decimals` from the exact quotient where that decides.
+std::optional<RoundedFigure> shown_rate(double approximate, double earlier, double later,
+                                        std::pair<std::int64_t, std::int64_t> per, long days, int decimals) {
+    const double factor = static_cast<double>(per.first) / (static_cast<double>(per.second) * static_cast<double>(days));
+    const double error = 2e-6 * (std::fabs(earlier) + std::fabs(later)) * factor;
+    return round_with_error(approximate, error, decimals, [&]() -> std::optional<ExactQuotient> {
+        const auto a = typed_decimal(earlier);
+        const auto b = typed_decimal(later);
+        if (!a || !b) return std::nullopt;
+        const int exponent = std::min(a->exponent, b->exponent);
+        if (std::max(a->exponent, b->exponent) - exponent > 12) return std::nullopt;
+        WideInteger from = a->digits;
+        WideInteger to = b->digits;
+        for (int e = a->exponent; e > exponent; --e) from *= 10;
+        for (int e = b->exponent; e > exponent; --e) to *= 10;
+        WideInteger denominator = static_cast<WideInteger>(per.second) * days;
+        for (int e = exponent; e < 0; ++e) denominator *= 10;
+        return ExactQuotient{(to - from) * per.first, denominator};
+    });
+}
+
+}  // namespace
+
 std::optional<TargetHeight> target_height(const ChildDetails& details, bool boy, const ReferenceSetInfo& set) {
     if (!details.father_cm || !details.mother_cm || !plausible_parent_height(*details.father_cm) ||
         !plausible_parent_height(*details.mother_cm))
@@ -109,6 +148,29 @@ std::optional<TargetHeight> target_height(const ChildDetails& details, bool boy,
     t.cm = (*details.father_cm + *details.mother_cm + (boy ? 13 : -13)) / 2;
     t.low_cm = t.cm - 8.5;
     t.high_cm = t.cm + 8.5;
+    // (father + mother + offset) / 2 with the offset in half centimetres:
+    // 13 for the target, 13 - 17 and 13 + 17 for the range's ends.
+    const auto shown = [&](double approximate, int offset) {
+        const double error = 2e-6 * (*details.father_cm + *details.mother_cm);
+        return round_with_error(approximate, error, 1, [&]() -> std::optional<ExactQuotient> {
+            const auto f = typed_decimal(*details.father_cm);
+            const auto m = typed_decimal(*details.mother_cm);
+            if (!f || !m) return std::nullopt;
+            const int exponent = std::min({f->exponent, m->exponent, 0});
+            if (-exponent > 12) return std::nullopt;
+            WideInteger father = f->digits;
+            WideInteger mother = m->digits;
+            WideInteger scale = 1;
+            for (int e = f->exponent; e > exponent; --e) father *= 10;
+            for (int e = m->exponent; e > exponent; --e) mother *= 10;
+            for (int e = exponent; e < 0; ++e) scale *= 10;
+            return ExactQuotient{father + mother + offset * scale, 2 * scale};
+        });
+    };
+    const int offset = boy ? 13 : -13;
+    t.cm_shown = shown(t.cm, offset);
+    t.low_shown = shown(t.low_cm, offset - 17);
+    t.high_shown = shown(t.high_cm, offset + 17);
     const LmsTable* adult = adult_height_table(set, boy);
     if (adult == nullptr) {
         // WHO's adult values serve a set without its own, and say so.
@@ -154,7 +216,18 @@ std::optional<Growth> growth_between(const VisitMeasures& earlier, const VisitMe
         const auto& a = earlier.standing.rows[i].z;
         const auto& b = later.standing.rows[i].z;
         if (a && b) g.z_change[i] = *b - *a;
+        if (g.z_change[i]) g.z_change_shown[i] = round_figure(*g.z_change[i], 2);
     }
+    // cm a year: per 36525 days over 100; g a day: 1000 per day; kg a year
+    // as cm a year; cm a month: per 304375 days over 10000.
+    if (g.height_cm_a_year)
+        g.height_shown = shown_rate(*g.height_cm_a_year, earlier.height_cm, later.height_cm, {36525, 100}, g.days, 1);
+    if (g.weight_g_a_day)
+        g.weight_shown = shown_rate(*g.weight_g_a_day, earlier.weight_kg, later.weight_kg, {1000, 1}, g.days, 0);
+    if (g.weight_kg_a_year)
+        g.weight_shown = shown_rate(*g.weight_kg_a_year, earlier.weight_kg, later.weight_kg, {36525, 100}, g.days, 2);
+    if (g.head_cm_a_month)
+        g.head_shown = shown_rate(*g.head_cm_a_month, earlier.head_cm, later.head_cm, {304375, 10000}, g.days, 2);
     if (set.form == ReferenceForm::lms) {
         const auto fell = [&](Measure m) {
             const auto& change = g.z_change[row_index(m)];

@@ -87,6 +87,9 @@ struct TargetHeight {
     double cm = 0;
     double low_cm = 0;   // cm - 8.5
     double high_cm = 0;  // cm + 8.5
+    // The three as shown, to 0.1 from their exact values (the parents'
+    // heights as typed): 175.3 and 162.0 for a boy give 175.15, shown 175.2.
+    std::optional<RoundedFigure> cm_shown, low_shown, high_shown;
     double z = 0;        // on WHO's height-for-age at 19 years (228 months)
     double low_z = 0;    // the range's lower end, likewise
     double high_z = 0;   // and its upper end
@@ -122,6 +125,14 @@ struct Growth {
     std::optional<double> weight_kg_a_year;  // from one year
     std::optional<double> head_cm_a_month;   // under two years at the later visit
     std::array<std::optional<double>, 6> z_change{};  // in the grid's order
+    // The same as every writer shows them, each rounded from its exact value
+    // (the measures as typed over whole days): cm a year to 0.1, g a day to
+    // 1 or kg a year to 0.01 (whichever is given), cm a month and a change in
+    // z to 0.01.
+    std::optional<RoundedFigure> height_shown;
+    std::optional<RoundedFigure> weight_shown;
+    std::optional<RoundedFigure> head_shown;
+    std::array<std::optional<RoundedFigure>, 6> z_change_shown{};
     bool weight_crossed_down = false;  // z down by 1.34 or more (two centile spaces)
     bool height_crossed_down = false;
 };

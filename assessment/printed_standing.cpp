@@ -3,29 +3,19 @@
 #include <cmath>
 #include <cstdint>
 
+#include "assessment/estimated_z.h"
 #include "core/number_text.h"
 
 namespace tovrenal {
 namespace {
 
-// A measure to the nearest hundredth, halves away from zero: a length or
-// height as the weight-for-length/height tables are read, a weight and a
-// height as BMI is worked from them. Empty for no measure (0 or less, not a
-// number) and for one beyond any body (10^6), which no table covers.
+// A length or height to the nearest hundredth, halves away from zero, as
+// the weight-for-length/height tables are read. Empty for no measure (0 or
+// less, not a number) and for one beyond any body (10^6), which no table
+// covers.
 std::optional<std::int64_t> hundredths(double value) {
     if (!(value > 0) || !(value < 1e6)) return std::nullopt;
     return std::llround(value * 100);
-}
-
-// BMI in tenths, rounded halves away from zero, from weight and length or
-// height in hundredths (kg, cm): exact integer arithmetic (both below 10^8,
-// so nothing here passes 2 * 10^16), so a BMI that lies on a half tenth is
-// rounded as a person rounds it.
-std::int64_t bmi_tenths(std::int64_t weight, std::int64_t height) {
-    // BMI * 10 = (w / 100) / (h / 10000)^2 * 10 = w * 10^7 / h^2.
-    const std::int64_t numerator = weight * 10'000'000;
-    const std::int64_t denominator = height * height;
-    return (2 * numerator + denominator) / (2 * denominator);
 }
 
 Single single_of_tenths(std::int16_t tenths) { return to_single(static_cast<double>(tenths) / 10); }
@@ -58,6 +48,8 @@ PrintedRead read_plan(const MeasurePlan& plan, bool boys, const AgeMonths& age, 
     if (step == nullptr) return {std::nullopt, plan.uncovered};
     std::optional<PrintedValues> values;
     if (step->index == LookupIndex::length_or_height_cm) {
+        // No length or height typed: the measure is missing, not out of range.
+        if (!(height > 0)) return {std::nullopt, kNoMeasure};
         if (const auto index = hundredths(height)) values = step->printed(boys).at(*index);
     } else {
         values = step->printed(boys).at(*age.months);
@@ -66,12 +58,27 @@ PrintedRead read_plan(const MeasurePlan& plan, bool boys, const AgeMonths& age, 
     return {values, {}};
 }
 
+// The line z_along_seven estimates `value`'s z on.
+EstimateLine seven_line(double value, const SevenTenths& sd) {
+    std::size_t i = 0;
+    while (i < 5 && value * 10 >= static_cast<double>(sd[i + 1])) ++i;
+    const double low = static_cast<double>(sd[i]) / 10;
+    return {static_cast<int>(i) - 3, value, low, low, static_cast<double>(sd[i + 1]) / 10};
+}
+
 // Where a value stands against a row's printed values: z, spans, grade.
-RowStanding stand(const PrintedValues& values, double value, const MeasurePlan& plan, GradingMethod method,
-                  std::optional<Grade>& grade) {
+// The value as a decimal, for the exact z where it is asked: `typed` where
+// given (the BMI to 0.1), else the decimal `measure` shows.
+struct TypedValue {
+    Single measure = 0;
+    std::optional<ShownDecimal> typed;
+};
+
+RowStanding stand(const PrintedValues& values, double value, const TypedValue& as_typed, const MeasurePlan& plan,
+                  GradingMethod method, std::optional<Grade>& grade) {
     RowStanding s;
     if (!(value > 0) || !std::isfinite(value)) {
-        s.note = "没有测量值";
+        s.note = kNoMeasure;
         return s;
     }
     s.sd_reached = static_cast<std::int8_t>(tenths_reached(value, values.sd));
@@ -85,10 +92,20 @@ RowStanding stand(const PrintedValues& values, double value, const MeasurePlan& 
     }
     s.z = z_along_seven(value, values.sd);
     s.estimate = true;
+    // The parts are doubles nearest to decimals: within 10^-13 of themselves.
+    const EstimateLine line = seven_line(value, values.sd);
+    s.z_shown = shown_estimate(*s.z, line, 1e-13, [&]() -> std::optional<EstimateDecimals> {
+        const auto typed = as_typed.typed ? as_typed.typed : shown_decimal(as_typed.measure);
+        if (!typed) return std::nullopt;
+        const auto tenth = [](double v) { return ShownDecimal{std::llround(v * 10), -1}; };
+        return EstimateDecimals{*typed, tenth(line.anchor), tenth(line.low), tenth(line.high)};
+    });
     // The standard sets no limits; the set's plan gives WHO's flags.
-    if (plan.implausible(*s.z)) {
+    if (plan.implausible(s.z_shown)) {
         s.implausible = true;
         s.note = "测量值超出合理范围，请核对";
+    } else if (!s.z_shown) {
+        s.note = "测量值超出参考范围";
     }
     return s;
 }
@@ -206,23 +223,25 @@ void printed_set_figures(const ReferenceSetInfo& set, GradingMethod method, cons
             continue;
         }
         for (std::size_t column = 0; column < 5; ++column) f.bands[column] = single_of_tenths(read.values->sd[column + 1]);
-        standing.rows[i] = stand(*read.values, shown_value(f.value), set.rows[i], method, f.grade);
+        standing.rows[i] = stand(*read.values, shown_value(f.value), {f.value, {}}, set.rows[i], method, f.grade);
     }
 
-    // BMI from the weight and length/height as typed, to 0.1 as the tables.
-    // A BMI that is whole tenths compares exactly with the tables' tenths.
-    const auto weight = hundredths(shown_value(r.weight_kg));
-    const auto length = hundredths(height);
-    standing.bmi.reset();
-    if (!weight || !length || *weight == 0 || *length == 0) {
+    // BMI-for-age on the BMI as shown, to 0.1 as the tables: whole tenths
+    // compare exactly with the tables' tenths.
+    if (!standing.bmi) {
         standing.bmi_for_age.note = "没有体重或身高";
         return;
     }
-    standing.bmi = static_cast<double>(bmi_tenths(*weight, *length)) / 10;
+    if (!standing.bmi->shown) {
+        standing.bmi_for_age.note = "测量值超出参考范围";
+        return;
+    }
     const PrintedRead read = read_plan(set.bmi_for_age, boys, age, height);
     std::optional<Grade> unused;
     if (read.values) {
-        standing.bmi_for_age = stand(*read.values, *standing.bmi, set.bmi_for_age, method, unused);
+        const RoundedFigure& shown = *standing.bmi->shown;
+        standing.bmi_for_age = stand(*read.values, figure_value(shown), {0, ShownDecimal{shown.scaled, -1}},
+                                     set.bmi_for_age, method, unused);
     } else {
         standing.bmi_for_age.note = read.note;
     }

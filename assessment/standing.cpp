@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "assessment/estimated_z.h"
 #include "assessment/printed_standing.h"
 #include "core/iso_date.h"
 #include "core/number_text.h"
@@ -62,12 +63,16 @@ PlanRow plan_row(const MeasurePlan& plan, const ReferenceSetInfo& set, bool boys
         case LookupIndex::completed_months: index = static_cast<double>(*days) / set.days_per_month; break;
         case LookupIndex::length_or_height_cm: index = height_cm; break;
     }
-    const bool indexed = step->index != LookupIndex::length_or_height_cm || height_cm > 0;
+    if (step->index == LookupIndex::length_or_height_cm && !(height_cm > 0)) {
+        // No length or height typed: the measure is missing, not out of range.
+        row.note = kNoMeasure;
+        return row;
+    }
     if (set.form == ReferenceForm::lms) {
         const LmsTable& table = step->table(boys);
         row.restricted = table.restricted;
-        if (indexed) row.lms = table.at(index);
-    } else if (indexed) {
+        row.lms = table.at(index);
+    } else {
         row.bands = step->bands(boys).at(index);
     }
     if (!row.lms && !row.bands) row.note = step->out_of_range;
@@ -75,27 +80,57 @@ PlanRow plan_row(const MeasurePlan& plan, const ReferenceSetInfo& set, bool boys
 }
 
 // A reference value as the grid shows it, to 0.1: the Single nearest to
-// the value's whole tenths, whose text is those tenths.
-Single to_tenth(double v) { return to_single(std::round(v * 10) / 10); }
+// the value's whole tenths, whose text is those tenths. Rounded by the one
+// rule; the quick sum serves wherever no half lies within its own error.
+Single to_tenth(double v) {
+    if (near_rounding_edge(v, 0, 1)) {
+        if (const auto tenths = round_figure(v, 1)) return to_single(figure_value(*tenths));
+    }
+    return to_single(std::round(v * 10) / 10);
+}
 
-RowStanding z_of(const PlanRow& row, double value, const MeasurePlan& plan) {
+// The line a z along five s.d. values is estimated on: the stretch
+// z_along_bands takes for `value`.
+EstimateLine band_line(double value, const BandValues& b) {
+    const bool above = value > b[4];
+    const std::size_t i = above ? 3
+                                : static_cast<std::size_t>(value > b[1]) + static_cast<std::size_t>(value > b[2]) +
+                                      static_cast<std::size_t>(value > b[3]);
+    return {above ? 2 : static_cast<int>(i) - 2, value, above ? b[4] : b[i], b[i], b[i + 1]};
+}
+
+// Where a value stands on a row. `typed` is the measure as typed, when the
+// value is one: an estimate's exact value is worked from its decimals.
+RowStanding z_of(const PlanRow& row, double value, const MeasurePlan& plan, std::optional<Single> typed) {
     RowStanding s;
     if (!row.lms && !row.bands) {
         s.note = row.note;
         return s;
     }
     if (!(value > 0) || !std::isfinite(value)) {
-        s.note = "没有测量值";
+        s.note = kNoMeasure;
         return s;
     }
     if (row.bands) {
         // As the built-in set's: estimated from the five values.
-        if (!bands_rise(*row.bands)) {
+        const BandValues& b = *row.bands;
+        if (!bands_rise(b)) {
             s.note = "参考值不递增，无法估算";
             return s;
         }
-        s.z = z_along_bands(value, *row.bands);
+        s.z = z_along_bands(value, b);
         s.estimate = true;
+        const EstimateLine line = band_line(value, b);
+        // The parts are Singles, each within 5 * 10^-7 of itself from the
+        // decimal it shows.
+        s.z_shown = shown_estimate(*s.z, line, 1e-6, [&]() -> std::optional<EstimateDecimals> {
+            const auto v = typed ? shown_decimal(*typed) : std::nullopt;
+            const auto anchor = shown_decimal(to_single(line.anchor));
+            const auto low = shown_decimal(to_single(line.low));
+            const auto high = shown_decimal(to_single(line.high));
+            if (!v || !anchor || !low || !high) return std::nullopt;
+            return EstimateDecimals{*v, *anchor, *low, *high};
+        });
     } else {
         const double z = row.restricted ? restricted_z(value, *row.lms) : lms_z(value, *row.lms);
         if (!std::isfinite(z)) {
@@ -103,10 +138,13 @@ RowStanding z_of(const PlanRow& row, double value, const MeasurePlan& plan) {
             return s;
         }
         s.z = z;
+        s.z_shown = round_figure(z, 2);
     }
-    if (plan.implausible(*s.z)) {
+    if (plan.implausible(s.z_shown)) {
         s.implausible = true;
         s.note = "测量值超出合理范围，请核对";
+    } else if (!s.z_shown) {
+        s.note = "测量值超出参考范围";
     }
     return s;
 }
@@ -131,7 +169,7 @@ void added_set_figures(const ReferenceSetInfo& set, const ProgramState& state, c
         const MeasurePlan& plan = set.rows[i];
         RowFigures& f = figures.rows[i];
         const PlanRow row = plan_row(plan, set, boys, days, height, no_age);
-        RowStanding s = z_of(row, row.lms ? shown_value(f.value) : double(f.value), plan);
+        RowStanding s = z_of(row, row.lms ? shown_value(f.value) : double(f.value), plan, f.value);
         for (std::size_t column = 0; column < 5; ++column) {
             if (row.bands) {
                 f.bands[column] = (*row.bands)[column];
@@ -146,7 +184,7 @@ void added_set_figures(const ReferenceSetInfo& set, const ProgramState& state, c
 
     if (standing.bmi) {
         const PlanRow row = plan_row(set.bmi_for_age, set, boys, days, height, no_age);
-        standing.bmi_for_age = z_of(row, *standing.bmi, set.bmi_for_age);
+        standing.bmi_for_age = z_of(row, standing.bmi->value, set.bmi_for_age, std::nullopt);
     } else {
         standing.bmi_for_age.note = "没有体重或身高";
     }
@@ -175,7 +213,7 @@ void builtin_figures(const ProgramState& state, RunFigures& figures, Standing& s
         } else {
             row.note = "无参考值";
         }
-        standing.rows[i] = z_of(row, f.value, kNoPlausibleLimits);
+        standing.rows[i] = z_of(row, f.value, kNoPlausibleLimits, f.value);
     }
     standing.bmi_for_age.note = "内置参考值没有 BMI";
 }
@@ -207,35 +245,28 @@ Grade grade_of_z(double z) {
 }
 
 std::string z_text(const RowStanding& row) {
-    if (!row.z) return {};
-    char text[32];
-    double z = std::round(*row.z * 100) / 100;
-    if (z == 0) z = 0;  // no "-0.00"
-    std::snprintf(text, sizeof text, "%.2f", z);
-    return (row.estimate ? "约 " : "") + std::string(text);
+    if (!row.z_shown) return {};
+    return (row.estimate ? "约 " : "") + figure_text(*row.z_shown);
 }
 
 std::string percentile_text(double z) {
     const double p = percentile_of(z);
-    char text[32];
     if (p < 0.1) return "P<0.1";
     if (p > 99.9) return "P>99.9";
-    if (p < 1 || p > 99) {
-        std::snprintf(text, sizeof text, "P%.1f", std::round(p * 10) / 10);
-    } else {
-        std::snprintf(text, sizeof text, "P%.0f", std::round(p));
-    }
-    return text;
+    return "P" + rounded_text(p, p < 1 || p > 99 ? 1 : 0);
 }
 
 std::string percentile_words(const RowStanding& row) {
+    const bool z = row.z && row.z_shown;
     if (row.percentiles_reached >= 0) {
         std::string words(printed_percentile_span(row.percentiles_reached));
-        if (row.z) words += "（约 " + percentile_text(*row.z) + "）";
+        if (z) words += "（约 " + percentile_text(*row.z) + "）";
         return words;
     }
-    return row.z ? percentile_text(*row.z) : std::string();
+    return z ? percentile_text(*row.z) : std::string();
 }
+
+std::string bmi_text(const std::optional<Bmi>& bmi) { return bmi ? figure_text(bmi->shown) : std::string(); }
 
 RunOutcome evaluate_run_with(ProgramState& state, const CivilDate& date, ReferenceSet set, Standing& standing,
                              GradingMethod method) {
@@ -256,8 +287,7 @@ RunOutcome assess_figures(ProgramState& state, const CivilDate& date, const Refe
         figures.age_months = r.age_months;
     }
     for (std::size_t i = 0; i < kGridRows.size(); ++i) figures.rows[i].value = measured_value(r, kGridRows[i].measure);
-    if (r.weight_kg > 0 && r.height_cm > 0 && std::isfinite(r.weight_kg) && std::isfinite(r.height_cm))
-        standing.bmi = shown_value(r.weight_kg) / std::pow(shown_value(r.height_cm) / 100, 2);
+    standing.bmi = bmi_of(r.weight_kg, r.height_cm);
     if (outcome != RunOutcome::graded) {
         for (RowStanding& s : standing.rows) s.note = outcome == RunOutcome::over_age ? "七岁以上" : "性别无法识别";
         standing.bmi_for_age.note = standing.rows[0].note;

@@ -27,6 +27,8 @@
 #include <string_view>
 
 #include "assessment/assessment.h"
+#include "assessment/bmi.h"
+#include "core/rounded_figure.h"
 #include "reference/reference_sets.h"
 
 namespace tovrenal {
@@ -36,8 +38,16 @@ namespace tovrenal {
 // its percentiles (百分位数法). Other sets have one way only.
 enum class GradingMethod { sd, percentiles };
 
+// The note of a row whose measure (or the length/height it is read by) was
+// not typed.
+inline constexpr std::string_view kNoMeasure = "没有测量值";
+
 struct RowStanding {
     std::optional<double> z;
+    // z to the two decimals every writer shows, rounded from its exact value
+    // (core/rounded_figure.h). Empty when there is no z or it is past any
+    // figure; a z and its percentile are shown exactly when this is given.
+    std::optional<RoundedFigure> z_shown;
     bool estimate = false;     // from the five s.d. values ("约")
     bool implausible = false;  // beyond the set's limits for a plausible measure: to be checked
     // Why there is no z, or that the value needs checking: one of the run's
@@ -53,7 +63,7 @@ struct RowStanding {
 struct Standing {
     ReferenceSet set = ReferenceSet::builtin_1995;
     std::array<RowStanding, 6> rows;  // in the grid's order
-    std::optional<double> bmi;        // kg/m2, when weight and height are measured
+    std::optional<Bmi> bmi;           // when weight and height are measured
     RowStanding bmi_for_age;          // under a set that has BMI-for-age
     bool printed = false;             // graded from printed values: levels and nutritional status
     GradingMethod method = GradingMethod::sd;  // how those levels were found
@@ -130,7 +140,7 @@ inline double z_along_bands(double value, const BandValues& b) {
 // (exactly -2 or -1 goes up a band, exactly +1 or +2 down, 0 is "均值").
 Grade grade_of_z(double z);
 
-// "-1.23", "约 -1.23" for an estimate, "" for none.
+// "-1.23", "约 -1.23" for an estimate, "" for none (no z_shown).
 std::string z_text(const RowStanding& row);
 // The percentile of z: "P23" between P1 and P99, one decimal near the ends
 // ("P0.4", "P99.6"), "P<0.1" and "P>99.9" beyond.
@@ -138,7 +148,10 @@ std::string percentile_text(double z);
 // The percentile a row is shown with: percentile_text of its z, or under a
 // set of printed values the span of printed percentiles the value lies in
 // with the estimate beside it ("P25–P50（约 P37）"); "" for no z and no span.
+// No z_shown, no percentile: a z past any figure gives neither.
 std::string percentile_words(const RowStanding& row);
+// The BMI as shown: "15.6"; "" for none.
+std::string bmi_text(const std::optional<Bmi>& bmi);
 
 // The child's age in whole days on `date`, when the record's birth date is a
 // real day and not after `date`.

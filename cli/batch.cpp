@@ -32,10 +32,16 @@ void set_number(OutputRow& row, std::size_t at, std::optional<Number> number) {
 
 // A row's z, percentile and note; under a set of printed values its two
 // levels, span and status too.
+// A rounded figure's digits as a whole number (below 10^15, exact in a double).
+std::optional<double> scaled(const std::optional<RoundedFigure>& figure) {
+    return figure ? std::optional<double>(static_cast<double>(figure->scaled)) : std::nullopt;
+}
+
 void set_standing(OutputRow& row, std::size_t r, const RowStanding& s, bool printed,
                   std::optional<NutritionIndicator> indicator) {
-    set_number(row, place::standing(r, place::kZ), s.z);
-    set_number(row, place::standing(r, place::kPercentile), s.z);  // the percentile it stands at
+    set_number(row, place::standing(r, place::kZ), scaled(s.z_shown));
+    // The percentile it stands at, given exactly when the z is.
+    set_number(row, place::standing(r, place::kPercentile), s.z_shown ? s.z : std::nullopt);
     set_text(row, place::standing(r, place::kNote), s.note);
     if (!printed) return;
     const bool graded = s.sd_reached >= 0;
@@ -79,7 +85,7 @@ void child_row(ProgramState& state, const ParsedChild& child, long line, const B
     const bool printed = set.printed();
     for (std::size_t r = 0; r < place::kRowCount; ++r)
         set_standing(row, r, standing.rows[r], printed, nutrition_indicator(kGridRows[r].measure));
-    set_number(row, place::bmi, standing.bmi);
+    set_number(row, place::bmi, scaled(standing.bmi ? standing.bmi->shown : std::nullopt));
     set_standing(row, place::kRowCount, standing.bmi_for_age, printed, NutritionIndicator::bmi_for_age);
     if (printed) {
         row.nutrition = nutrition_words(standing);

@@ -61,7 +61,7 @@ void CsvOutput::row(const OutputRow& row, std::string& out) {
     const auto standing = [&](std::size_t r) {
         const Field& z = f[place::standing(r, place::kZ)];
         *at++ = ',';
-        if (z.has_number) at = put_fixed<2>(at, z.number);
+        if (z.has_number) at = put_scaled<2>(at, static_cast<long long>(z.number));
         const Field& percentile = f[place::standing(r, place::kPercentile)];
         *at++ = ',';
         if (percentile.has_number) at = percentiles_.put(at, percentile.number);
@@ -90,7 +90,7 @@ void CsvOutput::row(const OutputRow& row, std::string& out) {
     word(place::z_kind);
     for (std::size_t r = 0; r < place::kRowCount; ++r) standing(r);
     *at++ = ',';
-    if (f[place::bmi].has_number) at = put_fixed<1>(at, f[place::bmi].number);
+    if (f[place::bmi].has_number) at = put_scaled<1>(at, static_cast<long long>(f[place::bmi].number));
     standing(place::kRowCount);
     for (std::size_t i = place::kPlainColumns; i < f.size(); ++i) text(i);
     *at++ = '\n';

@@ -1,8 +1,11 @@
 #pragma once
 // Numbers written with a fixed count of decimals, as the tool writes z,
-// percentiles and BMI.
+// percentiles and BMI: rounded by core/rounded_figure.h, written here by
+// integer digits (a general formatter costs more than the rest of a line).
 #include <charconv>
-#include <cmath>
+#include <optional>
+
+#include "core/rounded_figure.h"
 
 namespace tovrenal::cli {
 
@@ -43,20 +46,19 @@ inline char* put_scaled(char* at, long long n) {
     return at;
 }
 
-// A number with one or two decimals ("-1.23", "0.00", never "-0.00"), by
-// integer digits: a general formatter costs more than the rest of a line.
-// Writes nothing for a number no z or BMI could be (rather than a wrong
-// figure). At most 24 bytes.
+// A figure already rounded (core/rounded_figure.h), with one or two
+// decimals: "-1.23", "0.00", never "-0.00". At most 24 bytes.
+template <int Decimals>
+inline char* put_figure(char* at, const RoundedFigure& figure) {
+    return figure.decimals == Decimals ? put_scaled<Decimals>(at, figure.scaled) : put_figure_text(at, figure);
+}
+
+// `v` rounded by the program's one rule (round_figure) and written so;
+// nothing for a number past any figure. At most 24 bytes.
 template <int Decimals>
 inline char* put_fixed(char* at, double v) {
-    const double scaled = v * (Decimals == 2 ? 100.0 : 10.0);
-    if (!(std::fabs(scaled) < 9e15)) return at;
-    // Halves away from zero, as std::round: the fraction cut off by the
-    // conversion is exact below 2^52. A sum of comparisons, not a branch.
-    auto n = static_cast<long long>(scaled);
-    const double rest = scaled - static_cast<double>(n);
-    n += static_cast<long long>(rest >= 0.5) - static_cast<long long>(rest <= -0.5);
-    return put_scaled<Decimals>(at, n);
+    const std::optional<RoundedFigure> figure = round_figure(v, Decimals);
+    return figure ? put_figure<Decimals>(at, *figure) : at;
 }
 
 }  // namespace tovrenal::cli

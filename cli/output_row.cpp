@@ -54,8 +54,9 @@ char* put_number(char* at, NumberForm form, const Field& field, const Percentile
     switch (form) {
         case NumberForm::whole: return std::to_chars(at, at + kNumberTextRoom, static_cast<long long>(field.number)).ptr;
         case NumberForm::figure: return put_number_text(at, static_cast<Single>(field.number), false);
-        case NumberForm::one_decimal: return put_fixed<1>(at, field.number);
-        case NumberForm::two_decimals: return put_fixed<2>(at, field.number);
+        // These two hold a figure already rounded, times 10 or 100.
+        case NumberForm::one_decimal: return put_scaled<1>(at, static_cast<long long>(field.number));
+        case NumberForm::two_decimals: return put_scaled<2>(at, static_cast<long long>(field.number));
         case NumberForm::percentile: return percentiles.put(at, field.number);
         case NumberForm::none: break;
     }

@@ -34,8 +34,8 @@ enum class NumberForm : std::uint8_t {
     none,          // not a number column
     whole,         // an integer: the line, the age's years and months
     figure,        // a Single as the result grid shows it, without its sign blank ("10.2", "1.5E-05", "∞")
-    one_decimal,   // BMI
-    two_decimals,  // z
+    one_decimal,   // BMI: the field holds the rounded figure's tenths (core/rounded_figure.h)
+    two_decimals,  // z: the field holds the rounded figure's hundredths
     percentile,    // the percentile a z stands at, with one decimal: the field holds the z
 };
 

@@ -192,6 +192,46 @@ double shown_value(Single value) {
     return parsed;
 }
 
+std::optional<ShownDecimal> shown_decimal(Single value) {
+    if (!std::isfinite(value)) return std::nullopt;
+    if (value == 0.0F) return ShownDecimal{0, 0};
+    if (value > -1000.0F && value < 1000.0F) {
+        const double scaled = static_cast<double>(value) * 10;
+        const auto tenths = static_cast<long>(scaled + (scaled >= 0 ? 0.5 : -0.5));
+        if (static_cast<float>(static_cast<double>(tenths) * 0.1) == value) return ShownDecimal{tenths, -1};
+    }
+    const float magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-4F && magnitude < 1e7F)) return std::nullopt;
+    // Seven significant digits, by the exact integer arithmetic of
+    // seven_digit_fixed (halves to even, as the text's formatters round):
+    // the magnitude times 10^k lies in [10^6, 10^7).
+    int k = 6;
+    if (magnitude >= 1.0F) {
+        for (float bound = 10.0F; magnitude >= bound && k > 0; bound *= 10.0F) --k;
+    } else {
+        for (float bound = 1.0F; magnitude < bound / 10.0F; bound /= 10.0F) ++k;
+        ++k;
+    }
+    // A normal float: magnitude = (2^23 + stored fraction) * 2^(biased exponent - 150);
+    // from 10^-4 up, 0 <= shift <= 37 and the product stays below 2^64.
+    const auto bits = std::bit_cast<std::uint32_t>(magnitude);
+    const std::uint64_t mantissa = (bits & 0x7FFFFFU) | 0x800000U;
+    const int shift = 150 - static_cast<int>(bits >> 23);
+    std::uint64_t power = 1;
+    for (int i = 0; i < k; ++i) power *= 10;
+    const std::uint64_t scaled = mantissa * power;
+    std::uint64_t n = shift > 0 ? scaled >> shift : scaled << -shift;
+    if (shift > 0) {
+        const std::uint64_t remainder = scaled & ((std::uint64_t{1} << shift) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        if (remainder > half || (remainder == half && (n & 1U) != 0)) ++n;
+    }
+    // Rounded up to 10^7 at 10^7 itself the text takes the exponent form.
+    if (n >= 10'000'000 && k == 0) return std::nullopt;
+    const auto digits = static_cast<std::int64_t>(n);
+    return ShownDecimal{value < 0 ? -digits : digits, -k};
+}
+
 std::string number_text(Integer value) {
     char text[kNumberTextRoom];
     return {text, put_number_text(text, value)};

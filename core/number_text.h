@@ -12,6 +12,8 @@
 // hold) reads " ∞" or "-∞"; a NaN, which no entry can produce, gives "".
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/numeric_types.h"
@@ -41,5 +43,16 @@ char* put_number_text(char* at, Single value, bool sign_blank = true);
 // comparisons a parent checks by eye against the values shown, start from
 // this. NaN for a NaN, the infinity for an infinite Single.
 double shown_value(Single value);
+
+// The same decimal exactly, as whole digits and a power of ten (value =
+// digits * 10^exponent, digits below 10^7 or exactly 10^7): 57.4f is 574 and
+// -1, 4.528f is 4528000 and -6. The exact arithmetic of figures worked from
+// measures (a BMI, an estimated z) starts from this. Empty where the text is
+// no plain decimal: the exponent form (below 0.0001, 10^7 and more), ∞, NaN.
+struct ShownDecimal {
+    std::int64_t digits = 0;
+    int exponent = 0;
+};
+std::optional<ShownDecimal> shown_decimal(Single value);
 
 }  // namespace tovrenal

@@ -8,6 +8,7 @@
 #include "assessment/standing.h"
 #include "core/age.h"
 #include "core/number_text.h"
+#include "core/rounded_figure.h"
 #include "records/records_store.h"
 
 namespace tovrenal::records {
@@ -25,12 +26,6 @@ std::string printed(const char* format, double v) {
     std::snprintf(text, sizeof text, format, v);
     return text;
 }
-std::string fixed(double v, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, v);
-    return text;
-}
-std::string signed_fixed(double v) { return (v > 0 ? "+" : "") + fixed(v, 2); }
 
 std::string trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -49,12 +44,10 @@ void fill_growth(HistoryRow& row) {
     if (!seen.growth) return;
     const Growth& g = *seen.growth;
     auto* cells = &row.cells[kHistoryGrowthColumn];
-    if (g.height_cm_a_year) cells[0].text = fixed(*g.height_cm_a_year, 1);
-    if (g.weight_g_a_day) cells[1].text = fixed(*g.weight_g_a_day, 0) + " g/天";
-    if (g.weight_kg_a_year) cells[1].text = fixed(*g.weight_kg_a_year, 2) + " kg/年";
-    if (g.head_cm_a_month) cells[2].text = fixed(*g.head_cm_a_month, 2);
-    for (std::size_t k = 0; k < g.z_change.size(); ++k)
-        if (g.z_change[k]) cells[3 + k].text = signed_fixed(*g.z_change[k]);
+    cells[0].text = figure_text(g.height_shown);
+    if (g.weight_shown) cells[1].text = figure_text(g.weight_shown) + (g.weight_g_a_day ? " g/天" : " kg/年");
+    cells[2].text = figure_text(g.head_shown);
+    for (std::size_t k = 0; k < g.z_change.size(); ++k) cells[3 + k].text = signed_figure_text(g.z_change_shown[k]);
     for (std::size_t c = 0; c < 3 + 6; ++c)
         if (!cells[c].text.empty()) cells[c].tip = "自 " + seen.growth_since + " 以来";
 }
@@ -124,13 +117,13 @@ HistoryTable history_table(const ChildVisits& child, ReferenceSet set, GradingMe
                     crossed = true;
                 }
             }
-            if (standing.z) grade.tip = "z 值 " + z_text(standing) + "，" + percentile_words(standing);
+            if (standing.z_shown) grade.tip = "z 值 " + z_text(standing) + "，" + percentile_words(standing);
             if (!why.empty()) {
                 row.fell[k] = true;
                 grade.text += "↓";
                 grade.tip = why + grade.tip;
             }
-            if (standing.z) cells[kHistoryStandingColumn + k].text = z_text(standing) + " " + percentile_words(standing);
+            if (standing.z_shown) cells[kHistoryStandingColumn + k].text = z_text(standing) + " " + percentile_words(standing);
         }
         fill_growth(row);
         // Under a set of printed values, the visit's nutritional status

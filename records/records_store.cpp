@@ -19,6 +19,7 @@
 #include "core/csv_text.h"
 #include "core/iso_date.h"
 #include "core/number_text.h"
+#include "core/rounded_figure.h"
 #include "records/details_rules.h"
 #include "records/history_table.h"
 #include "records/records_schema.h"
@@ -574,13 +575,6 @@ std::string visits_csv(const std::vector<ChildVisits>& children, ReferenceSet se
         std::snprintf(text, sizeof text, "%.7g", v);
         return std::string(text);
     };
-    const auto fixed = [](double v, int decimals) {
-        char text[32];
-        double rounded = std::round(v * std::pow(10.0, decimals)) / std::pow(10.0, decimals);
-        if (rounded == 0) rounded = 0;
-        std::snprintf(text, sizeof text, "%.*f", decimals, rounded);
-        return std::string(text);
-    };
     out += "姓名,性别,出生日期,测量日期,年龄（岁）,年龄（月）,体重(kg),身高(cm),坐高(cm),头围(cm),胸围(cm),"
            "身高评价,体重评价,坐高评价,胸围评价,头围评价,按身高之体重评价,参考标准";
     for (const char* row : {"身高", "体重", "坐高", "胸围", "头围", "按身高之体重"})
@@ -628,9 +622,10 @@ std::string visits_csv(const std::vector<ChildVisits>& children, ReferenceSet se
             field(std::string(reference_set_info(set).name));
             for (const RowStanding& r : standing.rows) {
                 out += ',';
-                if (r.z) out += fixed(*r.z, 2);
+                out += figure_text(r.z_shown);
                 out += ',';
-                if (r.z) out += fixed(percentile_of(*r.z), 1);
+                // The percentile is given exactly when the z is.
+                if (r.z && r.z_shown) out += rounded_text(percentile_of(*r.z), 1);
             }
             if (printed) {
                 for (const RowStanding& r : standing.rows) {

@@ -31,6 +31,7 @@
 #include <string_view>
 
 #include "core/result_grid.h"
+#include "core/rounded_figure.h"
 #include "reference/band_table.h"
 #include "reference/lms_table.h"
 #include "reference/printed_table.h"
@@ -71,9 +72,11 @@ struct MeasurePlan {
     double highest_plausible_z = 5;
 
     // Whether a z lies beyond those limits, decided on the z as shown, to
-    // two decimals: a row reading "-6.00" is on the limit, not beyond it.
-    [[nodiscard]] bool implausible(double z) const {
-        const double shown = std::round(z * 100) / 100;
+    // two decimals: a row reading "-6.00" is on the limit, not beyond it. A z
+    // past any figure (none shown) is beyond any limit there is.
+    [[nodiscard]] bool implausible(const std::optional<RoundedFigure>& shown_z) const {
+        if (!shown_z) return std::isfinite(lowest_plausible_z) || std::isfinite(highest_plausible_z);
+        const double shown = figure_value(*shown_z);
         return shown < lowest_plausible_z || shown > highest_plausible_z;
     }
 

@@ -38,7 +38,7 @@ struct ClassChild {
     std::string age_years, age_months;  // as the grid shows them; empty when not reckoned
     long age_days = -1;                 // for the summary's age groups
     std::array<ClassCell, 6> cells;     // in the grid's order
-    std::optional<double> bmi;
+    std::optional<Bmi> bmi;
     // Under a set graded as its standard grades: "营养状况：…"; else empty.
     std::string nutrition;
     RowStanding bmi_for_age;  // under a set that has it

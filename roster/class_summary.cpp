@@ -4,17 +4,20 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/rounded_figure.h"
+
 namespace tovrenal::roster {
 namespace {
 
 constexpr double kZ95 = 1.959963984540054;  // the normal quantile of 97.5 %
 
-std::string percent(double proportion) {
-    // Not printf: the window's locale may write a decimal comma.
-    char text[32];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, proportion * 100, std::chars_format::fixed, 1);
-    return ec == std::errc{} ? std::string(text, end) : std::string();
-}
+// A proportion in per cent to 0.1, as every figure is rounded. Not printf:
+// the window's locale may write a decimal comma.
+std::string percent(double proportion) { return rounded_text(proportion * 100, 1); }
+
+// A count over a whole as a percentage, from the exact quotient: 1 of 16
+// is 6.25 %, shown 6.3.
+std::string percent(long count, long of) { return figure_text(round_quotient(WideInteger{count} * 100, of, 1)); }
 
 // Whether a child counts towards an indicator, and whether it is in it.
 struct Verdict {
@@ -135,7 +138,7 @@ ClassSummary summarise(const ClassRoll& roll) {
 
 std::string rate_text(const Rate& rate) {
     if (!rate.given || rate.of == 0) return "—";
-    return std::to_string(rate.count) + "/" + std::to_string(rate.of) + " " + percent(rate.proportion()) + "%（" +
+    return std::to_string(rate.count) + "/" + std::to_string(rate.of) + " " + percent(rate.count, rate.of) + "%（" +
            percent(rate.interval.low) + "–" + percent(rate.interval.high) + "）";
 }
 

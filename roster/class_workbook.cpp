@@ -65,8 +65,9 @@ std::optional<std::string> class_workbook(const ClassRoll& roll, const ClassSumm
                     break;
                 }
                 case ClassField::z:
-                    if (measured.standing.z) {
-                        cell.number = *measured.standing.z;
+                    // The z as every writer shows it: its rounded figure.
+                    if (measured.standing.z_shown) {
+                        cell.number = figure_value(*measured.standing.z_shown);
                         cell.decimals = 2;
                     }
                     break;

@@ -596,6 +596,43 @@ TEST(Standing, ZPercentileAndBmiUnderEitherReference) {
     }
 }
 
+// Every figure as the one rule rounds it, in every format: 13.600 kg at 80.0
+// cm is a BMI of exactly 21.25, written 21.3. A head of 10^30 cm has a z past
+// any figure: no z and no percentile either (null in JSON), and a note why.
+TEST(Standing, FiguresRoundedOnceAndAZOnlyWithItsPercentile) {
+    const std::string input =
+        "name,sex,birth_date,measurement_date,weight_kg,height_cm,head_cm\n"
+        "甲,男,2021-03-10,2024-03-10,13.600,80.0,46\n"
+        "乙,男,2023-03-10,2024-03-10,10.2,76.0,1000000000000000000000000000000\n";
+    const auto fields_of = [](const std::string& line) {
+        CsvReader reader = reader_of(line + "\n");
+        CsvRecord r;
+        reader.next(r);
+        return r.fields;
+    };
+    for (const ReferenceSet set : {ReferenceSet::builtin_1995, who_set(), *reference_set_named("wst423")}) {
+        const ToolRun csv = run_tool(input, {.reference = set});
+        const auto lines = lines_of(csv.out);
+        ASSERT_EQ(lines.size(), 3U) << csv.out;
+        const auto header = fields_of(lines[0]);
+        const auto field = [&](std::size_t line, const std::string& name) {
+            const auto fields = fields_of(lines[line]);
+            for (std::size_t i = 0; i < header.size(); ++i)
+                if (header[i] == name) return fields.at(i);
+            return std::string("(no column " + name + ")");
+        };
+        EXPECT_EQ(field(1, "bmi"), "21.3") << reference_set_info(set).key;
+        const ToolRun json = run_tool(input, {.format = Format::json, .reference = set});
+        EXPECT_NE(json.out.find("\"bmi\":{\"value\":21.3,"), std::string::npos) << json.out;
+        if (set != ReferenceSet::builtin_1995) continue;  // no head beyond five / its own notes elsewhere
+        EXPECT_EQ(field(2, "head_z"), "");
+        EXPECT_EQ(field(2, "head_percentile"), "");
+        EXPECT_EQ(field(2, "head_note"), "测量值超出参考范围");
+        EXPECT_NE(json.out.find("\"z\":null,\"percentile\":null,\"note\":\"测量值超出参考范围\""), std::string::npos)
+            << json.out;
+    }
+}
+
 // Under WS/T 423—2022 the levels, spans and statuses are appended; every
 // column the other sets write keeps its place. A boy of 12 months (printed
 // rows: weight -3 .. +3 SD 7.4 8.2 9.1 10.1 11.2 12.4 13.9, P75 10.8, P90

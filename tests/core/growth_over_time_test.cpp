@@ -136,6 +136,40 @@ VisitMeasures visit(CivilDate on, long age_days, double weight, double height, d
     return v;
 }
 
+// The figures as shown, each rounded from its exact value, halves away from
+// zero: 3.0 -> 3.9555 kg over 91 days is 955.5 / 91 = 10.5 g a day (11); the
+// Singles give 10.4999988. 70.0 -> 72.2 cm over 487 days is 2.2 * 36525 /
+// 48700 = 1.65 cm a year (1.7); the Singles give 1.6499977. Parents of 170.1
+// and 160.2 cm give a boy (170.1 + 160.2 + 13) / 2 = 171.65 (171.7), the
+// double 171.64999; 175.3 and 160.2 give 174.25 (174.3), which halves to
+// even would make 174.2.
+TEST(Velocity, FiguresRoundedFromTheMeasuresAsTyped) {
+    const auto& who = reference_set_info(who_set());
+    const auto baby = growth_between(visit({10, 1, 2024}, 100, 3.0, 50.0, 35.0),
+                                     visit({10, 4, 2024}, 191, static_cast<float>(3.9555), 60.0, 38.0), who);
+    ASSERT_TRUE(baby);
+    EXPECT_EQ(figure_text(baby->weight_shown), "11");
+    const auto year = growth_between(visit({10, 1, 2024}, 400, 10.0, 70.0, 45.0),
+                                     visit({11, 5, 2025}, 887, 12.0, static_cast<float>(72.2), 46.0), who);
+    ASSERT_TRUE(year);
+    EXPECT_EQ(year->days, 487);
+    EXPECT_EQ(figure_text(year->height_shown), "1.7");
+    EXPECT_EQ(figure_text(year->weight_shown), "1.50");  // 2 * 0.75 kg a year
+    const struct {
+        double father, mother;
+        const char* cm;
+        const char* low;
+        const char* high;
+    } parents[] = {{170.1, 160.2, "171.7", "163.2", "180.2"}, {175.3, 160.2, "174.3", "165.8", "182.8"}};
+    for (const auto& p : parents) {
+        const auto t = target_height({std::nullopt, p.father, p.mother}, true, who);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(figure_text(t->cm_shown), p.cm) << p.father << " " << p.mother;
+        EXPECT_EQ(figure_text(t->low_shown), p.low) << p.father << " " << p.mother;
+        EXPECT_EQ(figure_text(t->high_shown), p.high) << p.father << " " << p.mother;
+    }
+}
+
 // 2024-01-10 to 2024-04-10 is three calendar months (91 days): 70 -> 73 cm
 // is 3 / (91 / 365.25) = 12.04 cm a year; 8.0 -> 9.0 kg under one year is
 // 1000 / 91 = 10.99 g a day; head 44.0 -> 45.5 is 1.5 / (91 / 30.4375) = 0.50

@@ -324,9 +324,9 @@ TEST_F(PrintedRun, OutsideTheStandardNoGradeAndANote) {
 TEST_F(PrintedRun, BmiRoundedToATenthThenCompared) {
     run(kBoy, 60, 15.45F, 100.0F);  // 15.45 kg/m2 exactly: 15.5
     ASSERT_TRUE(standing_.bmi);
-    EXPECT_EQ(*standing_.bmi, 15.5);
+    EXPECT_EQ(bmi_text(standing_.bmi), "15.5");
     run(kBoy, 60, 15.44F, 100.0F);
-    EXPECT_EQ(*standing_.bmi, 15.4);
+    EXPECT_EQ(bmi_text(standing_.bmi), "15.4");
     const auto bmi_row = printed("bmi_for_age", true).at(60);
     ASSERT_TRUE(bmi_row);
     // A BMI exactly on +1 SD is 超重.
@@ -334,6 +334,59 @@ TEST_F(PrintedRun, BmiRoundedToATenthThenCompared) {
     run(kBoy, 60, static_cast<float>(plus1), 100.0F);
     EXPECT_EQ(standing_.bmi_for_age.sd_reached, 5);
     EXPECT_EQ(nutrition_status(NutritionIndicator::bmi_for_age, standing_.bmi_for_age.sd_reached), "超重");
+}
+
+// BMI from the weight and length as typed, never from measures rounded
+// first, and the same on every line. Boys at 0 months: BMI +1 SD 14.4, +2 SD
+// 15.7; girls at 2 months: -2 SD 13.7. Weighed to the gram, 4.528 kg at 53.8
+// cm is 15.644 (15.6, 中上, 超重); from 4.53 kg it was 15.65, shown 15.7 (上,
+// 肥胖). 4.564 kg at 57.8 cm is 13.661 (13.7, on -2 SD: 中下); from 4.56 it
+// was 13.65, shown 13.6 (下, 消瘦). 13.600 kg at 80.0 cm is exactly 21.25;
+// 15.25 kg at 100.0 cm exactly 15.25, over seven as under.
+TEST_F(PrintedRun, BmiFromTheMeasuresAsTyped) {
+    const struct {
+        const char* what;
+        const char* sex;
+        int months;
+        float weight, height;
+        const char* bmi;
+        const char* level;   // BMI-for-age's growth level, "" where not graded
+        const char* status;  // its nutritional status
+    } cases[] = {{"boy_weighed_to_the_gram", kBoy, 0, 4.528F, 53.8F, "15.6", "中上", "超重"},
+                 {"girl_on_minus2", kGirl, 2, 4.564F, 57.8F, "13.7", "中下", ""},
+                 {"exactly_21_25", kBoy, 60, 13.6F, 80.0F, "21.3", "上", "重度肥胖"},
+                 {"exactly_15_25", kBoy, 60, 15.25F, 100.0F, "15.3", "中", ""},
+                 {"exactly_15_25_over_seven", kBoy, 90, 15.25F, 100.0F, "15.3", "", ""}};
+    for (const auto& c : cases) {
+        run(c.sex, c.months, c.weight, c.height);
+        EXPECT_EQ(bmi_text(standing_.bmi), c.bmi) << c.what;
+        const int reached = standing_.bmi_for_age.sd_reached;
+        EXPECT_EQ(reached >= 0 ? growth_level(reached, GradingMethod::sd).word : "", c.level) << c.what;
+        EXPECT_EQ(nutrition_status(NutritionIndicator::bmi_for_age, reached), c.status) << c.what;
+    }
+}
+
+// An estimated z on an exact half goes away from zero as every figure does,
+// whatever the double worked out says (-1.1249999999999996 here). Boys'
+// weight at 6 months: -2 SD 6.8, -1 SD 7.6, so 7.5 kg is -2 + 0.7 / 0.8 =
+// -1.125 exactly; at 51 months -2 SD 13.9, -1 SD 15.5: 15.3 kg is -2 + 1.4 /
+// 1.6.
+TEST_F(PrintedRun, AnEstimatedZOnAHalfGoesAwayFromZero) {
+    for (const int months : {6, 51}) {
+        run(kBoy, months, months == 6 ? 7.5F : 15.3F, months == 6 ? 67.0F : 105.0F);
+        EXPECT_EQ(z_text(row(Measure::weight)), "约 -1.13") << months;
+    }
+}
+
+// No length or height typed: weight-for-length/height says the measure is
+// missing, as any row does, not that it is out of the table's range.
+TEST_F(PrintedRun, NoLengthIsAMissingMeasure) {
+    for (const int months : {10, 30}) {
+        run(kBoy, months, 9.0F, 0.0F);
+        EXPECT_EQ(row(Measure::weight_for_height).note, kNoMeasure) << months;
+        EXPECT_EQ(row(Measure::height).note, kNoMeasure) << months;
+        EXPECT_EQ(grade(Measure::weight_for_height), "") << months;
+    }
 }
 
 // The line under the grid.

@@ -253,6 +253,52 @@ TEST_F(StandingTest, WeightForLengthBelowTwoYearsAndForHeightFrom) {
     run(kGirl, {1, 1, 2022}, {11, 3, 2024}, 10.0F, 60.0F, who_set());
     EXPECT_EQ(cell(wfh.first_band), "");
     EXPECT_NE(row(Measure::weight_for_height).note.find("65–120"), std::string::npos);
+    // No length or height typed: the measure is missing, not out of range.
+    for (const CivilDate on : {CivilDate{2, 12, 2023}, CivilDate{11, 3, 2024}}) {
+        run(kGirl, {1, 1, 2022}, on, 10.0F, 0.0F, who_set());
+        EXPECT_EQ(row(Measure::weight_for_height).note, kNoMeasure);
+        EXPECT_EQ(cell(wfh.first_band), "");
+    }
+}
+
+// A figure is rounded from its exact value under every set, the BMI from the
+// measures as typed: 13.600 kg at 80.0 cm is exactly 21.25, shown 21.3 (the
+// double 13.6 / 0.64 lies below the half).
+TEST_F(StandingTest, BmiFromTheDecimalsUnderEverySet) {
+    for (const ReferenceSet set : {ReferenceSet::builtin_1995, who_set(), *reference_set_named("wst423")}) {
+        run(kBoy, {10, 3, 2021}, {10, 3, 2024}, 13.6F, 80.0F, set);
+        EXPECT_EQ(bmi_text(standing_.bmi), "21.3") << reference_set_info(set).key;
+    }
+}
+
+// An estimated z on an exact half goes away from zero, from the decimals the
+// grid shows, whatever the Singles' arithmetic gives. Boys at 4 years 10
+// months, chest: -1 s.d. 51.2, mean 53.6, +1 55.8, +2 58.2; 53.3 cm is
+// -1 + 2.1 / 2.4 = -0.125 exactly, 56.1 cm 1 + 0.3 / 2.4 = 1.125 (the Singles
+// give -0.1249998 and 1.1249996).
+TEST_F(StandingTest, AnEstimatedZOnAHalfGoesAwayFromZero) {
+    const struct {
+        float chest;
+        const char* z;
+    } cases[] = {{53.3F, "约 -0.13"}, {56.1F, "约 1.13"}, {52.7F, "约 -0.38"}, {53.6F, "约 0.00"}};
+    for (const auto& c : cases) {
+        run(kBoy, {10, 5, 2019}, {10, 3, 2024}, 17.0F, 105.0F, ReferenceSet::builtin_1995, 50, c.chest);
+        ASSERT_EQ(cell(kYearsCell), " 4");
+        EXPECT_EQ(z_text(row(Measure::chest)), c.z) << c.chest;
+    }
+}
+
+// A z past any figure is given with no percentile either, and says why:
+// never a percentile beside a blank z.
+TEST_F(StandingTest, AZPastAnyFigureHasNoPercentileEither) {
+    run(kBoy, {10, 3, 2023}, {10, 3, 2024}, 10.2F, 76.0F, ReferenceSet::builtin_1995, 1e30F);
+    const RowStanding& head = row(Measure::head);
+    ASSERT_TRUE(head.z);
+    EXPECT_FALSE(head.z_shown);
+    EXPECT_EQ(z_text(head), "");
+    EXPECT_EQ(percentile_words(head), "");
+    EXPECT_EQ(head.note, "测量值超出参考范围");
+    EXPECT_EQ(cell(kGridRows[row_index(Measure::head)].grade), "超+2s.d.");  // graded by the bands as ever
 }
 
 TEST_F(StandingTest, AfterFiveYearsTheReferenceAndNoHeadCircumference) {
@@ -307,7 +353,8 @@ TEST_F(StandingTest, WhoWorksOnTheDecimalAsTyped) {
     run(kBoy, {1, 1, 2024}, {12, 4, 2024}, 5.3F, 57.4F, who_set());  // 102 days
     EXPECT_EQ(z_text(row(Measure::height)), "-2.41");
     ASSERT_TRUE(standing_.bmi);
-    EXPECT_DOUBLE_EQ(*standing_.bmi, 5.3 / (0.574 * 0.574));
+    EXPECT_DOUBLE_EQ(standing_.bmi->value, 5.3 / (0.574 * 0.574));
+    EXPECT_EQ(bmi_text(standing_.bmi), "16.1");
 }
 
 // The ends of WHO's spans: the day of birth is the standards' first row,

@@ -486,6 +486,22 @@ TEST(ClassSummary, AfterFiveUnderWhoFromBmiForAge) {
     EXPECT_EQ(summary_definitions(ReferenceSet::builtin_1995)[3], "消瘦：身高别体重低于 -2 s.d.。");
 }
 
+// A rate's per cent from the exact count over the whole, halves away from
+// zero: 1 of 16 is 6.25 %, shown 6.3; 1 of 8 is 12.5 %.
+TEST(ClassSummary, ARateIsRoundedFromTheExactProportion) {
+    const struct {
+        int count, of;
+        const char* starts;
+    } cases[] = {{1, 16, "1/16 6.3%（"}, {1, 8, "1/8 12.5%（"}, {3, 16, "3/16 18.8%（"}, {1, 3, "1/3 33.3%（"}};
+    for (const auto& c : cases) {
+        Rate rate;
+        rate.count = c.count;
+        rate.of = c.of;
+        rate.interval = wilson_interval(c.count, c.of);
+        EXPECT_TRUE(rate_text(rate).starts_with(c.starts)) << rate_text(rate);
+    }
+}
+
 struct Wilson {
     int count, of;
     double low, high;

@@ -27,7 +27,7 @@ QString findings(const roster::ClassChild& child) {
         if (!cell.measured || !cell.grade) continue;
         if (!outermost(*cell.grade)) continue;
         QString part = text(roster::kMeasureNames[i]) + QLatin1Char(' ') + text(cell.grade->word);
-        if (cell.standing.z) part += QStringLiteral("（z %1）").arg(text(z_text(cell.standing)));
+        if (cell.standing.z_shown) part += QStringLiteral("（z %1）").arg(text(z_text(cell.standing)));
         parts << part;
     }
     if (!child.fell.empty()) parts << QStringLiteral("较上次下降两级以上：") + text(child.fell);

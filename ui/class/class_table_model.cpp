@@ -81,7 +81,7 @@ QVariant ClassTableModel::data(const QModelIndex& index, int role) const {
             if (column.field == ClassField::fell && !child.fell.empty()) return QBrush(visual::legible(visual::kChartAdvice));
             return {};
         case Qt::ToolTipRole:
-            if (column.field == ClassField::z && cell.standing.z) return text(percentile_words(cell.standing));
+            if (column.field == ClassField::z && cell.standing.z_shown) return text(percentile_words(cell.standing));
             if ((column.field == ClassField::z || column.field == ClassField::grade) && !cell.standing.note.empty())
                 return text(cell.standing.note);
             if (column.field == ClassField::value && !cell.measured && roster::mended_column(column))

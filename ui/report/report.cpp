@@ -103,7 +103,7 @@ double draw_grid(QPainter& p, const Units& u, double top, const QRectF& page, co
         const RowStanding& standing = c.standing.rows[r];
         p.setPen(visual::kChartInk);
         cell(p, column_box(8, y),
-             standing.z ? text(z_text(standing)) + QStringLiteral(" ") + text(percentile_words(standing)) : QString(),
+             standing.z_shown ? text(z_text(standing)) + QStringLiteral(" ") + text(percentile_words(standing)) : QString(),
              Qt::AlignLeft);
         y += row_height;
         p.setPen(QPen(visual::kChartGrid, u.mm(0.2)));
@@ -173,18 +173,16 @@ constexpr std::array<GrowthHead, 5> kGrowthHeads{
 QString growth_cell(const records::VisitOverTime& v, std::size_t i) {
     if (!v.growth) return {};
     const Growth& g = *v.growth;
-    const auto fixed = [](const std::optional<double>& x, int decimals, const QString& unit = {}) {
-        return x ? QString::number(*x, 'f', decimals) + unit : QString();
+    const auto figure = [](const std::optional<RoundedFigure>& x, const QString& unit = {}) {
+        return x ? QString::fromStdString(figure_text(*x)) + unit : QString();
     };
-    const auto delta = [](const std::optional<double>& x) {
-        return x ? (*x > 0 ? QStringLiteral("+") : QString()) + QString::number(*x, 'f', 2) : QString();
-    };
+    const auto delta = [](const std::optional<RoundedFigure>& x) { return QString::fromStdString(signed_figure_text(x)); };
     switch (i) {
-        case 0: return fixed(g.height_cm_a_year, 1);
-        case 1: return g.weight_g_a_day ? fixed(g.weight_g_a_day, 0, QStringLiteral("g/天")) : fixed(g.weight_kg_a_year, 2, QStringLiteral("kg/年"));
-        case 2: return fixed(g.head_cm_a_month, 2);
-        case 3: return delta(g.z_change[row_index(Measure::height)]);
-        default: return delta(g.z_change[row_index(Measure::weight)]);
+        case 0: return figure(g.height_shown);
+        case 1: return figure(g.weight_shown, g.weight_g_a_day ? QStringLiteral("g/天") : QStringLiteral("kg/年"));
+        case 2: return figure(g.head_shown);
+        case 3: return delta(g.z_change_shown[row_index(Measure::height)]);
+        default: return delta(g.z_change_shown[row_index(Measure::weight)]);
     }
 }
 
@@ -325,8 +323,8 @@ double draw_visits(QPainter& p, const Units& u, double top, const QRectF& page, 
     if (t.target) {
         const TargetHeight& target = *c.over_time->target;
         QString words = QStringLiteral("遗传靶身高 %1 cm（%2 – %3 cm），成年时约在 %4")
-                            .arg(QString::number(target.cm, 'f', 1), QString::number(target.low_cm, 'f', 1),
-                                 QString::number(target.high_cm, 'f', 1), text(percentile_text(target.z)));
+                            .arg(text(figure_text(target.cm_shown)), text(figure_text(target.low_shown)),
+                                 text(figure_text(target.high_shown)), text(percentile_text(target.z)));
         if (target.centile_from_who) words += QStringLiteral("（按 WHO 成人身高）");
         if (c.over_time->far_below_target)
             words += QStringLiteral("。") + QString::fromUtf8(kFarBelowTarget.data(), static_cast<qsizetype>(kFarBelowTarget.size()));
@@ -392,8 +390,8 @@ void paint_report(QPainter& p, const QRectF& page, const ReportContent& c) {
         // BMI under the grid; its z where the reference set gives BMI-for-age.
         p.setFont(visual::font({visual::Face::song, 9}));
         p.setPen(visual::kChartInk);
-        QString bmi = QStringLiteral("BMI %1 kg/m²").arg(*c.standing.bmi, 0, 'f', 1);
-        if (c.standing.bmi_for_age.z)
+        QString bmi = QStringLiteral("BMI %1 kg/m²").arg(text(bmi_text(c.standing.bmi)));
+        if (c.standing.bmi_for_age.z_shown)
             bmi += QStringLiteral("　按年龄 z 值 %1　%2")
                        .arg(text(z_text(c.standing.bmi_for_age)), text(percentile_words(c.standing.bmi_for_age)));
         const double line_h = QFontMetricsF(p.font(), p.device()).height() * 1.3;

@@ -30,7 +30,7 @@ constexpr std::array<const char*, 6> kRowNames{"height", "weight", "sitting_heig
 // z and the percentile beside it; a printed span with its estimate on a
 // line of its own, as the column cannot hold it beside z.
 QString standing_text(const RowStanding& row) {
-    if (!row.z) return text(row.note);
+    if (!row.z_shown) return text(row.note);
     QString words = text(z_text(row));
     if (row.implausible) words += QStringLiteral("  请核对");
     return words + (row.percentiles_reached >= 0 ? QStringLiteral("\n") : QStringLiteral("  ")) +
@@ -155,7 +155,7 @@ void ResultsWindow::show_standing() {
         row->setAccessibleName(words);
         row->setToolTip(standing_.rows[r].note.empty() ? QString() : text(standing_.rows[r].note));
         QPalette p = row->palette();
-        p.setColor(QPalette::WindowText, standing_.rows[r].z && !standing_.rows[r].implausible
+        p.setColor(QPalette::WindowText, standing_.rows[r].z_shown && !standing_.rows[r].implausible
                                              ? visual::kBlack
                                              : visual::legible(visual::kChartAdvice, visual::kWindowGrey));
         row->setPalette(p);
@@ -163,14 +163,14 @@ void ResultsWindow::show_standing() {
     if (QLabel* bmi = label(QStringLiteral("bmi"))) {
         QString words;
         if (graded && standing_.bmi) {
-            words = QStringLiteral("BMI %1").arg(*standing_.bmi, 0, 'f', 1);
+            words = QStringLiteral("BMI ") + text(bmi_text(standing_.bmi));
             const RowStanding& for_age = standing_.bmi_for_age;
             // A printed span with its estimate leaves no room for z on the
             // one line: z goes to the tooltip.
             const bool span = for_age.percentiles_reached >= 0;
-            if (for_age.z && !span) words += QStringLiteral("  ") + text(z_text(for_age));
-            if (for_age.z) words += QStringLiteral("  ") + text(percentile_words(for_age));
-            bmi->setToolTip(for_age.z && span
+            if (for_age.z_shown && !span) words += QStringLiteral("  ") + text(z_text(for_age));
+            if (for_age.z_shown) words += QStringLiteral("  ") + text(percentile_words(for_age));
+            bmi->setToolTip(for_age.z_shown && span
                                 ? QStringLiteral("年龄别 BMI：z 值 ") + text(z_text(for_age))
                                 : QString());
         }

@@ -145,7 +145,7 @@ void write_error(JsonWriter& j, std::string_view message) {
 
 std::string standing_words(const RowStanding& row) {
     std::string words = z_text(row);
-    if (row.z) words += "  " + percentile_text(*row.z);
+    if (row.z_shown) words += "  " + percentile_words(row);
     return words;
 }
 
@@ -271,7 +271,7 @@ std::string run_json(std::string_view csv, std::string_view set_key, std::string
         j.key("colour").string(grade.colour ? colour_text(*grade.colour) : std::string());
         j.key("z").string(graded ? z_text(s) : std::string());
         j.key("percentile").string(graded ? percentile_words(s) : std::string());
-        j.key("standing").string(graded ? (s.z ? standing_words(s) : std::string(s.note)) : std::string());
+        j.key("standing").string(graded ? (s.z_shown ? standing_words(s) : std::string(s.note)) : std::string());
         j.key("note").string(graded ? std::string(s.note) : std::string());
         j.key("implausible").boolean(graded && s.implausible);
         j.end_object();
@@ -279,10 +279,8 @@ std::string run_json(std::string_view csv, std::string_view set_key, std::string
     j.end_array();
     std::string bmi;
     if (graded && standing.bmi) {
-        char text[32];
-        std::snprintf(text, sizeof text, "BMI %.1f", *standing.bmi);
-        bmi = text;
-        if (standing.bmi_for_age.z) bmi += "  " + standing_words(standing.bmi_for_age);
+        bmi = "BMI " + bmi_text(standing.bmi);
+        if (standing.bmi_for_age.z_shown) bmi += "  " + standing_words(standing.bmi_for_age);
     }
     j.key("bmi").string(bmi);
     j.key("nutrition").string(graded ? nutrition_line(standing) : std::string());
