@@ -16,6 +16,8 @@
 #include "core/iso_date.h"
 #include "core/system_error_text.h"
 #include "records/atomic_file.h"
+#include "records/details_rules.h"
+#include "records/merge_words.h"
 #include "records/sqlite_statement.h"
 
 namespace tovrenal::records {
@@ -172,22 +174,10 @@ bool same_measures(const Visit& a, const Visit& b) {
            a.head_cm == b.head_cm && a.chest_cm == b.chest_cm;
 }
 
-// Takes the file's value into a field empty here; true when both hold
-// values that differ (the one here is kept).
-template <typename T>
-bool fill_differs(std::optional<T>& mine, const std::optional<T>& theirs) {
-    if (!theirs) return false;
-    if (!mine) {
-        mine = theirs;
-        return false;
-    }
-    return *mine != *theirs;
-}
-
 Status cancelled() {
     Status s;
     s.fault = Fault::cancelled;
-    s.message = "合并已取消。当前档案没有被改动。";
+    s.message = merge_cancelled_sentence();
     return s;
 }
 
@@ -292,13 +282,10 @@ bool merge_unguarded(RecordsStore& store, const std::string& source,
         Status read;
         const ChildDetails mine = added ? ChildDetails{} : store.details(ids[c], read);
         if (!read) return rollback(read);
-        ChildDetails merged = mine;
-        bool differed = fill_differs(merged.gestation, theirs.gestation);
-        differed = fill_differs(merged.father_cm, theirs.father_cm) || differed;
-        differed = fill_differs(merged.mother_cm, theirs.mother_cm) || differed;
-        if (differed) ++report.details_differed;
-        if (merged == mine) continue;
-        if (Status saved; !store.save_details(ids[c], merged, saved)) return rollback(saved);
+        const MergedDetails merged = merged_details(mine, theirs);
+        if (merged.differed) ++report.details_differed;
+        if (merged.details == mine) continue;
+        if (Status saved; !store.save_details(ids[c], merged.details, saved)) return rollback(saved);
         ++report.details_filled;
     }
     auto state = std::make_unique<ProgramState>();
@@ -343,11 +330,6 @@ bool merge_unguarded(RecordsStore& store, const std::string& source,
 }
 
 }  // namespace
-
-std::string details_differed_line(const MergeReport& report) {
-    if (report.details_differed == 0) return {};
-    return std::to_string(report.details_differed) + " 名儿童的资料（出生孕周、父母身高）与文件中的不同，保留了本机的资料。";
-}
 
 bool merge_records(RecordsStore& store, const std::string& source,
                    const std::function<Choice(const MergeConflict&)>& choose, const CivilDate& today,

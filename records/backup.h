@@ -64,10 +64,6 @@ enum class Choice {
     take_theirs_for_all,
 };
 
-// The merge summary's line on details that differed, in the program's
-// words; empty when none did.
-std::string details_differed_line(const MergeReport& report);
-
 // Reads the records file at `source` as untrusted input (see
 // read_merge_source: never written, not even a log beside it; every row
 // checked, the rows that fail counted in `report.refused` and left out) and

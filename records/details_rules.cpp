@@ -13,6 +13,18 @@ std::string parent_height_range() {
     return between(std::to_string(int(kLowestParentHeight)), std::to_string(int(kHighestParentHeight)), "厘米");
 }
 
+// Takes the file's value into a field empty here; true when both hold
+// values that differ (the one here is kept).
+template <typename T>
+bool fill_differs(std::optional<T>& mine, const std::optional<T>& theirs) {
+    if (!theirs) return false;
+    if (!mine) {
+        mine = theirs;
+        return false;
+    }
+    return *mine != *theirs;
+}
+
 }  // namespace
 
 std::string_view detail_name(DetailField field) {
@@ -39,6 +51,14 @@ std::optional<std::string> details_refused(const ChildDetails& details) {
     const auto out = detail_out_of_range(details);
     if (!out) return std::nullopt;
     return std::string(detail_name(out->field)) + out->range + "。";
+}
+
+MergedDetails merged_details(const ChildDetails& mine, const ChildDetails& theirs) {
+    MergedDetails merged{mine, false};
+    merged.differed = fill_differs(merged.details.gestation, theirs.gestation);
+    merged.differed = fill_differs(merged.details.father_cm, theirs.father_cm) || merged.differed;
+    merged.differed = fill_differs(merged.details.mother_cm, theirs.mother_cm) || merged.differed;
+    return merged;
 }
 
 }  // namespace tovrenal::records

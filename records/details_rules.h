@@ -31,4 +31,13 @@ std::optional<DetailOutOfRange> detail_out_of_range(const ChildDetails& details)
 // reason as a sentence naming the field: "出生孕周应在 22+0 到 44+6 周之间。"
 std::optional<std::string> details_refused(const ChildDetails& details);
 
+// A child's details here merged with those of a file from elsewhere: the
+// file's value fills a field empty here; a field set here is kept, and
+// `differed` tells that the file held another value for it.
+struct MergedDetails {
+    ChildDetails details;
+    bool differed = false;
+};
+MergedDetails merged_details(const ChildDetails& mine, const ChildDetails& theirs);
+
 }  // namespace tovrenal::records

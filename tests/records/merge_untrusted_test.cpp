@@ -18,6 +18,8 @@
 #include <set>
 
 #include "records/backup.h"
+#include "records/merge_words.h"
+#include "records/source_rows.h"
 
 namespace tovrenal::records {
 namespace {
@@ -438,7 +440,7 @@ TEST_F(MergeUntrusted, AChildsDetailsFillWhatIsEmptyHereAndABadValueIsLeftOut) {
     EXPECT_EQ(report.children_added, 3);
     EXPECT_EQ(report.details_filled, 2);    // 小红 new, 小丽's gestation and mother
     EXPECT_EQ(report.details_differed, 1);  // 小明's mother
-    EXPECT_EQ(details_differed_line(report), "1 名儿童的资料（出生孕周、父母身高）与文件中的不同，保留了本机的资料。");
+    EXPECT_EQ(details_differed_line(report.details_differed), "1 名儿童的资料（出生孕周、父母身高）与文件中的不同，保留了本机的资料。");
     expect_refusals(report, {
         {"儿童的出生孕周应在 22+0 到 44+6 周之间（这一项没有取用）", 1},
         {"儿童的出生孕周不是整天数（这一项没有取用）", 1},
@@ -452,8 +454,25 @@ TEST_F(MergeUntrusted, AChildsDetailsFillWhatIsEmptyHereAndABadValueIsLeftOut) {
     )");
     ASSERT_TRUE(merge_records(*store_, old, never_asked, kToday, report, status)) << status.message;
     EXPECT_EQ(report.details_filled + report.details_differed, 0);
-    EXPECT_TRUE(details_differed_line(report).empty());
+    EXPECT_TRUE(details_differed_line(report.details_differed).empty());
     EXPECT_EQ(details_now(ming_), (D{{}, {}, 160}));
+}
+
+// One limit on a name wherever one is kept, counted in characters as a
+// parent reads them, not in bytes or in a browser's UTF-16 units.
+TEST(NameLimit, CountsCharacters) {
+    const auto repeated = [](const std::string& c, std::size_t n) {
+        std::string s;
+        for (std::size_t i = 0; i < n; ++i) s += c;
+        return s;
+    };
+    const std::pair<std::string, bool> cases[] = {{repeated("张", 64), true},
+                                                  {repeated("张", 65), false},
+                                                  {repeated("\xF0\xA0\x80\x80", 64), true},
+                                                  {repeated("x", 65), false},
+                                                  {"", true}};
+    for (const auto& [name, fits] : cases) EXPECT_EQ(name_fits(name), fits) << name.size() << " bytes";
+    EXPECT_NE(longest_name_sentence().find(std::to_string(kLongestName)), std::string::npos);
 }
 
 }  // namespace
