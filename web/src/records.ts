@@ -1,22 +1,38 @@
 // The children's visits kept in the browser (IndexedDB, this origin only):
 // one entry per child and measurement day, as the desktop program keeps one
-// visit a day. Every write is one IndexedDB transaction, whole or not at all.
+// visit a day, and one entry per child with its optional details. Every
+// write is one IndexedDB transaction, whole or not at all.
 import type { Entry } from './core.js';
 
 // savedAt: when it was saved (UTC, YYYY-MM-DDTHH:MM:SSZ); visits saved
 // before it was kept have none.
 export interface SavedVisit extends Entry { id: string; set: string; savedAt?: string }
 
+// A child's optional details, as the desktop program keeps them: gestation
+// at birth in completed weeks and days, the parents' heights in cm. A field
+// left out is unknown (a gestation unknown is read as born at term).
+export interface ChildDetails {
+  gestation?: { weeks: number; days: number };
+  fatherCm?: number;
+  motherCm?: number;
+}
+
+// A child of the records, known by name, sex and birth date (its `id`).
+export interface SavedChild { id: string; name: string; sex: string; birth: string; details?: ChildDetails }
+
 // What a merge of a records file did, counted as the desktop program counts.
-export interface MergeCounts { childrenAdded: number; visitsAdded: number; same: number; kept: number; taken: number }
+export interface MergeCounts {
+  childrenAdded: number; visitsAdded: number; same: number; kept: number; taken: number; detailsDiffered: number;
+}
+
+// A child's details here merged with the file's, by the core's rule (a
+// field empty here takes the file's; one that differs is kept as here).
+export type MergeDetails = (mine: ChildDetails, theirs: ChildDetails) => { details: ChildDetails; differed: boolean };
 
 const MEASURES = ['weight', 'height', 'sitting', 'head', 'chest'] as const;
 // Two visits' measures the same, as the numbers they read (an empty box is 0).
 export function sameMeasures(a: Entry, b: Entry): boolean {
   return MEASURES.every((k) => Math.fround(Number(a[k] || 0)) === Math.fround(Number(b[k] || 0)));
-}
-function childOf(e: Entry): string {
-  return JSON.stringify([e.name, e.sex, e.birth]);
 }
 
 export function savedNow(): string {
@@ -24,14 +40,27 @@ export function savedNow(): string {
 }
 
 const DB = 'tovrenal';
-const STORE = 'visits';
+const VISITS = 'visits';
+const CHILDREN = 'children';
+// 1: the visits; 2: the children, with their details.
+const VERSION = 2;
 
 // A visit's key: the child (name, sex, birth date) and the day.
 export function visitId(e: Entry): string {
   return JSON.stringify([e.name, e.sex, e.birth, e.measured]);
 }
+// A child's key: name, sex and birth date.
+export function childId(e: { name: string; sex: string; birth: string }): string {
+  return JSON.stringify([e.name, e.sex, e.birth]);
+}
+function childOf(e: { name: string; sex: string; birth: string }): SavedChild {
+  return { id: childId(e), name: e.name, sex: e.sex, birth: e.birth };
+}
 function sameChild(a: Entry, b: Entry): boolean {
   return a.name === b.name && a.sex === b.sex && a.birth === b.birth;
+}
+function hasDetails(d: ChildDetails | undefined): d is ChildDetails {
+  return !!d && (d.gestation !== undefined || d.fatherCm !== undefined || d.motherCm !== undefined);
 }
 
 function request<T>(r: IDBRequest<T>): Promise<T> {
@@ -45,14 +74,26 @@ export class Records {
   private constructor(private readonly db: IDBDatabase) {}
 
   static async open(): Promise<Records> {
-    const r = indexedDB.open(DB, 1);
-    r.onupgradeneeded = () => r.result.createObjectStore(STORE, { keyPath: 'id' });
+    const r = indexedDB.open(DB, VERSION);
+    r.onupgradeneeded = (event) => {
+      const db = r.result;
+      if (event.oldVersion < 1) db.createObjectStore(VISITS, { keyPath: 'id' });
+      if (event.oldVersion < 2) {
+        // The children of the visits kept so far, without details; every
+        // visit stays as it is.
+        const children = db.createObjectStore(CHILDREN, { keyPath: 'id' });
+        const visits = r.transaction!.objectStore(VISITS).getAll() as IDBRequest<SavedVisit[]>;
+        visits.onsuccess = () => {
+          for (const v of visits.result) children.put(childOf(v));
+        };
+      }
+    };
     return new Records(await request(r));
   }
 
-  private async write(change: (store: IDBObjectStore) => void): Promise<void> {
-    const tx = this.db.transaction(STORE, 'readwrite');
-    change(tx.objectStore(STORE));
+  private async write(stores: string[], change: (tx: IDBTransaction) => void): Promise<void> {
+    const tx = this.db.transaction(stores, 'readwrite');
+    change(tx);
     await new Promise<void>((resolve, reject) => {
       tx.oncomplete = () => resolve();
       tx.onerror = () => reject(tx.error);
@@ -61,58 +102,107 @@ export class Records {
   }
 
   // Saves a visit; one already kept for that child and day is replaced.
+  // A child new to the records is added, without details.
   save(entry: Entry, set: string): Promise<void> {
     const visit: SavedVisit = { ...entry, id: visitId(entry), set, savedAt: savedNow() };
-    return this.write((s) => s.put(visit));
+    return this.write([VISITS, CHILDREN], (tx) => {
+      tx.objectStore(VISITS).put(visit);
+      const children = tx.objectStore(CHILDREN);
+      const known = children.getKey(childId(entry));
+      known.onsuccess = () => {
+        if (known.result === undefined) children.put(childOf(entry));
+      };
+    });
   }
 
   // Every saved visit, of every child.
   all(): Promise<SavedVisit[]> {
-    return request(this.db.transaction(STORE).objectStore(STORE).getAll() as IDBRequest<SavedVisit[]>);
+    return request(this.db.transaction(VISITS).objectStore(VISITS).getAll() as IDBRequest<SavedVisit[]>);
   }
 
-  // Adds the visits of a records file in one transaction: a visit on a day
-  // the child has none is added; one with the same measures as the kept
-  // visit of that day changes nothing; one with other measures replaces
-  // it only when `takeTheirs`.
-  async merge(incoming: SavedVisit[], takeTheirs: boolean): Promise<MergeCounts> {
-    const counts: MergeCounts = { childrenAdded: 0, visitsAdded: 0, same: 0, kept: 0, taken: 0 };
-    await this.write((store) => {
-      const all = store.getAll() as IDBRequest<SavedVisit[]>;
-      all.onsuccess = () => {
-        const mine = new Map(all.result.map((v) => [v.id, v]));
-        const children = new Set(all.result.map(childOf));
-        for (const v of incoming) {
-          const kept = mine.get(v.id);
-          if (kept && sameMeasures(kept, v)) {
-            ++counts.same;
-            continue;
+  // Every child of the records, with its details.
+  children(): Promise<SavedChild[]> {
+    return request(this.db.transaction(CHILDREN).objectStore(CHILDREN).getAll() as IDBRequest<SavedChild[]>);
+  }
+
+  // A child's details; empty when none are known.
+  async details(child: { name: string; sex: string; birth: string }): Promise<ChildDetails> {
+    const kept = await request(this.db.transaction(CHILDREN).objectStore(CHILDREN).get(childId(child)) as
+                               IDBRequest<SavedChild | undefined>);
+    return kept?.details ?? {};
+  }
+
+  // Keeps a child's details, replacing what was there (the child added if new).
+  saveDetails(child: { name: string; sex: string; birth: string }, details: ChildDetails): Promise<void> {
+    const kept: SavedChild = { ...childOf(child), ...(hasDetails(details) ? { details } : {}) };
+    return this.write([CHILDREN], (tx) => tx.objectStore(CHILDREN).put(kept));
+  }
+
+  // Adds the children and visits of a records file in one transaction: a
+  // child new here is added with the file's details; a child known here
+  // takes the file's details into fields empty here (`mergeDetails`). A
+  // visit on a day the child has none is added; one with the same measures
+  // as the kept visit of that day changes nothing; one with other measures
+  // replaces it only when `takeTheirs`.
+  async merge(children: SavedChild[], incoming: SavedVisit[], takeTheirs: boolean,
+              mergeDetails: MergeDetails): Promise<MergeCounts> {
+    const counts: MergeCounts = { childrenAdded: 0, visitsAdded: 0, same: 0, kept: 0, taken: 0, detailsDiffered: 0 };
+    await this.write([VISITS, CHILDREN], (tx) => {
+      const visitStore = tx.objectStore(VISITS);
+      const childStore = tx.objectStore(CHILDREN);
+      // Read one after the other: a request's answer comes in the order asked.
+      const allChildren = childStore.getAll() as IDBRequest<SavedChild[]>;
+      allChildren.onsuccess = () => {
+        const allVisits = visitStore.getAll() as IDBRequest<SavedVisit[]>;
+        allVisits.onsuccess = () => {
+          const known = new Map(allChildren.result.map((c) => [c.id, c]));
+          // A visit's child kept before the children were is known too.
+          for (const v of allVisits.result) if (!known.has(childId(v))) known.set(childId(v), childOf(v));
+          const keep = (child: SavedChild, details: ChildDetails | undefined) => {
+            const kept: SavedChild = { ...childOf(child), ...(hasDetails(details) ? { details } : {}) };
+            childStore.put(kept);
+            known.set(kept.id, kept);
+          };
+          for (const theirs of children) {
+            const mine = known.get(theirs.id);
+            if (!mine) {
+              ++counts.childrenAdded;
+              keep(theirs, theirs.details);
+            } else if (hasDetails(theirs.details)) {
+              const merged = mergeDetails(mine.details ?? {}, theirs.details);
+              if (merged.differed) ++counts.detailsDiffered;
+              keep(mine, merged.details);
+            }
           }
-          if (kept && !takeTheirs) {
-            ++counts.kept;
-            continue;
+          const mine = new Map(allVisits.result.map((v) => [v.id, v]));
+          for (const v of incoming) {
+            const kept = mine.get(v.id);
+            if (kept && sameMeasures(kept, v)) {
+              ++counts.same;
+              continue;
+            }
+            if (kept && !takeTheirs) {
+              ++counts.kept;
+              continue;
+            }
+            if (kept) ++counts.taken;
+            else ++counts.visitsAdded;
+            visitStore.put(v);
+            mine.set(v.id, v);
           }
-          if (kept) ++counts.taken;
-          else ++counts.visitsAdded;
-          if (!children.has(childOf(v))) {
-            children.add(childOf(v));
-            ++counts.childrenAdded;
-          }
-          store.put(v);
-          mine.set(v.id, v);
-        }
+        };
       };
     });
     return counts;
   }
 
   remove(id: string): Promise<void> {
-    return this.write((s) => s.delete(id));
+    return this.write([VISITS], (tx) => tx.objectStore(VISITS).delete(id));
   }
 
   // The child's visits, oldest first.
   async visitsOf(child: Entry): Promise<SavedVisit[]> {
-    const all = await request(this.db.transaction(STORE).objectStore(STORE).getAll() as IDBRequest<SavedVisit[]>);
+    const all = await request(this.db.transaction(VISITS).objectStore(VISITS).getAll() as IDBRequest<SavedVisit[]>);
     return all.filter((v) => sameChild(v, child)).sort((a, b) => a.measured.localeCompare(b.measured));
   }
 }

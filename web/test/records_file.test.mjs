@@ -45,6 +45,22 @@ function desktop(verb, file) {
   return { status: out.status, stderr: out.stderr, visits: out.stdout.trim().split('\n').filter(Boolean).map((l) => JSON.parse(l)), refused };
 }
 
+// The desktop program's 恢复/合并档案 of `file` (in the work folder, named as
+// the page names it) into the records at `into`: what it says, and whether
+// it merged.
+function nativeMerge(file, into, choice = 'keep') {
+  const out = spawnSync(path.resolve(tool), ['merge', path.basename(file), today, into, choice], { encoding: 'utf8', cwd: path.dirname(file) });
+  assert.ok(out.status === 0 || out.status === 2, out.stderr);
+  return out.stdout.replace(/\n$/, '');
+}
+
+// Each child of a records file with its details, as the desktop program reads them.
+function desktopChildren(file) {
+  const out = spawnSync(tool, ['children', file, today], { encoding: 'utf8' });
+  assert.equal(out.status, 0, out.stderr);
+  return out.stdout.trim().split('\n').map((l) => JSON.parse(l));
+}
+
 // SQL run on a file by Python's sqlite3, to make files the page must refuse.
 function runSql(file, sql) {
   const out = spawnSync('python3', ['-c', 'import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); c.executescript(sys.argv[2]); c.commit(); c.close()', file, sql]);
@@ -71,6 +87,26 @@ const storedVisits = (page) => page.evaluate(() => new Promise((resolve, reject)
     };
   };
 }));
+
+// Every child the page keeps, with its details.
+const storedChildren = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const open = indexedDB.open('tovrenal');
+  open.onerror = () => reject(open.error);
+  open.onsuccess = () => {
+    const all = open.result.transaction('children').objectStore('children').getAll();
+    all.onsuccess = () => {
+      resolve(all.result.sort((a, b) => a.id.localeCompare(b.id)));
+      open.result.close();
+    };
+  };
+}));
+
+async function exported(page, name) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#export')]);
+  const file = path.join(work, name);
+  await download.saveAs(file);
+  return file;
+}
 
 async function merge(page, file) {
   await page.evaluate(() => { document.querySelector('#file-say').textContent = ''; });
@@ -180,7 +216,10 @@ test('a file that is not a records file is named with the reason and changes not
     const file = path.join(work, name);
     fs.rmSync(file, { force: true });
     make(file);
-    assert.equal(await merge(page, file), `未合并：文件 ${name} ${why}当前档案没有被改动。`, name);
+    const said = await merge(page, file);
+    assert.equal(said, `未合并：文件 ${name} ${why}当前档案没有被改动。`, name);
+    // The desktop merge's very sentence, but where the page's bound on size is its own.
+    if (name !== 'huge.sqlite') assert.equal(said, `未合并：${nativeMerge(file, path.join(work, `into-${name}`))}`, name);
     assert.deepEqual(await storedVisits(page), before, `${name} changed nothing`);
   }
   assert.deepEqual(problems, []);
@@ -201,6 +240,7 @@ test('rows the desktop merge refuses are refused alike, counted by reason, and t
   assert.ok(Object.keys(native.refused).length >= 10, native.stderr);
   const { context, page, problems } = await openFreshPage(browser, server);
   const said = await merge(page, file);
+  assert.equal(said, nativeMerge(file, path.join(work, 'into-bad-rows.sqlite')), 'the desktop merge\'s words, line for line');
   const [done, heading, ...rows] = said.split('\n');
   assert.equal(done, '合并完成：新增儿童 2 名，新增测量 3 次，两边相同的 0 次。');
   const total = Object.values(native.refused).reduce((a, b) => a + b, 0);
@@ -208,6 +248,57 @@ test('rows the desktop merge refuses are refused alike, counted by reason, and t
   assert.deepEqual(Object.fromEntries(rows.map((r) => r.trim().match(/^(.*)：(\d+) 行$/).slice(1)).map(([w, n]) => [w, Number(n)])),
                    native.refused, 'the same rows left out for the same reasons as the desktop merge');
   assert.equal((await storedVisits(page)).length, 3);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a child\'s details go both ways: the desktop\'s file merges into the page, a differing detail is kept as here and counted in the desktop\'s words, and the page\'s file reads back equal', { skip }, async () => {
+  const file = desktopFile('details.sqlite');
+  const bao = { name: '王宝', sex: '男', birth: '2022-11-03' };
+  // The desktop's file: 王宝 born at 30+4 weeks, with both parents' heights.
+  const theirs = desktopChildren(file).find((c) => c.name === bao.name);
+  assert.deepEqual([theirs.gestationDays, theirs.fatherCm, theirs.motherCm], [214, 176.5, 161.2]);
+
+  // The page knows 王宝 with another father's height and another visit that day.
+  const { context, page, problems } = await openFreshPage(browser, server);
+  await enterChild(page, { ...bao, measured: '2024-01-20', weight: '12', height: '80.5' });
+  await page.click('#save');
+  await page.waitForFunction(() => document.querySelector('#say').textContent.startsWith('已保存'));
+  await page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('tovrenal');
+    open.onsuccess = () => {
+      const tx = open.result.transaction('children', 'readwrite');
+      tx.objectStore('children').put({ id: JSON.stringify(['王宝', '男', '2022-11-03']), name: '王宝', sex: '男',
+                                       birth: '2022-11-03', details: { fatherCm: 180 } });
+      tx.oncomplete = () => { open.result.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+  }));
+  // The same records on the desktop: the page's file merged into new records.
+  const desktopRecords = path.join(work, 'details-desktop.sqlite');
+  fs.rmSync(desktopRecords, { force: true });
+  nativeMerge(await exported(page, 'details-page.sqlite'), desktopRecords);
+
+  // Both merge the desktop's file, keeping this side's day: the same words.
+  await page.setInputFiles('#merge-file', file);
+  await page.waitForSelector('#file-say button');
+  await page.click('#file-say button:text("保留本机的")');
+  await page.waitForFunction(() => document.querySelector('#file-say').textContent.startsWith('合并完成'));
+  const said = await page.$$eval('#file-say p', (ps) => ps.map((p) => p.textContent).join('\n'));
+  assert.equal(said, nativeMerge(file, desktopRecords));
+  assert.match(said, /^1 名儿童的资料.*保留了本机的资料。$/m);
+
+  // The file's details fill only what was empty here.
+  const kept = (await storedChildren(page)).find((c) => c.name === bao.name);
+  assert.deepEqual(kept.details, { gestation: { weeks: 30, days: 4 }, fatherCm: 180, motherCm: 161.2 });
+  // Exported again, the desktop reads the page's records as its own merge left its own.
+  const back = await exported(page, 'details-back.sqlite');
+  const read = desktop('check', back);
+  assert.equal(read.status, 0, read.stderr);
+  assert.deepEqual(desktopChildren(back), desktopChildren(desktopRecords));
+  const visits = (f) => desktop('check', f).visits.map(({ name, sex, birth, date, measures }) => ({ name, sex, birth, date, measures }))
+    .sort((a, b) => `${a.name}${a.date}`.localeCompare(`${b.name}${b.date}`));
+  assert.deepEqual(visits(back), visits(desktopRecords));
   assert.deepEqual(problems, []);
   await context.close();
 });
