@@ -17,6 +17,7 @@ export async function loadCore() {
   };
   return {
     catalogue: () => JSON.parse(text(m.ccall('tv_catalogue', 'number', [], []))),
+    nameWarning: (name) => text(m.ccall('tv_name_warning', 'number', ['string'], [name])),
     run: (csv, set, method, whole, today, chart = 'height') =>
       JSON.parse(text(m.ccall('tv_run', 'number', ['string', 'string', 'string', 'string', 'number', 'string'],
                               [csv, set, method, chart, whole ? 1 : 0, today]))),

@@ -13,6 +13,7 @@
 #include "core/entry_rules.h"
 #include "core/iso_date.h"
 #include "json_writer.h"
+#include "records/source_rows.h"
 #include "roster/child_fields.h"
 #include "roster/csv_reader.h"
 #include "roster/typed_date.h"
@@ -195,6 +196,12 @@ std::string run_json(std::string_view csv, std::string_view set_key, std::string
     const roster::ParsedChild child = roster::parse_child(record, columns, today, true);
     if (!child.error.empty()) {
         write_error(j, child.error);
+        return j.text();
+    }
+    // A name the records could not keep is said before the child is
+    // graded, so that no run of it can be saved.
+    if (!records::name_fits(child.record.child_name)) {
+        write_error(j, records::longest_name_sentence());
         return j.text();
     }
     std::vector<chart::SavedVisit> visits;
