@@ -303,6 +303,34 @@ test('a child\'s details go both ways: the desktop\'s file merges into the page,
   await context.close();
 });
 
+test('records kept before children had details open with every visit kept and each visit\'s child listed', { skip }, async () => {
+  const context = await browser.newContext({ locale: 'zh-CN' });
+  const page = await context.newPage();
+  // The records as the page kept them before: visits only (version 1).
+  await page.goto(`${server.url}icon.svg`);
+  const old = [['小明', '男', '2021-03-04', '2023-05-06'], ['小明', '男', '2021-03-04', '2024-05-06'], ['小红', '女', '2020-08-15', '2024-05-06']]
+    .map(([name, sex, birth, measured]) => ({ id: JSON.stringify([name, sex, birth, measured]), name, sex, birth, measured,
+                                              weight: '15.2', height: '98.5', sitting: '', head: '', chest: '', set: '1995' }));
+  await page.evaluate((visits) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('tovrenal', 1);
+    open.onupgradeneeded = () => open.result.createObjectStore('visits', { keyPath: 'id' });
+    open.onsuccess = () => {
+      const tx = open.result.transaction('visits', 'readwrite');
+      for (const v of visits) tx.objectStore('visits').put(v);
+      tx.oncomplete = () => { open.result.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+  }), old);
+  await page.goto(server.url);
+  await page.waitForSelector('body[data-ready=true]');
+  await page.waitForFunction(() => !document.querySelector('#export').disabled);
+  const byId = (a, b) => (a.id < b.id ? -1 : 1);
+  assert.deepEqual((await storedVisits(page)).sort(byId), old.sort(byId));
+  assert.deepEqual((await storedChildren(page)).sort(byId).map((c) => [c.name, c.sex, c.birth, c.details]),
+                   [['小明', '男', '2021-03-04', undefined], ['小红', '女', '2020-08-15', undefined]]);
+  await context.close();
+});
+
 test('the records file controls on a phone and a desktop screen (screenshots)', { skip }, async () => {
   fs.mkdirSync(shots, { recursive: true });
   const file = desktopFile('shots.sqlite');
