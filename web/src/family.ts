@@ -5,12 +5,13 @@
 // deleted. Fetched on first use; every word and figure comes from the core,
 // and every question is asked in the page, naming what it is about.
 import type { Core, Entry } from './core.js';
-import { NO_DETAILS, type ChildKey, type KeptDetails, type Records, type SavedVisit } from './records.js';
+import type { ChildKey, KeptDetails, Records, SavedVisit } from './records.js';
 import * as ask from './family_core.js';
 import { renderHistory } from './history_table.js';
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
 const MEASURES = ['weight', 'height', 'sitting', 'head', 'chest'] as const;
+const NO_DETAILS: KeptDetails = { gestation: '', father: null, mother: null };
 // The words every question's second button says.
 const CANCEL = '取消';
 

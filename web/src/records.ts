@@ -12,6 +12,8 @@ export interface SavedVisit extends Entry { id: string; set: string; savedAt?: s
 // from a file: gestation at birth "31+6" ("" when unknown, read as born at
 // term), the parents' heights in cm (null when unknown).
 export interface KeptDetails { gestation: string; father: number | null; mother: number | null }
+// None known. (family.ts, a chunk of its own, keeps its copy: a value shared
+// with the first load would split off a chunk the first load waits on.)
 export const NO_DETAILS: KeptDetails = { gestation: '', father: null, mother: null };
 export interface ChildKey { name: string; sex: string; birth: string }
 
