@@ -352,6 +352,25 @@ test('details typed in the form reach the desktop through the export, and a desk
   await context.close();
 });
 
+test('a child the file gives twice with different details takes each from its first row, and the page says so in the desktop\'s words', { skip }, async () => {
+  const file = desktopFile('twice.sqlite');
+  // A file of ours never holds a child twice; one from elsewhere may.
+  runSql(file, `
+    CREATE TABLE loose AS SELECT * FROM children; DROP TABLE children; ALTER TABLE loose RENAME TO children;
+    INSERT INTO children (id, name, sex, birth_year, birth_month, birth_day, gestation_days, father_cm, mother_cm) VALUES
+      (60, '周小雨', '女', 2022, 4, 1, 231, NULL, 158), (61, '周小雨', '女', 2022, 4, 1, 224, 171, NULL);
+    INSERT INTO visits (child_id, visit_date, weight_kg, height_cm, sitting_height_cm, head_cm, chest_cm) VALUES
+      (60, '2024-04-01', 10.5, 78, 0, 0, 0);`);
+  const { context, page, problems } = await openFreshPage(browser, server);
+  const said = await merge(page, file);
+  assert.equal(said, nativeMerge(file, path.join(work, 'into-twice.sqlite')), 'the desktop merge\'s words, line for line');
+  assert.match(said, /^文件中有 1 名儿童重复出现，资料（出生孕周、父母身高）前后不同，取用了先出现的资料。$/m);
+  const kept = (await storedChildren(page)).find((c) => c.name === '周小雨');
+  assert.deepEqual(kept.details, { gestation: '33+0', father: 171, mother: 158 });
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('records kept before children had details open with every visit kept and each visit\'s child listed', { skip }, async () => {
   const context = await browser.newContext({ locale: 'zh-CN' });
   const page = await context.newPage();
