@@ -205,6 +205,8 @@ test('measures typed in full-width digits are kept as their numbers: the page\'s
   await enterChild(page, child);
   await page.click('#save');
   await page.waitForFunction(() => document.querySelector('#say').textContent.startsWith('已保存'));
+  // 已保存 is said before the run after it lists the visit again.
+  await page.waitForFunction(() => document.querySelectorAll('#visits li span').length === 1);
   assert.deepEqual(await page.$$eval('#visits li span', (items) => items.map((i) => i.textContent)),
                    ['2024-03-04　体重 13.1 kg　身高 92.5 cm']);
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#export')]);
