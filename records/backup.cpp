@@ -17,6 +17,7 @@
 #include "core/system_error_text.h"
 #include "records/atomic_file.h"
 #include "records/details_rules.h"
+#include "records/merge_words.h"
 #include "records/sqlite_statement.h"
 
 namespace tovrenal::records {
@@ -273,7 +274,7 @@ private:
 Status cancelled() {
     Status s;
     s.fault = Fault::cancelled;
-    s.message = "合并已取消。当前档案没有被改动。";
+    s.message = merge_cancelled_sentence();
     return s;
 }
 
@@ -461,18 +462,6 @@ bool merge_unguarded(RecordsStore& store, const std::string& source,
 }
 
 }  // namespace
-
-std::string details_differed_line(const MergeReport& report) {
-    std::string said;
-    if (report.details_differed > 0)
-        said = std::to_string(report.details_differed) + " 名儿童的资料（出生孕周、父母身高）与文件中的不同，保留了本机的资料。";
-    if (report.details_differed_in_file > 0) {
-        if (!said.empty()) said += '\n';
-        said += "文件中有 " + std::to_string(report.details_differed_in_file) +
-                " 名儿童重复出现，资料（出生孕周、父母身高）前后不同，取用了先出现的资料。";
-    }
-    return said;
-}
 
 bool merge_records(RecordsStore& store, const std::string& source,
                    const std::function<Choice(const MergeConflict&)>& choose, const CivilDate& today,

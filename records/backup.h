@@ -68,11 +68,6 @@ enum class Choice {
     take_theirs_for_all,
 };
 
-// The merge summary's lines on details that differed (here and in the
-// file, or between the file's own rows for one child), in the program's
-// words; empty when none did.
-std::string details_differed_line(const MergeReport& report);
-
 // Reads the records file at `source` as untrusted input (see
 // read_merge_source: never written, not even a log beside it; every row
 // checked, the rows that fail counted in `report.refused` and left out) and

@@ -60,4 +60,10 @@ bool fill_empty_details(ChildDetails& kept, const ChildDetails& other) {
     return gestation || father || mother;
 }
 
+MergedDetails merged_details(const ChildDetails& mine, const ChildDetails& theirs) {
+    MergedDetails merged{mine, false};
+    merged.differed = fill_empty_details(merged.details, theirs);
+    return merged;
+}
+
 }  // namespace tovrenal::records

@@ -37,4 +37,13 @@ std::optional<std::string> details_refused(const ChildDetails& details);
 // some field is set in both with different values (the kept one stays).
 bool fill_empty_details(ChildDetails& kept, const ChildDetails& other);
 
+// A child's details here merged with those of a file from elsewhere, by
+// fill_empty_details: `differed` tells that the file held another value
+// for a field set here.
+struct MergedDetails {
+    ChildDetails details;
+    bool differed = false;
+};
+MergedDetails merged_details(const ChildDetails& mine, const ChildDetails& theirs);
+
 }  // namespace tovrenal::records

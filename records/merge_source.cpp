@@ -5,13 +5,10 @@
 
 #include <array>
 #include <cerrno>
-#include <map>
-#include <tuple>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "core/system_error_text.h"
-#include "records/details_rules.h"
+#include "records/merge_words.h"
+#include "records/source_reading.h"
 #include "records/sqlite_statement.h"
 
 namespace tovrenal::records {
@@ -88,13 +85,6 @@ void defend(sqlite3* db, Watch& watch) {
                  nullptr, nullptr, nullptr);
 }
 
-using TypedKey = std::tuple<std::string, std::string, int, int, int>;  // name, sex, birth year, month, day
-
-TypedKey typed_key(const ChildKey& c) {
-    return {c.name, c.sex, static_cast<int>(c.birth_year), static_cast<int>(c.birth_month),
-            static_cast<int>(c.birth_day)};
-}
-
 std::optional<std::string> text_cell(const Statement& row, int i) {
     if (row.type(i) != SQLITE_TEXT) return std::nullopt;
     return row.text(i);
@@ -106,13 +96,9 @@ std::optional<double> number_cell(const Statement& row, int i) {
     return row.real(i);
 }
 
-void refuse(MergeSource& source, const std::string& reason) {
-    for (RefusedRows& r : source.refused)
-        if (r.reason == reason) {
-            ++r.rows;
-            return;
-        }
-    source.refused.push_back({reason, 1});
+std::optional<std::int64_t> id_cell(const Statement& row, int i) {
+    if (row.type(i) != SQLITE_INTEGER) return std::nullopt;
+    return row.integer(i);
 }
 
 // The columns read of each table; a table of ours has them all, none computed.
@@ -132,14 +118,13 @@ public:
 
     bool read(const CivilDate& today, int progress_to, MergeSource& source) {
         struct stat info {};
-        if (::stat(path_.c_str(), &info) != 0) return refused("无法打开（" + system_error_text(errno) + "）。");
-        if (!S_ISREG(info.st_mode) || info.st_size == 0) return refused("不是档案文件。");
+        if (::stat(path_.c_str(), &info) != 0) return refused(FileRefusal::cannot_open, 0, 0, system_error_text(errno));
+        if (!S_ISREG(info.st_mode) || info.st_size == 0) return refused(FileRefusal::not_a_file);
         if (info.st_size > limits_.file_bytes)
-            return refused("有 " + std::to_string(info.st_size >> 20) + " MB，超过档案文件可能的大小（" +
-                           std::to_string(limits_.file_bytes >> 20) + " MB），没有读取。");
+            return refused(FileRefusal::too_large, info.st_size, limits_.file_bytes);
         if (sqlite3_open_v2(uri_of(path_).c_str(), &db_.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
             SQLITE_OK)
-            return refused("无法打开。");
+            return refused(FileRefusal::cannot_open);
         defend(db_.db, watch_);
         int version = -1;
         {
@@ -150,29 +135,26 @@ public:
         {
             Statement check(db_.db, "PRAGMA quick_check");
             if (const int code = check.step(); code != SQLITE_ROW) return failed(code);
-            if (check.text(0) != "ok") return refused("已损坏。");
+            if (check.text(0) != "ok") return refused(FileRefusal::damaged);
         }
         // The check reads every page of the file in one step, some time
         // on a large file: it has a share of the bar of its own.
         const int checked = progress_to / kCheckShare;
         control_.report(checked);
         if (version > kSchemaVersion) {
+            refused(FileRefusal::newer, version);
             status_.fault = Fault::newer_schema;
-            status_.message = "文件 " + path_ + " 由更新版本的程序写成（版本 " + std::to_string(version) +
-                              "），本程序不能读取它。当前档案没有被改动。";
             return false;
         }
-        if (version < 1) return refused("不是本程序的档案文件。");
+        if (version < 1) return refused(FileRefusal::not_ours);
         if (!plain_tables()) return false;
         std::int64_t children = 0, visits = 0;
         if (!count("SELECT count(*) FROM children", children) || !count("SELECT count(*) FROM visits", visits))
             return false;
         if (children > limits_.children)
-            return refused("有 " + std::to_string(children) + " 名儿童，超过一份档案可能有的 " +
-                           std::to_string(limits_.children) + " 名，没有读取。");
+            return refused(FileRefusal::too_many_children, children, limits_.children);
         if (visits > limits_.visits)
-            return refused("有 " + std::to_string(visits) + " 次测量，超过一份档案可能有的 " +
-                           std::to_string(limits_.visits) + " 次，没有读取。");
+            return refused(FileRefusal::too_many_visits, visits, limits_.visits);
         const std::int64_t rows = std::max<std::int64_t>(1, children + visits);
         std::int64_t done = 0;
         const auto progressed = [&] {
@@ -186,94 +168,42 @@ public:
         // Read in the tables' own order: nothing is sorted, so nothing
         // spills to a temporary file.
         const bool with_details = version >= 4 && has_columns("children", kDetailColumns);
-        std::unordered_map<std::int64_t, std::int64_t> index_of;  // the file's child id: ours, or -1 when left out
-        std::map<TypedKey, std::uint32_t> known;
+        SourceReading reading(today);
         {
             Statement list(db_.db, with_details ? "SELECT id, name, sex, birth_year, birth_month, birth_day, "
                                                   "gestation_days, father_cm, mother_cm FROM children"
                                                 : "SELECT id, name, sex, birth_year, birth_month, birth_day FROM children");
-            std::vector<std::string> detail_reasons;
-            std::vector<bool> differed_told;  // by child: its rows already counted as differing
+            const auto detail = [&](int i) { return DetailCell{list.type(i) == SQLITE_NULL, number_cell(list, i)}; };
             while (list.step() == SQLITE_ROW) {
                 if (!progressed()) return failed(SQLITE_INTERRUPT);
-                std::string reason;
-                const auto child = checked_child({text_cell(list, 1), text_cell(list, 2), number_cell(list, 3),
-                                                  number_cell(list, 4), number_cell(list, 5)},
-                                                 today, reason);
-                const std::int64_t id = list.type(0) == SQLITE_INTEGER ? list.integer(0) : -1;
-                if (!child) {
-                    refuse(source, reason);
-                    if (id >= 0) index_of[id] = -1;
-                    continue;
-                }
-                const auto [at, added] = known.try_emplace(typed_key(*child), std::uint32_t(source.children.size()));
-                if (added) {
-                    source.children.push_back(*child);
-                    source.details.emplace_back();
-                    differed_told.push_back(false);
-                }
-                if (with_details) {
-                    const auto cell = [&](int i) { return DetailCell{list.type(i) == SQLITE_NULL, number_cell(list, i)}; };
-                    detail_reasons.clear();
-                    const ChildDetails details = checked_details({cell(6), cell(7), cell(8)}, detail_reasons);
-                    for (const std::string& why : detail_reasons) refuse(source, why);
-                    // A later row of the same child fills what the rows before it left
-                    // empty, as a merge fills what is empty here; a value it gives
-                    // otherwise is said once for the child.
-                    const std::uint32_t c = at->second;
-                    if (fill_empty_details(source.details[c], details) && !differed_told[c]) {
-                        differed_told[c] = true;
-                        ++source.details_differed;
-                    }
-                }
-                if (id >= 0) index_of[id] = at->second;
+                std::optional<SourceDetailCells> details;
+                if (with_details) details = SourceDetailCells{detail(6), detail(7), detail(8)};
+                reading.add_child(id_cell(list, 0),
+                                  {text_cell(list, 1), text_cell(list, 2), number_cell(list, 3), number_cell(list, 4),
+                                   number_cell(list, 5)},
+                                  details);
             }
             if (list.code() != SQLITE_DONE) return failed(list.code());
         }
-        // Room for every visit the file says it holds (within the limit
-        // checked above), made once rather than grown a million times.
-        source.visits.reserve(static_cast<std::size_t>(visits));
-        std::unordered_set<std::uint64_t> days;  // child and day already read
-        days.reserve(static_cast<std::size_t>(visits));
+        reading.reserve_visits(static_cast<std::size_t>(visits));
         Statement list(db_.db, R"(SELECT child_id, visit_date, weight_kg, height_cm, sitting_height_cm, head_cm, chest_cm
                                   FROM visits)");
         while (list.step() == SQLITE_ROW) {
             if (!progressed()) return failed(SQLITE_INTERRUPT);
-            const auto found = list.type(0) == SQLITE_INTEGER ? index_of.find(list.integer(0)) : index_of.end();
-            if (found == index_of.end()) {
-                refuse(source, "测量所属的儿童不在文件中");
-                continue;
-            }
-            if (found->second < 0) {
-                refuse(source, "测量所属儿童的资料有误");
-                continue;
-            }
-            const auto child = static_cast<std::uint32_t>(found->second);
             SourceVisitCells cells{text_cell(list, 1), {}};
             for (std::size_t i = 0; i < cells.measures.size(); ++i) cells.measures[i] = number_cell(list, int(i) + 2);
-            std::string reason;
-            const auto visit = checked_visit(source.children[child], child, cells, today, reason);
-            if (!visit) {
-                refuse(source, reason);
-                continue;
-            }
-            const std::uint64_t day = std::uint64_t{child} << 32 |
-                                      std::uint32_t(visit->date.year * 10000 + visit->date.month * 100 + visit->date.day);
-            if (!days.insert(day).second) {
-                refuse(source, "同一儿童同一天的测量重复（只取第一次）");
-                continue;
-            }
-            source.visits.push_back(*visit);
+            reading.add_visit(id_cell(list, 0), cells);
         }
         if (list.code() != SQLITE_DONE) return failed(list.code());
+        source = reading.take();
         control_.report(progress_to);
         return true;
     }
 
 private:
-    bool refused(const std::string& why) {
+    bool refused(FileRefusal why, std::int64_t found = 0, std::int64_t limit = 0, std::string detail = {}) {
         status_.fault = Fault::not_records;
-        status_.message = "文件 " + path_ + " " + why + "当前档案没有被改动。";
+        status_.message = refusal_sentence(path_, Refusal{why, found, limit, std::move(detail)});
         return false;
     }
 
@@ -281,18 +211,18 @@ private:
     bool failed(int code) {
         if (watch_.cancelled || control_.cancelled()) {
             status_.fault = Fault::cancelled;
-            status_.message = "合并已取消。当前档案没有被改动。";
+            status_.message = merge_cancelled_sentence();
             return false;
         }
         if (watch_.timed_out)
-            return refused("读取超过 " + std::to_string(limits_.read_time.count()) + " 秒还没有读完，已停止。");
+            return refused(FileRefusal::too_slow, 0, limits_.read_time.count());
         switch (code & 0xFF) {
-            case SQLITE_TOOBIG: return refused("含有过长的内容，不是本程序写出的档案。");
+            case SQLITE_TOOBIG: return refused(FileRefusal::too_long_content);
             case SQLITE_NOMEM:
+                refused(FileRefusal::out_of_memory);
                 status_.fault = Fault::io;
-                status_.message = "内存不足，无法读取文件 " + path_ + "。当前档案没有被改动。";
                 return false;
-            default: return refused("不是本程序的档案文件，或已损坏。");
+            default: return refused(FileRefusal::unreadable);
         }
     }
 
@@ -305,13 +235,13 @@ private:
             const std::string type = list.text(0), name = list.text(1), sql = list.text(2);
             const bool is_virtual = sql.size() >= 14 && sqlite3_strnicmp(sql.c_str(), "CREATE VIRTUAL", 14) == 0;
             if (type == "view" || type == "trigger" || is_virtual)
-                return refused("含有视图、触发器或虚拟表，不是本程序写出的档案，没有读取。");
+                return refused(FileRefusal::runs_code);
             children = children || (type == "table" && name == "children");
             visits = visits || (type == "table" && name == "visits");
         }
         if (list.code() != SQLITE_DONE) return failed(list.code());
         if (!children || !visits || !has_columns("children", kChildColumns) || !has_columns("visits", kVisitColumns))
-            return refused("不是本程序的档案文件（缺少所需的表格或列）。");
+            return refused(FileRefusal::missing_tables);
         return true;
     }
 

@@ -14,12 +14,6 @@ namespace {
 
 constexpr std::array<const char*, 5> kMeasureNames{"体重", "身高", "坐高", "头围", "胸围"};
 
-std::size_t characters(const std::string& utf8) {
-    std::size_t n = 0;
-    for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return n;
-}
-
 // A birth field as a whole number from `lowest` to `highest`.
 std::optional<int> whole(const std::optional<double>& cell, int lowest, int highest) {
     if (!cell || !std::isfinite(*cell) || std::trunc(*cell) != *cell || *cell < lowest || *cell > highest)
@@ -28,6 +22,14 @@ std::optional<int> whole(const std::optional<double>& cell, int lowest, int high
 }
 
 }  // namespace
+
+bool name_fits(std::string_view utf8) {
+    std::size_t characters = 0;
+    for (const char c : utf8) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return characters <= kLongestName;
+}
+
+std::string longest_name_sentence() { return "姓名最多 " + std::to_string(kLongestName) + " 个字。"; }
 
 std::optional<ChildKey> checked_child(const SourceChildCells& cells, const CivilDate& today, std::string& reason) {
     if (!cells.name || !valid_utf8(*cells.name)) {
@@ -42,7 +44,7 @@ std::optional<ChildKey> checked_child(const SourceChildCells& cells, const Civil
         reason = "儿童的姓名" + std::string(kNameHasControlCharacter);
         return std::nullopt;
     }
-    if (characters(*cells.name) > kLongestName) {
+    if (!name_fits(*cells.name)) {
         reason = "儿童的姓名超过 " + std::to_string(kLongestName) + " 个字";
         return std::nullopt;
     }

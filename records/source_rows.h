@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/age.h"
@@ -18,8 +19,13 @@
 namespace tovrenal::records {
 
 // Names longer than this are no child's name (the entry form takes 8
-// characters; a class list may hold a longer one).
+// characters; a class list may hold a longer one). Every place that takes a
+// name for the records (the page's name box, a file merged in) holds to it.
 inline constexpr std::size_t kLongestName = 64;
+// Whether a name (UTF-8) has at most kLongestName characters.
+bool name_fits(std::string_view utf8);
+// What a name box says of a name longer than that.
+std::string longest_name_sentence();
 // No child weighs more kilograms or measures more centimetres than this.
 inline constexpr double kLargestMeasure = 300;
 // The first year a birth date may name.

@@ -18,6 +18,8 @@
 #include <set>
 
 #include "records/backup.h"
+#include "records/merge_words.h"
+#include "records/source_rows.h"
 
 namespace tovrenal::records {
 namespace {
@@ -503,6 +505,23 @@ TEST_F(MergeUntrusted, AChildsDetailsFillWhatIsEmptyHereAndABadValueIsLeftOut) {
     EXPECT_EQ(report.details_filled + report.details_differed + report.details_differed_in_file, 0);
     EXPECT_TRUE(details_differed_line(report).empty());
     EXPECT_EQ(details_now(ming_), (D{{}, {}, 160}));
+}
+
+// One limit on a name wherever one is kept, counted in characters as a
+// parent reads them, not in bytes or in a browser's UTF-16 units.
+TEST(NameLimit, CountsCharacters) {
+    const auto repeated = [](const std::string& c, std::size_t n) {
+        std::string s;
+        for (std::size_t i = 0; i < n; ++i) s += c;
+        return s;
+    };
+    const std::pair<std::string, bool> cases[] = {{repeated("张", 64), true},
+                                                  {repeated("张", 65), false},
+                                                  {repeated("\xF0\xA0\x80\x80", 64), true},
+                                                  {repeated("x", 65), false},
+                                                  {"", true}};
+    for (const auto& [name, fits] : cases) EXPECT_EQ(name_fits(name), fits) << name.size() << " bytes";
+    EXPECT_NE(longest_name_sentence().find(std::to_string(kLongestName)), std::string::npos);
 }
 
 }  // namespace

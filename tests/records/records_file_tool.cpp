@@ -4,14 +4,23 @@
 //
 //   records_file_tool write PATH TODAY
 //       makes a records file at PATH as the desktop program saves one: two
-//       children, three visits (one graded under the WHO set);
+//       children, three visits (one graded under the WHO set), one child
+//       born early with both parents' heights;
 //   records_file_tool check PATH TODAY
 //       reads PATH as the desktop merge does (every row must pass its
 //       checks), opens it as the desktop program's records, compares its
 //       tables with those the program makes and every visit's saved texts
-//       with what a run on that visit shows, and prints each visit as one
-//       JSON line. Exit 0 when all of it holds, 1 with the faults on
-//       standard error.
+//       with what a run on that visit shows (at the corrected age of a
+//       baby born early), and prints each visit as one JSON line. Exit 0
+//       when all of it holds, 1 with the faults on standard error;
+//   records_file_tool children PATH TODAY
+//       prints each child of the records at PATH with its details, one
+//       JSON line each, as the program reads them;
+//   records_file_tool merge PATH TODAY INTO keep|take
+//       merges PATH into the records at INTO (made when missing) as 恢复/合并
+//       档案 does, a day both have settled as the second word says, and
+//       prints what the program says of it (the copy taken first left
+//       unnamed). Exit 0 merged, 2 refused.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -24,8 +33,11 @@
 #include "assessment/standing.h"
 #include "core/iso_date.h"
 #include "core/json_text.h"
+#include "records/backup.h"
 #include "records/merge_source.h"
+#include "records/merge_words.h"
 #include "records/records_store.h"
+#include "records/visit_entry.h"
 
 using namespace tovrenal;
 using namespace tovrenal::records;
@@ -37,9 +49,10 @@ int fault(const std::string& what) {
     return 1;
 }
 
-// The run the desktop program saves a visit from.
+// The run the desktop program saves a visit from: a baby born early
+// graded at its corrected age while the correction lasts.
 Visit run_and_keep(ProgramState& state, const ChildKey& child, const std::string& date,
-                   std::array<Single, 5> measures, ReferenceSet set) {
+                   std::array<Single, 5> measures, ReferenceSet set, const std::optional<Gestation>& gestation = {}) {
     Visit plain;
     plain.date = date;
     plain.weight_kg = measures[0], plain.height_cm = measures[1], plain.sitting_height_cm = measures[2];
@@ -48,7 +61,27 @@ Visit run_and_keep(ProgramState& state, const ChildKey& child, const std::string
     restore(child, plain, state.record, on);
     Standing standing;
     evaluate_run_with(state, on, set, standing, GradingMethod::sd);
-    return visit_of(state, on, set);
+    Visit kept = visit_of(state, on, set);
+    if (gestation) graded_under(child, kept, set, state, standing, GradingMethod::sd, gestation);
+    return kept;
+}
+
+std::string json(const std::string& text) {
+    std::string out;
+    append_json_string(out, text);
+    return out;
+}
+
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+std::string number(Single value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", double(value));
+    return text;
 }
 
 int write(const std::string& path) {
@@ -59,20 +92,25 @@ int write(const std::string& path) {
     fill_all_tables(state->tables);
     const ChildKey lan{"林小兰", "女", 2020, 2, 29};
     const ChildKey bao{"王宝", "男", 2022, 11, 3};
+    // Born at 30+4 weeks: graded at his corrected age until two.
+    const ChildDetails bao_details{Gestation{30, 4}, 176.5, 161.2};
     const struct {
         const ChildKey* child;
         const char* date;
         std::array<Single, 5> measures;
         ReferenceSet set;
+        std::optional<Gestation> gestation;
     } visits[] = {
-        {&lan, "2023-03-01", {13.4f, 94.2f, 54.1f, 48.3f, 50.2f}, ReferenceSet::builtin_1995},
-        {&lan, "2024-09-15", {16.05f, 106.7f, 0, 49.6f, 0}, *reference_set_named("who")},
-        {&bao, "2024-01-20", {11.2f, 80.5f, 0, 46.9f, 47.5f}, ReferenceSet::builtin_1995},
+        {&lan, "2023-03-01", {13.4f, 94.2f, 54.1f, 48.3f, 50.2f}, ReferenceSet::builtin_1995, {}},
+        {&lan, "2024-09-15", {16.05f, 106.7f, 0, 49.6f, 0}, *reference_set_named("who"), {}},
+        {&bao, "2024-01-20", {11.2f, 80.5f, 0, 46.9f, 47.5f}, ReferenceSet::builtin_1995, bao_details.gestation},
     };
     for (const auto& v : visits)
-        if (store->save(*v.child, run_and_keep(*state, *v.child, v.date, v.measures, v.set), false, status) !=
-            SaveResult::saved)
+        if (store->save(*v.child, run_and_keep(*state, *v.child, v.date, v.measures, v.set, v.gestation), false,
+                        status) != SaveResult::saved)
             return fault(status.message);
+    const auto id = store->find_child(bao, status);
+    if (!id || !store->save_details(*id, bao_details, status)) return fault(status.message);
     return 0;
 }
 
@@ -99,18 +137,6 @@ std::string schema_at(const std::string& path, int& version) {
     }
     sqlite3_close(db);
     return schema;
-}
-
-std::string json(const std::string& text) {
-    std::string out;
-    append_json_string(out, text);
-    return out;
-}
-
-std::string number(Single value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.7g", double(value));
-    return text;
 }
 
 int check(const std::string& path, const CivilDate& today) {
@@ -142,6 +168,10 @@ int check(const std::string& path, const CivilDate& today) {
     fill_all_tables(state->tables);
     std::size_t visits = 0;
     for (const ChildSummary& child : store->children(status)) {
+        // The details the merge reads are those the program keeps.
+        for (std::size_t c = 0; c < source.children.size(); ++c)
+            if (source.children[c] == child.key && source.details[c] != child.details)
+                faults += fault(child.key.name + ": the merge reads other details than the records keep");
         for (const Visit& saved : store->visits(child.id, status)) {
             ++visits;
             const auto set = reference_set_named(saved.reference);
@@ -149,7 +179,7 @@ int check(const std::string& path, const CivilDate& today) {
             const Visit shown = run_and_keep(*state, child.key, saved.date,
                                              {saved.weight_kg, saved.height_cm, saved.sitting_height_cm, saved.head_cm,
                                               saved.chest_cm},
-                                             set.value_or(ReferenceSet::builtin_1995));
+                                             set.value_or(ReferenceSet::builtin_1995), child.details.gestation);
             const std::string who = child.key.name + " " + saved.date;
             if (saved.age_years != shown.age_years || saved.age_months != shown.age_months)
                 faults += fault(who + ": age " + saved.age_years + "/" + saved.age_months + " shown as " +
@@ -174,13 +204,53 @@ int check(const std::string& path, const CivilDate& today) {
     return faults == 0 ? 0 : 1;
 }
 
+// Each child with its details, as the program reads them.
+int children(const std::string& path) {
+    Status status;
+    auto store = RecordsStore::open(path, RecordsStore::Mode::existing_only, status);
+    if (!store) return fault("open: " + status.message);
+    for (const ChildSummary& child : store->children(status)) {
+        const ChildDetails& d = child.details;
+        std::cout << "{\"name\":" << json(child.key.name) << ",\"sex\":" << json(child.key.sex)
+                  << ",\"birth\":" << json(birth_date_text(child.key)) << ",\"visits\":" << child.visits
+                  << ",\"gestationDays\":" << (d.gestation ? std::to_string(d.gestation->total_days()) : "null")
+                  << ",\"fatherCm\":" << (d.father_cm ? number(*d.father_cm) : "null")
+                  << ",\"motherCm\":" << (d.mother_cm ? number(*d.mother_cm) : "null") << "}\n";
+    }
+    return status ? 0 : fault("read: " + status.message);
+}
+
+// 恢复/合并档案 of the window, its words as the window shows them.
+int merge(const std::string& path, const CivilDate& today, const std::string& into, bool take) {
+    Status status;
+    auto store = RecordsStore::open(into, RecordsStore::Mode::create, status);
+    if (!store) return fault("open: " + status.message);
+    MergeReport report;
+    const auto choose = [take](const MergeConflict&) { return take ? Choice::take_theirs : Choice::keep_mine; };
+    if (!merge_records(*store, path, choose, today, report, status)) {
+        std::cout << status.message << '\n';
+        return 2;
+    }
+    if (report.backup.empty()) {
+        std::cout << nothing_to_merge_text(report.refused) << '\n';
+        return 0;
+    }
+    report.backup.clear();
+    std::cout << merge_summary(report) << '\n';
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const auto today = args.size() == 3 ? parse_iso_date(args[2]) : std::nullopt;
-    if (!today) return fault("usage: records_file_tool write|check PATH YYYY-MM-DD");
-    if (args[0] == "write") return write(args[1]);
-    if (args[0] == "check") return check(args[1], *today);
-    return fault("usage: records_file_tool write|check PATH YYYY-MM-DD");
+    const auto today = args.size() >= 3 ? parse_iso_date(args[2]) : std::nullopt;
+    const char* usage = "usage: records_file_tool write|check|children PATH YYYY-MM-DD, or merge PATH YYYY-MM-DD INTO keep|take";
+    if (!today) return fault(usage);
+    if (args.size() == 3 && args[0] == "write") return write(args[1]);
+    if (args.size() == 3 && args[0] == "check") return check(args[1], *today);
+    if (args.size() == 3 && args[0] == "children") return children(args[1]);
+    if (args.size() == 5 && args[0] == "merge" && (args[4] == "keep" || args[4] == "take"))
+        return merge(args[1], *today, args[3], args[4] == "take");
+    return fault(usage);
 }

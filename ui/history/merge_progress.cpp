@@ -69,14 +69,4 @@ bool merge_with_progress(QWidget* owner, const QString& title, records::RecordsS
     return merged;
 }
 
-QString refused_rows_text(const std::vector<records::RefusedRows>& refused) {
-    if (refused.empty()) return {};
-    qint64 rows = 0;
-    for (const records::RefusedRows& r : refused) rows += r.rows;
-    QString text = QStringLiteral("文件中有 %1 行有误，没有合并：").arg(rows);
-    for (const records::RefusedRows& r : refused)
-        text += QStringLiteral("\n  %1：%2 行").arg(QString::fromStdString(r.reason)).arg(r.rows);
-    return text;
-}
-
 }  // namespace tovrenal::ui

@@ -30,7 +30,4 @@ bool merge_with_progress(QWidget* owner, const QString& title, records::RecordsS
                          const MergeQuestion& choose,
                          const CivilDate& today, records::MergeReport& report, records::Status& status);
 
-// The rows of the file left out, one line for each reason; empty when none were.
-QString refused_rows_text(const std::vector<records::RefusedRows>& refused);
-
 }  // namespace tovrenal::ui

@@ -16,6 +16,7 @@
 #include "records/child_growth.h"
 #include "records/visit_entry.h"
 #include "records/backup.h"
+#include "records/merge_words.h"
 #include "ui/entry/entry_form.h"
 #include "ui/history/history_window.h"
 #include "ui/history/merge_progress.h"
@@ -327,7 +328,7 @@ void ResultsWindow::merge_records_file() {
         const QString question = QStringLiteral("%1 在 %2 有两次不同的测量：\n本机：%3\n文件中：%4\n要保留哪一次？")
                                      .arg(child_label(c.child), text(c.mine.date), measures(c.mine), measures(c.theirs));
         switch (boxes.choose(over, title, question,
-                             {QStringLiteral("保留本机的"), QStringLiteral("采用文件中的"),
+                             {text(std::string(records::kKeepMine)), text(std::string(records::kTakeTheirs)),
                               QStringLiteral("以后都保留本机的"), QStringLiteral("以后都采用文件中的")})) {
             case 1: return records::Choice::take_theirs;
             case 2: return records::Choice::keep_mine_for_all;
@@ -347,27 +348,13 @@ void ResultsWindow::merge_records_file() {
         say(QStringLiteral("未合并：") + text(status.message));
         return;
     }
-    const QString refused = refused_rows_text(report.refused);
     if (report.backup.empty()) {
         // Nothing in the file could be kept: nothing was changed.
-        boxes.plain(this, title, QStringLiteral("文件中没有可以合并的记录，当前档案没有被改动。") +
-                                     (refused.isEmpty() ? QString() : QStringLiteral("\n") + refused));
+        boxes.plain(this, title, text(records::nothing_to_merge_text(report.refused)));
         say(QStringLiteral("未合并：文件中没有可以合并的记录"));
         return;
     }
-    QString done = QStringLiteral("合并完成：新增儿童 %1 名，新增测量 %2 次，两边相同的 %3 次。")
-                       .arg(report.children_added)
-                       .arg(report.visits_added)
-                       .arg(report.visits_same);
-    if (report.conflicts_kept + report.conflicts_replaced > 0)
-        done += QStringLiteral("\n同一天测量不同的 %1 次：保留本机的 %2 次，采用文件中的 %3 次。")
-                    .arg(report.conflicts_kept + report.conflicts_replaced)
-                    .arg(report.conflicts_kept)
-                    .arg(report.conflicts_replaced);
-    if (const std::string differed = records::details_differed_line(report); !differed.empty())
-        done += QStringLiteral("\n") + text(differed);
-    if (!refused.isEmpty()) done += QStringLiteral("\n") + refused;
-    done += QStringLiteral("\n合并前的档案已备份为 %1").arg(text(report.backup));
+    const QString done = text(records::merge_summary(report));
     boxes.plain(this, title, done);
     say(QStringLiteral("已合并 %1").arg(path));
     records_changed();

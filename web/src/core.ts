@@ -148,6 +148,16 @@ export class Core {
     return this.text(this.glue.ccall(name, 'number', types, args));
   }
 
+  // An entry point that answers a number (a handle the caller frees) or nothing.
+  call(name: string, ret: 'number' | null, types: string[], args: unknown[]): number {
+    return this.glue.ccall(name, ret, types, args);
+  }
+
+  // "" when a name fits the records, else what the name box says.
+  nameWarning(name: string): string {
+    return this.text(this.glue.ccall('tv_name_warning', 'number', ['string'], [name]));
+  }
+
   // One run with the child's saved visits (oldest first), with the chart of
   // one measure (a key of RowResult.measure); the fall note looks at all.
   run(entry: Entry, visits: Entry[], set: string, method: string, chart: string, wholeAgeRange: boolean,

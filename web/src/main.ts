@@ -72,6 +72,12 @@ async function start() {
   };
   const measuredBox = $<HTMLInputElement>('measured');
   measuredBox.value = today();
+  // A name longer than the records take is said as it is typed or pasted,
+  // never cut: the box keeps what the parent gave it.
+  const nameBox = $<HTMLInputElement>('name');
+  nameBox.addEventListener('input', () => {
+    $('name-warning').textContent = core.nameWarning(nameBox.value);
+  });
 
   // Range warnings as the entry form gives them when a box is left.
   const year = new Date().getFullYear();

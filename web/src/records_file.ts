@@ -3,68 +3,121 @@
 // build makes it the very same format; it is loaded only when a file is
 // written or read (this module is its own chunk, beside sqlite3.wasm).
 // A file read is untrusted: bounded in size, rows and time, opened so that
-// nothing in it runs, and every row checked by the desktop merge's own
-// checks (in the core) before any is kept.
+// nothing in it runs, and every row handed to the desktop merge's own
+// reading (in the core) to be checked before any is kept. Every word said
+// of a file is the core's.
 import sqlite3InitModule from '@sqlite.org/sqlite-wasm';
 import type { Entry } from './core.js';
-import type { MergeCounts, SavedVisit } from './records.js';
+import type { KeptDetails, MergeCounts, SavedChild, SavedVisit } from './records.js';
 
-// The core's entry points this module asks (Core.ask).
+// The core's entry points this module asks (Core.ask), and those that
+// answer a number (a reading's handle) or nothing.
 export type Ask = (name: string, types: string[], args: unknown[]) => string;
+export interface CoreCalls { ask: Ask; call: (name: string, ret: 'number' | null, types: string[], args: unknown[]) => number }
+// How the browser's records key a child (records.ts's childId, handed in so
+// that this chunk shares no code with the first load's).
+export type ChildKey = (c: { name: string; sex: string; birth: string }) => string;
 
-// Bounds past any family's records, as the desktop merge's (the file's
-// size lower: a phone holds a family's records, not a town's).
-export const LIMITS = { bytes: 64 << 20, children: 100_000, visits: 1_000_000, seconds: 60 };
+// How far a file is read, as the core bounds it (in bytes, rows, seconds).
+interface Limits { bytes: number; children: number; visits: number; seconds: number }
 // The longest text a row of ours holds (the desktop merge's bound too).
 const LONGEST_ROW = 16 * 1024;
 
 type Sqlite3 = Awaited<ReturnType<typeof sqlite3InitModule>>;
 type Db = InstanceType<Sqlite3['oo1']['DB']>;
 let loaded: Promise<Sqlite3> | undefined;
-// Its notes go nowhere: the page says what happened in its own words.
+// Its notes go nowhere: the page says what happened in the core's words.
 const quiet = sqlite3InitModule as unknown as (module: object) => Promise<Sqlite3>;
 const sqlite = () => (loaded ??= quiet({ print: () => {}, printErr: () => {} }));
 
 // Why a file is not read: the message says so, in one sentence.
 export class Refused extends Error {}
 
+// Details as the core's calls take them: the gestation as kept, NaN heights for unknown.
+function detailArgs(d: KeptDetails | undefined): [string, number, number] {
+  return [d?.gestation ?? '', d?.father ?? NaN, d?.mother ?? NaN];
+}
+const DETAIL_TYPES = ['string', 'number', 'number'];
+// Details as the core answers them: the gestation as kept, heights as exact texts or null.
+interface CoreDetails { gestation: string; father: string | null; mother: string | null }
+function detailsOf(d: CoreDetails): KeptDetails {
+  return {
+    gestation: d.gestation,
+    father: d.father === null ? null : Number(d.father),
+    mother: d.mother === null ? null : Number(d.mother),
+  };
+}
+
+// A child's details here merged with the file's, by the desktop merge's rule.
+export function mergeDetailsBy(ask: Ask) {
+  return (mine: KeptDetails, theirs: KeptDetails) => {
+    const merged = JSON.parse(ask('tv_merged_details', [...DETAIL_TYPES, ...DETAIL_TYPES],
+                                  [...detailArgs(mine), ...detailArgs(theirs)]));
+    return { details: detailsOf(merged), differed: merged.differed as boolean };
+  };
+}
+
 // ---- Writing -------------------------------------------------------------
 
-export interface Written { bytes: Uint8Array; visits: number; children: number; left: string[] }
+// `said` is the core's account of it, a line each (what was written, then
+// what was left out and why).
+export interface Written { bytes: Uint8Array; visits: number; children: number; said: string }
 
-// The browser's visits as a records file of the desktop program's version:
-// its tables made by the desktop's own SQL, each visit's grid texts those
-// the desktop saves for that run. A visit the core cannot read again is
-// left out and named in `left`.
+// The browser's records as a records file of the desktop program's version:
+// its tables made by the desktop's own SQL, each child with its details,
+// each visit's grid texts those the desktop saves for that run. A child or
+// a visit the core would not keep is left out and named.
 // `now` stands for the saving time of visits kept before it was recorded.
-export async function writeRecordsFile(ask: Ask, csvOf: (e: Entry) => string, visits: SavedVisit[],
-                                       today: string, now: string): Promise<Written> {
+export async function writeRecordsFile(ask: Ask, csvOf: (e: Entry) => string, childId: ChildKey, visits: SavedVisit[],
+                                       kept: SavedChild[], file: string, today: string, now: string): Promise<Written> {
   const sqlite3 = await sqlite();
   const db = new sqlite3.oo1.DB(':memory:', 'c');
   try {
     db.exec(ask('tv_records_schema', [], []));
-    const children = new Map<string, number>();
-    const left: string[] = [];
+    const details = new Map(kept.map((c) => [c.id, c.details]));
+    const children = new Map<string, number | null>();  // by childId: its row, or null when left out
+    const leftVisits: string[] = [];
+    const leftChildren: string[] = [];
     let written = 0;
     db.exec('BEGIN');
-    const addChild = db.prepare(`INSERT INTO children (name, sex, birth_year, birth_month, birth_day)
-                                 VALUES (?, ?, ?, ?, ?)`);
+    const addChild = db.prepare(`INSERT INTO children (name, sex, birth_year, birth_month, birth_day,
+                                   gestation_days, father_cm, mother_cm) VALUES (?, ?, ?, ?, ?, ?, ?, ?)`);
     const addVisit = db.prepare(`INSERT INTO visits (child_id, visit_date, weight_kg, height_cm, sitting_height_cm,
                                    head_cm, chest_cm, age_years, age_months, shown, saved_at, reference)
                                  VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`);
+    // The child's row, written once; null when the core would not keep it.
+    const refusals = new Map<string, string>();
+    const childRow = (c: { name: string; sex: string; birth: string }): number | null => {
+      const id = childId(c);
+      if (children.has(id)) return children.get(id)!;
+      const row = JSON.parse(ask('tv_child_row', ['string', 'string', 'string', ...DETAIL_TYPES, 'string'],
+                                 [c.name, c.sex, c.birth, ...detailArgs(details.get(id)), today]));
+      let at: number | null = null;
+      if (row.left) leftChildren.push(row.left);
+      if (row.error) {
+        refusals.set(id, row.error);
+      } else {
+        addChild.bind([row.name, row.sex, row.birthYear, row.birthMonth, row.birthDay, row.gestationDays,
+                       row.fatherCm === null ? null : Number(row.fatherCm),
+                       row.motherCm === null ? null : Number(row.motherCm)]).stepReset();
+        at = Number(db.selectValue('SELECT last_insert_rowid()'));
+      }
+      children.set(id, at);
+      return at;
+    };
     try {
+      for (const c of [...kept].sort((a, b) => a.name.localeCompare(b.name) || a.birth.localeCompare(b.birth))) childRow(c);
       for (const v of [...visits].sort((a, b) => a.name.localeCompare(b.name) || a.measured.localeCompare(b.measured))) {
-        const row = JSON.parse(ask('tv_saved_visit', ['string', 'string', 'string'], [csvOf(v), v.set, today]));
+        const row = JSON.parse(ask('tv_saved_visit', ['string', 'string', 'string', 'string'],
+                                   [csvOf(v), v.set, detailArgs(details.get(childId(v)))[0], today]));
         if (row.error) {
-          left.push(`${v.name} ${v.measured}：${row.error}`);
+          leftVisits.push(row.left);
           continue;
         }
-        const key = JSON.stringify([row.name, row.sex, row.birthYear, row.birthMonth, row.birthDay]);
-        let child = children.get(key);
-        if (child === undefined) {
-          addChild.bind([row.name, row.sex, row.birthYear, row.birthMonth, row.birthDay]).stepReset();
-          child = Number(db.selectValue('SELECT last_insert_rowid()'));
-          children.set(key, child);
+        const child = childRow(v);
+        if (child === null) {
+          leftVisits.push(`${v.name} ${v.measured}：${refusals.get(childId(v))}`);
+          continue;
         }
         addVisit.bind([child, row.date, ...row.measures.map(Number), row.ageYears, row.ageMonths, row.shown,
                        v.savedAt ?? now, row.reference]).stepReset();
@@ -75,7 +128,13 @@ export async function writeRecordsFile(ask: Ask, csvOf: (e: Entry) => string, vi
       addVisit.finalize();
     }
     db.exec('COMMIT');
-    return { bytes: sqlite3.capi.sqlite3_js_db_export(db), visits: written, children: children.size, left };
+    const rows = [...children.values()].filter((c) => c !== null).length;
+    const words = JSON.parse(ask('tv_exported', ['number', 'number', 'string', 'number', 'number'],
+                                 [rows, written, file, leftVisits.length, leftChildren.length]));
+    const said = [words.done];
+    if (leftVisits.length) said.push(words.visitsLeft, ...leftVisits);
+    if (leftChildren.length) said.push(words.childrenLeft, ...leftChildren);
+    return { bytes: sqlite3.capi.sqlite3_js_db_export(db), visits: written, children: rows, said: said.join('\n') };
   } finally {
     db.close();
   }
@@ -84,17 +143,32 @@ export async function writeRecordsFile(ask: Ask, csvOf: (e: Entry) => string, vi
 
 // ---- Reading -------------------------------------------------------------
 
-export interface Read { visits: SavedVisit[]; children: number; refused: Map<string, number> }
+// What a file holds, checked by the desktop merge's reading in the core,
+// which is kept until `close` to word the merge's report.
+export interface Read {
+  children: SavedChild[];          // one per name, sex and birth date, with the file's details
+  visits: SavedVisit[];            // one per child and day
+  report: (counts: MergeCounts) => string;  // the summary, with the rows left out
+  nothing: () => string;           // said when no child could be kept
+  close: () => void;
+}
 
-// The visits of a records file, checked; a file that is not one (or past
-// the bounds, or too slow to read) throws Refused saying why. `name` is the
-// file's name as the user chose it; `set` the set its visits are graded
-// under on the page (the desktop merge grades them again likewise).
-export async function readRecordsFile(ask: Ask, file: Blob, name: string, set: string, today: string): Promise<Read> {
-  const refuse = (why: string) => new Refused(`文件 ${name} ${why}当前档案没有被改动。`);
-  if (file.size === 0) throw refuse('不是档案文件。');
-  if (file.size > LIMITS.bytes)
-    throw refuse(`有 ${Math.round(file.size / (1 << 20))} MB，超过档案文件可能的大小（${LIMITS.bytes >> 20} MB），没有读取。`);
+// Why a file is not read, in the core's sentence: `why` a kind of refusal it names.
+function refusal(ask: Ask, name: string, why: string, found = 0, limit = 0): Refused {
+  return new Refused(ask('tv_file_refusal', ['string', 'string', 'number', 'number'], [name, why, found, limit]));
+}
+
+// The children and visits of a records file, checked; a file that is not
+// one (or past the bounds, or too slow to read) throws Refused saying why.
+// `name` is the file's name as the user chose it; `set` the set its visits
+// are graded under on the page (the desktop merge grades them again likewise).
+export async function readRecordsFile(core: CoreCalls, childId: ChildKey, file: Blob, name: string, set: string,
+                                      today: string): Promise<Read> {
+  const { ask } = core;
+  const limits: Limits = JSON.parse(ask('tv_merge_limits', [], []));
+  const refuse = (why: string, found = 0, limit = 0) => refusal(ask, name, why, found, limit);
+  if (file.size === 0) throw refuse('not_a_file');
+  if (file.size > limits.bytes) throw refuse('too_large', file.size, limits.bytes);
   const bytes = new Uint8Array(await file.arrayBuffer());
   // A file written in write-ahead-log mode reads the same once its header
   // says otherwise; the desktop program closes its files with the log folded in.
@@ -103,30 +177,33 @@ export async function readRecordsFile(ask: Ask, file: Blob, name: string, set: s
   const sqlite3 = await sqlite();
   const { capi, wasm } = sqlite3;
   const db = new sqlite3.oo1.DB(':memory:', 'c');
-  const deadline = performance.now() + LIMITS.seconds * 1000;
+  const deadline = performance.now() + limits.seconds * 1000;
   let timedOut = false;
   try {
     const data = wasm.allocFromTypedArray(bytes);
     const opened = capi.sqlite3_deserialize(db.pointer!, 'main', data, bytes.length, bytes.length,
                                             capi.SQLITE_DESERIALIZE_FREEONCLOSE | capi.SQLITE_DESERIALIZE_READONLY);
-    if (opened !== capi.SQLITE_OK) throw refuse('无法打开。');
+    if (opened !== capi.SQLITE_OK) throw refuse('cannot_open');
     capi.sqlite3_progress_handler(db.pointer!, 10_000, () => {
       timedOut = performance.now() > deadline;
       return timedOut ? 1 : 0;
     }, 0);
-    // SQLite's own words are English: every failure is said in the page's.
+    // SQLite's own words are English: every failure is said in the core's.
     const failed = (e: unknown) => {
       if (e instanceof Refused) return e;
-      if (timedOut || performance.now() > deadline) return refuse(`读取超过 ${LIMITS.seconds} 秒还没有读完，已停止。`);
+      if (timedOut || performance.now() > deadline) return refuse('too_slow', 0, limits.seconds);
       const code = (e as { resultCode?: number }).resultCode ?? 0;
-      if ((code & 0xff) === capi.SQLITE_TOOBIG) return refuse('含有过长的内容，不是本程序写出的档案。');
-      if ((code & 0xff) === capi.SQLITE_NOMEM) return new Refused(`内存不足，无法读取文件 ${name}。当前档案没有被改动。`);
-      return refuse('不是本程序的档案文件，或已损坏。');
+      if ((code & 0xff) === capi.SQLITE_TOOBIG) return refuse('too_long_content');
+      if ((code & 0xff) === capi.SQLITE_NOMEM) return refuse('out_of_memory');
+      return refuse('unreadable');
     };
+    const reading = core.call('tv_reading_new', 'number', ['string'], [today]);
     try {
       defend(sqlite3, db);
-      return readChecked(ask, db, currentVersion(sqlite3, ask), refuse, set, today, () => performance.now() > deadline);
+      return readChecked(core, childId, reading, db, currentVersion(sqlite3, ask), limits, refuse, set,
+                         () => performance.now() > deadline);
     } catch (e) {
+      core.call('tv_reading_free', null, ['number'], [reading]);
       throw failed(e);
     }
   } finally {
@@ -169,56 +246,44 @@ function number(type: unknown, value: unknown): number {
 }
 const has = (s: string | null) => (s === null ? 0 : 1);
 
-function readChecked(ask: Ask, db: Db, ours: number, refuse: (why: string) => Refused, set: string, today: string,
+function readChecked(core: CoreCalls, childId: ChildKey, reading: number, db: Db, ours: number, limits: Limits,
+                     refuse: (why: string, found?: number, limit?: number) => Refused, set: string,
                      late: () => boolean): Read {
   const version = Number(db.selectValue('PRAGMA user_version'));
-  if (db.selectValue('PRAGMA quick_check') !== 'ok') throw refuse('已损坏。');
-  if (version > ours) throw refuse(`由更新版本的程序写成（版本 ${version}），本程序不能读取它。`);
-  if (version < 1) throw refuse('不是本程序的档案文件。');
-  plainTables(db, refuse);
+  if (db.selectValue('PRAGMA quick_check') !== 'ok') throw refuse('damaged');
+  if (version > ours) throw refuse('newer', version);
+  if (version < 1) throw refuse('not_ours');
+  const withDetails = plainTables(db, refuse) && version >= 4;
   const children = Number(db.selectValue('SELECT count(*) FROM children'));
   const visits = Number(db.selectValue('SELECT count(*) FROM visits'));
-  if (children > LIMITS.children)
-    throw refuse(`有 ${children} 名儿童，超过一份档案可能有的 ${LIMITS.children} 名，没有读取。`);
-  if (visits > LIMITS.visits) throw refuse(`有 ${visits} 次测量，超过一份档案可能有的 ${LIMITS.visits} 次，没有读取。`);
+  if (children > limits.children) throw refuse('too_many_children', children, limits.children);
+  if (visits > limits.visits) throw refuse('too_many_visits', visits, limits.visits);
 
-  const refused = new Map<string, number>();
-  const leave = (why: string) => refused.set(why, (refused.get(why) ?? 0) + 1);
   const tooLate = () => {
     if (late()) throw new Error('late');
   };
-  // The file's child id: the child as the page keeps it, or null when left out.
-  interface Child { name: string; sex: string; birthYear: number; birthMonth: number; birthDay: number; birth: string }
-  const childOf = new Map<string, Child | null>();
-  const known = new Map<string, Child>();
+  // A row's id cell as the core takes it: its decimal text, '' when it holds no integer.
+  const id = (type: unknown, value: unknown) => (type === 'integer' ? String(value) : '');
+  // Read in the tables' own order, as the desktop merge reads them.
   db.exec({
     sql: `SELECT typeof(id), id, typeof(name), CAST(name AS BLOB), typeof(sex), CAST(sex AS BLOB),
                  typeof(birth_year), birth_year, typeof(birth_month), birth_month, typeof(birth_day), birth_day
+                 ${withDetails ? ', typeof(gestation_days), gestation_days, typeof(father_cm), father_cm, typeof(mother_cm), mother_cm' : ''}
           FROM children`,
     rowMode: 'array',
     callback: (r: unknown[]) => {
       tooLate();
-      const cells = [text(r[2], r[3]), text(r[4], r[5]), number(r[6], r[7]), number(r[8], r[9]), number(r[10], r[11])] as const;
-      const id = r[0] === 'integer' ? String(r[1]) : null;
-      const why = ask('tv_child_refusal', ['string', 'number', 'string', 'number', 'number', 'number', 'number', 'string'],
-                      [cells[0] ?? '', has(cells[0]), cells[1] ?? '', has(cells[1]), cells[2], cells[3], cells[4], today]);
-      if (why) {
-        leave(why);
-        if (id !== null) childOf.set(id, null);
-        return;
-      }
-      const pad = (n: number) => String(n).padStart(2, '0');
-      const child: Child = { name: cells[0]!, sex: cells[1]!, birthYear: cells[2], birthMonth: cells[3], birthDay: cells[4],
-                             birth: `${cells[2]}-${pad(cells[3])}-${pad(cells[4])}` };
-      const key = JSON.stringify([child.name, child.sex, child.birth]);
-      if (!known.has(key)) known.set(key, child);
-      if (id !== null) childOf.set(id, known.get(key)!);
+      const name = text(r[2], r[3]);
+      const sex = text(r[4], r[5]);
+      const detail = (i: number) => [r[i] === 'null' ? 1 : 0, number(r[i], r[i + 1])];
+      core.call('tv_reading_child', null,
+                ['number', 'string', 'string', 'number', 'string', 'number', 'number', 'number', 'number', 'number',
+                 'number', 'number', 'number', 'number', 'number', 'number'],
+                [reading, id(r[0], r[1]), name ?? '', has(name), sex ?? '', has(sex), number(r[6], r[7]), number(r[8], r[9]),
+                 number(r[10], r[11]), withDetails ? 1 : 0,
+                 ...(withDetails ? [...detail(12), ...detail(14), ...detail(16)] : [1, NaN, 1, NaN, 1, NaN])]);
     },
   });
-
-  const kept: SavedVisit[] = [];
-  const days = new Set<string>();
-  const withVisits = new Set<Child>();
   db.exec({
     sql: `SELECT typeof(child_id), child_id, typeof(visit_date), CAST(visit_date AS BLOB),
                  typeof(weight_kg), weight_kg, typeof(height_cm), height_cm, typeof(sitting_height_cm), sitting_height_cm,
@@ -227,28 +292,32 @@ function readChecked(ask: Ask, db: Db, ours: number, refuse: (why: string) => Re
     rowMode: 'array',
     callback: (r: unknown[]) => {
       tooLate();
-      const child = r[0] === 'integer' ? childOf.get(String(r[1])) : undefined;
-      if (child === undefined) return void leave('测量所属的儿童不在文件中');
-      if (child === null) return void leave('测量所属儿童的资料有误');
       const date = text(r[2], r[3]);
-      const measures = [4, 6, 8, 10, 12].map((i) => number(r[i], r[i + 1]));
-      const answer = JSON.parse(ask('tv_checked_visit',
-        ['string', 'number', 'string', 'number', 'number', 'number', 'number', 'string', 'number',
-         'number', 'number', 'number', 'number', 'number', 'string'],
-        [child.name, 1, child.sex, 1, child.birthYear, child.birthMonth, child.birthDay, date ?? '', has(date),
-         ...measures, today]));
-      if (answer.reason) return void leave(answer.reason);
-      const entry: Entry = { name: child.name, sex: child.sex, birth: child.birth, measured: answer.date,
-                             weight: answer.measures[0], height: answer.measures[1], sitting: answer.measures[2],
-                             head: answer.measures[3], chest: answer.measures[4] };
-      const id = JSON.stringify([entry.name, entry.sex, entry.birth, entry.measured]);
-      if (days.has(id)) return void leave('同一儿童同一天的测量重复（只取第一次）');
-      days.add(id);
-      withVisits.add(child);
-      kept.push({ ...entry, id, set });
+      core.call('tv_reading_visit', null,
+                ['number', 'string', 'string', 'number', 'number', 'number', 'number', 'number', 'number'],
+                [reading, id(r[0], r[1]), date ?? '', has(date), ...[4, 6, 8, 10, 12].map((i) => number(r[i], r[i + 1]))]);
     },
   });
-  return { visits: kept, children: withVisits.size, refused };
+
+  const { ask } = core;
+  const read = JSON.parse(ask('tv_reading_json', ['number'], [reading]));
+  const kept: SavedChild[] = read.children.map((c: { name: string; sex: string; birth: string } & CoreDetails) =>
+    ({ id: childId(c), name: c.name, sex: c.sex, birth: c.birth, details: detailsOf(c) }));
+  const found: SavedVisit[] = read.visits.map((v: { child: number; date: string; measures: string[] }) => {
+    const child = kept[v.child];
+    const entry: Entry = { name: child.name, sex: child.sex, birth: child.birth, measured: v.date,
+                           weight: v.measures[0], height: v.measures[1], sitting: v.measures[2],
+                           head: v.measures[3], chest: v.measures[4] };
+    return { ...entry, id: JSON.stringify([entry.name, entry.sex, entry.birth, entry.measured]), set };
+  });
+  return {
+    children: kept,
+    visits: found,
+    report: (c) => ask('tv_reading_report', ['number', 'number', 'number', 'number', 'number', 'number', 'number'],
+                       [reading, c.childrenAdded, c.visitsAdded, c.same, c.kept, c.taken, c.detailsDiffered]),
+    nothing: () => ask('tv_reading_nothing', ['number'], [reading]),
+    close: () => core.call('tv_reading_free', null, ['number'], [reading]),
+  };
 }
 
 // The version of the records files this page writes (and reads up to).
@@ -263,13 +332,13 @@ function currentVersion(sqlite3: Sqlite3, ask: Ask): number {
 }
 
 // Only tables of ours are read: a view, a trigger or a virtual table would
-// run what the file says, and a computed column likewise.
-function plainTables(db: Db, refuse: (why: string) => Refused) {
+// run what the file says, and a computed column likewise. True when the
+// children's table holds the details too.
+function plainTables(db: Db, refuse: (why: string) => Refused): boolean {
   let children = false;
   let visits = false;
   for (const [type, name, sql] of db.selectArrays('SELECT type, name, sql FROM sqlite_schema') as [string, string, string | null][]) {
-    if (type === 'view' || type === 'trigger' || /^CREATE VIRTUAL/i.test(sql ?? ''))
-      throw refuse('含有视图、触发器或虚拟表，不是本程序写出的档案，没有读取。');
+    if (type === 'view' || type === 'trigger' || /^CREATE VIRTUAL/i.test(sql ?? '')) throw refuse('runs_code');
     children ||= type === 'table' && name === 'children';
     visits ||= type === 'table' && name === 'visits';
   }
@@ -281,22 +350,7 @@ function plainTables(db: Db, refuse: (why: string) => Refused) {
   if (!children || !visits ||
       !hasColumns('children', ['id', 'name', 'sex', 'birth_year', 'birth_month', 'birth_day']) ||
       !hasColumns('visits', ['child_id', 'visit_date', 'weight_kg', 'height_cm', 'sitting_height_cm', 'head_cm', 'chest_cm']))
-    throw refuse('不是本程序的档案文件（缺少所需的表格或列）。');
-}
-
-// ---- What the page says --------------------------------------------------
-
-// The merge's report in the desktop program's words.
-export function mergeReport(counts: MergeCounts, refused: Map<string, number>): string {
-  let done = `合并完成：新增儿童 ${counts.childrenAdded} 名，新增测量 ${counts.visitsAdded} 次，两边相同的 ${counts.same} 次。`;
-  if (counts.kept + counts.taken > 0)
-    done += `\n同一天测量不同的 ${counts.kept + counts.taken} 次：保留本机的 ${counts.kept} 次，采用文件中的 ${counts.taken} 次。`;
-  const rows = refusedText(refused);
-  return rows ? `${done}\n${rows}` : done;
-}
-
-export function refusedText(refused: Map<string, number>): string {
-  if (!refused.size) return '';
-  const rows = [...refused.values()].reduce((a, b) => a + b, 0);
-  return `文件中有 ${rows} 行有误，没有合并：` + [...refused].map(([why, n]) => `\n  ${why}：${n} 行`).join('');
+    throw refuse('missing_tables');
+  // A file of version 4 on also holds each child's details.
+  return hasColumns('children', ['gestation_days', 'father_cm', 'mother_cm']);
 }

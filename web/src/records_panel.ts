@@ -2,9 +2,9 @@
 // desktop program: 导出档案 writes the browser's records as a records file,
 // 合并档案 merges such a file into them. SQLite and the file code are
 // fetched only when a button is pressed (the first grid never waits on
-// them); the answer is said in the panel's status line.
+// them); the answer is said in the panel's status line, in the core's words.
 import { entryCsv, type Core } from './core.js';
-import { sameMeasures, savedNow, type Records, type SavedVisit } from './records.js';
+import { childId, sameMeasures, savedNow, type Records, type SavedVisit } from './records.js';
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
 
@@ -14,6 +14,12 @@ interface Panel {
   defaultSet: string;
   today: () => string;
   merged: () => Promise<unknown>;  // the page shows the records again
+}
+
+// The core's fixed words of the records file.
+interface Words {
+  exporting: string; nothingToExport: string; notExported: string; reading: string; notMerged: string;
+  unchanged: string; keepMine: string; takeTheirs: string;
 }
 
 // The status line: one paragraph a line, set as text; the buttons of a
@@ -40,8 +46,12 @@ function button(words: string, pressed: () => void): HTMLButtonElement {
   return b;
 }
 
+const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
+
 export function setUpRecordsFile(panel: Panel) {
-  const ask = panel.core.ask.bind(panel.core);
+  const core = panel.core;
+  const ask = core.ask.bind(core);
+  const calls = { ask, call: core.call.bind(core) };
   const exportButton = $<HTMLButtonElement>('export');
   const mergeButton = $<HTMLButtonElement>('merge');
   const chooser = $<HTMLInputElement>('merge-file');
@@ -49,6 +59,7 @@ export function setUpRecordsFile(panel: Panel) {
   if (!panel.records) return;
   exportButton.disabled = mergeButton.disabled = false;
   const records = panel.records;
+  const words: Words = JSON.parse(ask('tv_records_words', [], []));
   const busy = (on: boolean) => {
     exportButton.disabled = mergeButton.disabled = on;
   };
@@ -56,25 +67,23 @@ export function setUpRecordsFile(panel: Panel) {
   exportButton.addEventListener('click', async () => {
     busy(true);
     try {
-      const visits = await records.all();
-      if (!visits.length) {
-        say('还没有保存的结果，没有可以导出的档案。');
+      const [visits, children] = await Promise.all([records.all(), records.children()]);
+      if (!visits.length && !children.length) {
+        say(words.nothingToExport);
         return;
       }
-      say('正在导出…');
+      say(words.exporting);
       const file = await import('./records_file.js');
-      const written = await file.writeRecordsFile(ask, entryCsv, visits, panel.today(), savedNow());
       const name = `tovrenal-档案-${panel.today()}.sqlite`;
+      const written = await file.writeRecordsFile(ask, entryCsv, childId, visits, children, name, panel.today(), savedNow());
       const link = document.createElement('a');
       link.href = URL.createObjectURL(new Blob([written.bytes as Uint8Array<ArrayBuffer>], { type: 'application/vnd.sqlite3' }));
       link.download = name;
       link.click();
       setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
-      let words = `已导出 ${written.children} 名儿童的 ${written.visits} 次测量到 ${name}。`;
-      if (written.left.length) words += `\n有 ${written.left.length} 次测量读不出，没有导出：\n` + written.left.join('\n');
-      say(words);
+      say(written.said);
     } catch (e) {
-      say(`未导出：${e instanceof Error ? e.message : String(e)}`);
+      say(words.notExported + message(e));
     } finally {
       busy(false);
     }
@@ -86,43 +95,44 @@ export function setUpRecordsFile(panel: Panel) {
     chooser.value = '';
     if (!chosen) return;
     busy(true);
-    say('正在读取文件…');
+    say(words.reading);
     let read;
-    let file;
     let mine;
     try {
-      file = await import('./records_file.js');
-      read = await file.readRecordsFile(ask, chosen, chosen.name, panel.defaultSet, panel.today());
+      const file = await import('./records_file.js');
+      read = await file.readRecordsFile(calls, childId, chosen, chosen.name, panel.defaultSet, panel.today());
       mine = new Map((await records.all()).map((v: SavedVisit) => [v.id, v]));
     } catch (e) {
-      say(`未合并：${e instanceof Error ? e.message : String(e)}`);
+      read?.close();
+      say(words.notMerged + message(e));
       busy(false);
       return;
     }
-    if (!read.visits.length) {
-      const rows = file.refusedText(read.refused);
-      say('文件中没有可以合并的记录，当前档案没有被改动。' + (rows ? `\n${rows}` : ''));
+    const done = read;
+    if (!done.children.length) {
+      say(done.nothing());
+      done.close();
       busy(false);
       return;
     }
-    const incoming = read.visits;
-    const report = file.mergeReport;
+    const mergeDetails = (await import('./records_file.js')).mergeDetailsBy(ask);
     const merge = async (takeTheirs: boolean) => {
       try {
-        const counts = await records.merge(incoming, takeTheirs);
+        const counts = await records.merge(done.children, done.visits, takeTheirs, mergeDetails);
         await panel.merged();
-        say(report(counts, read.refused));
+        say(done.report(counts));
       } catch (e) {
-        say(`未合并：${e instanceof Error ? e.message : String(e)}。当前档案没有被改动。`);
+        say(`${words.notMerged}${message(e)}。${words.unchanged}`);
       } finally {
+        done.close();
         busy(false);
       }
     };
     // A day both have with other measures: the parent says which to keep,
-    // once for all of them, as the desktop program asks.
-    const differing = incoming.filter((v) => mine.has(v.id) && !sameMeasures(mine.get(v.id)!, v)).length;
+    // once for all of them.
+    const differing = done.visits.filter((v) => mine.has(v.id) && !sameMeasures(mine.get(v.id)!, v)).length;
     if (!differing) return merge(false);
-    say(`文件中有 ${differing} 次测量与本机同一天但数值不同，要保留哪一次？`,
-        button('保留本机的', () => void merge(false)), button('采用文件中的', () => void merge(true)));
+    say(ask('tv_differing_question', ['number'], [differing]),
+        button(words.keepMine, () => void merge(false)), button(words.takeTheirs, () => void merge(true)));
   });
 }

@@ -208,10 +208,11 @@ test('details, the corrected age and the target; bad input refused and nothing s
     await page.click('#details-save');
     assert.equal(await say(page, 'details-say'), words, boxes.join('|'));
   }
-  assert.equal(await page.evaluate(async () => (await new Promise((ok) => {
+  assert.deepEqual(await page.evaluate(async () => (await new Promise((ok) => {
     const r = indexedDB.open('tovrenal');
-    r.onsuccess = () => r.result.transaction('children').objectStore('children').count().onsuccess = (e) => ok(e.target.result);
-  }))), 0);
+    r.onsuccess = () => r.result.transaction('children').objectStore('children').getAll().onsuccess = (e) =>
+      ok(e.target.result.map((c) => c.details));
+  }))), [{ gestation: '', father: null, mother: null }]);
   // Kept: the history grades the corrected age; the grid says both ages; the target is marked.
   for (const [k, v] of [['weeks', '30'], ['days', '3'], ['father', '175'], ['mother', '160']]) await page.fill(`#${k}`, v);
   await page.press('#mother', 'Enter');

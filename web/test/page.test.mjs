@@ -240,6 +240,35 @@ test('a name that looks like markup is shown as text', { skip: missing }, async 
   await context.close();
 });
 
+test('a name longer than the records take is said as it is pasted, kept whole, and neither graded nor saved', { skip: missing }, async () => {
+  const core = await loadCore();
+  const tooLong = core.nameWarning('张'.repeat(65));
+  assert.match(tooLong, /64/, 'the limit is named');
+  const { context, page, problems } = await openPage();
+  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+  const paste = async (text) => {
+    await page.fill('#name', '');
+    await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+    await page.focus('#name');
+    await page.keyboard.press('Control+V');
+  };
+  // Characters as the records count them: one for 𠀀, which a browser's box counts twice.
+  for (const [name, said] of [['张'.repeat(64), ''], ['𠀀'.repeat(64), ''], ['张'.repeat(65), tooLong],
+                              ['Zhang Xiaoming '.repeat(8), tooLong]]) {
+    await paste(name);
+    assert.equal(await page.inputValue('#name'), name, 'the paste is kept whole');
+    assert.equal(await page.textContent('#name-warning'), said, `${name.length} UTF-16 units`);
+  }
+  await enterChild(page, { ...boy, name: '张'.repeat(65) });
+  assert.equal(await page.textContent('#error'), tooLong);
+  assert.ok(await page.isHidden('#answer'), 'nothing graded, so nothing to save');
+  await enterChild(page, { ...boy, name: '𠀀'.repeat(64) });
+  await page.click('#save');
+  await page.waitForFunction(() => document.querySelector('#say').textContent.startsWith('已保存'));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 // A parent with no mouse, or a screen reader: the boxes are reached in the
 // order they are read, each named by its label; Enter grades; the chart's
 // tabs are one stop, moved along with the arrow keys.

@@ -45,6 +45,22 @@ function desktop(verb, file) {
   return { status: out.status, stderr: out.stderr, visits: out.stdout.trim().split('\n').filter(Boolean).map((l) => JSON.parse(l)), refused };
 }
 
+// The desktop program's 恢复/合并档案 of `file` (in the work folder, named as
+// the page names it) into the records at `into`: what it says, and whether
+// it merged.
+function nativeMerge(file, into, choice = 'keep') {
+  const out = spawnSync(path.resolve(tool), ['merge', path.basename(file), today, into, choice], { encoding: 'utf8', cwd: path.dirname(file) });
+  assert.ok(out.status === 0 || out.status === 2, out.stderr);
+  return out.stdout.replace(/\n$/, '');
+}
+
+// Each child of a records file with its details, as the desktop program reads them.
+function desktopChildren(file) {
+  const out = spawnSync(tool, ['children', file, today], { encoding: 'utf8' });
+  assert.equal(out.status, 0, out.stderr);
+  return out.stdout.trim().split('\n').map((l) => JSON.parse(l));
+}
+
 // SQL run on a file by Python's sqlite3, to make files the page must refuse.
 function runSql(file, sql) {
   const out = spawnSync('python3', ['-c', 'import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); c.executescript(sys.argv[2]); c.commit(); c.close()', file, sql]);
@@ -71,6 +87,26 @@ const storedVisits = (page) => page.evaluate(() => new Promise((resolve, reject)
     };
   };
 }));
+
+// Every child the page keeps, with its details.
+const storedChildren = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const open = indexedDB.open('tovrenal');
+  open.onerror = () => reject(open.error);
+  open.onsuccess = () => {
+    const all = open.result.transaction('children').objectStore('children').getAll();
+    all.onsuccess = () => {
+      resolve(all.result.sort((a, b) => a.id.localeCompare(b.id)));
+      open.result.close();
+    };
+  };
+}));
+
+async function exported(page, name) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#export')]);
+  const file = path.join(work, name);
+  await download.saveAs(file);
+  return file;
+}
 
 async function merge(page, file) {
   await page.evaluate(() => { document.querySelector('#file-say').textContent = ''; });
@@ -169,6 +205,8 @@ test('measures typed in full-width digits are kept as their numbers: the page\'s
   await enterChild(page, child);
   await page.click('#save');
   await page.waitForFunction(() => document.querySelector('#say').textContent.startsWith('已保存'));
+  // 已保存 is said before the run after it lists the visit again.
+  await page.waitForFunction(() => document.querySelectorAll('#visits li span').length === 1);
   assert.deepEqual(await page.$$eval('#visits li span', (items) => items.map((i) => i.textContent)),
                    ['2024-03-04　体重 13.1 kg　身高 92.5 cm']);
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#export')]);
@@ -202,7 +240,10 @@ test('a file that is not a records file is named with the reason and changes not
     const file = path.join(work, name);
     fs.rmSync(file, { force: true });
     make(file);
-    assert.equal(await merge(page, file), `未合并：文件 ${name} ${why}当前档案没有被改动。`, name);
+    const said = await merge(page, file);
+    assert.equal(said, `未合并：文件 ${name} ${why}当前档案没有被改动。`, name);
+    // The desktop merge's very sentence, but where the page's bound on size is its own.
+    if (name !== 'huge.sqlite') assert.equal(said, `未合并：${nativeMerge(file, path.join(work, `into-${name}`))}`, name);
     assert.deepEqual(await storedVisits(page), before, `${name} changed nothing`);
   }
   assert.deepEqual(problems, []);
@@ -223,6 +264,7 @@ test('rows the desktop merge refuses are refused alike, counted by reason, and t
   assert.ok(Object.keys(native.refused).length >= 10, native.stderr);
   const { context, page, problems } = await openFreshPage(browser, server);
   const said = await merge(page, file);
+  assert.equal(said, nativeMerge(file, path.join(work, 'into-bad-rows.sqlite')), 'the desktop merge\'s words, line for line');
   const [done, heading, ...rows] = said.split('\n');
   assert.equal(done, '合并完成：新增儿童 2 名，新增测量 3 次，两边相同的 0 次。');
   const total = Object.values(native.refused).reduce((a, b) => a + b, 0);
@@ -231,6 +273,132 @@ test('rows the desktop merge refuses are refused alike, counted by reason, and t
                    native.refused, 'the same rows left out for the same reasons as the desktop merge');
   assert.equal((await storedVisits(page)).length, 3);
   assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a child\'s details go both ways: the desktop\'s file merges into the page, a differing detail is kept as here and counted in the desktop\'s words, and the page\'s file reads back equal', { skip }, async () => {
+  const file = desktopFile('details.sqlite');
+  const bao = { name: '王宝', sex: '男', birth: '2022-11-03' };
+  // The desktop's file: 王宝 born at 30+4 weeks, with both parents' heights.
+  const theirs = desktopChildren(file).find((c) => c.name === bao.name);
+  assert.deepEqual([theirs.gestationDays, theirs.fatherCm, theirs.motherCm], [214, 176.5, 161.2]);
+
+  // The page knows 王宝 with another father's height and another visit that day.
+  const { context, page, problems } = await openFreshPage(browser, server);
+  await enterChild(page, { ...bao, measured: '2024-01-20', weight: '12', height: '80.5' });
+  await page.click('#save');
+  await page.waitForFunction(() => document.querySelector('#say').textContent.startsWith('已保存'));
+  await page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('tovrenal');
+    open.onsuccess = () => {
+      const tx = open.result.transaction('children', 'readwrite');
+      tx.objectStore('children').put({ id: JSON.stringify(['王宝', '男', '2022-11-03']), name: '王宝', sex: '男',
+                                       birth: '2022-11-03', details: { gestation: '', father: 180, mother: null } });
+      tx.oncomplete = () => { open.result.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+  }));
+  // The same records on the desktop: the page's file merged into new records.
+  const desktopRecords = path.join(work, 'details-desktop.sqlite');
+  fs.rmSync(desktopRecords, { force: true });
+  nativeMerge(await exported(page, 'details-page.sqlite'), desktopRecords);
+
+  // Both merge the desktop's file, keeping this side's day: the same words.
+  await page.setInputFiles('#merge-file', file);
+  await page.waitForSelector('#file-say button');
+  await page.click('#file-say button:text("保留本机的")');
+  await page.waitForFunction(() => document.querySelector('#file-say').textContent.startsWith('合并完成'));
+  const said = await page.$$eval('#file-say p', (ps) => ps.map((p) => p.textContent).join('\n'));
+  assert.equal(said, nativeMerge(file, desktopRecords));
+  assert.match(said, /^1 名儿童的资料.*保留了本机的资料。$/m);
+
+  // The file's details fill only what was empty here.
+  const kept = (await storedChildren(page)).find((c) => c.name === bao.name);
+  assert.deepEqual(kept.details, { gestation: '30+4', father: 180, mother: 161.2 });
+  // Exported again, the desktop reads the page's records as its own merge left its own.
+  const back = await exported(page, 'details-back.sqlite');
+  const read = desktop('check', back);
+  assert.equal(read.status, 0, read.stderr);
+  assert.deepEqual(desktopChildren(back), desktopChildren(desktopRecords));
+  const visits = (f) => desktop('check', f).visits.map(({ name, sex, birth, date, measures }) => ({ name, sex, birth, date, measures }))
+    .sort((a, b) => `${a.name}${a.date}`.localeCompare(`${b.name}${b.date}`));
+  assert.deepEqual(visits(back), visits(desktopRecords));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('details typed in the form reach the desktop through the export, and a desktop file\'s details reach the form through 合并档案',
+     { skip }, async () => {
+  const { context, page, problems } = await openFreshPage(browser, server, { viewport: { width: 1280, height: 900 } });
+  const mei = { name: '陈小美', sex: '女', birth: '2023-02-10', measured: '2024-06-01', weight: '9.8', height: '76' };
+  await enterChild(page, mei);
+  await page.click('#save');
+  await page.waitForFunction(() => document.querySelectorAll('#history-table tbody tr').length === 1);
+  await page.click('#details-open');
+  for (const [k, v] of [['weeks', '33'], ['days', '2'], ['father', '172.5'], ['mother', '158']]) await page.fill(`#${k}`, v);
+  await page.click('#details-save');
+  await page.waitForSelector('#details-form', { state: 'hidden' });
+  const out = await exported(page, 'typed-details.sqlite');
+  assert.equal(desktop('check', out).status, 0);
+  const typed = desktopChildren(out).find((c) => c.name === mei.name);
+  assert.deepEqual([typed.gestationDays, typed.fatherCm, typed.motherCm], [33 * 7 + 2, 172.5, 158]);
+
+  // 王宝 of the desktop's file, born at 30+4 weeks with both parents' heights.
+  await merge(page, desktopFile('details-to-form.sqlite'));
+  await page.selectOption('#child', JSON.stringify(['王宝', '男', '2022-11-03']));
+  await page.waitForFunction(() => document.querySelector('#family-child').textContent.includes('王宝'));
+  await page.click('#details-open');
+  assert.deepEqual(await Promise.all(['weeks', 'days', 'father', 'mother'].map((k) => page.inputValue(`#${k}`))),
+                   ['30', '4', '176.5', '161.2']);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a child the file gives twice with different details takes each from its first row, and the page says so in the desktop\'s words', { skip }, async () => {
+  const file = desktopFile('twice.sqlite');
+  // A file of ours never holds a child twice; one from elsewhere may.
+  runSql(file, `
+    CREATE TABLE loose AS SELECT * FROM children; DROP TABLE children; ALTER TABLE loose RENAME TO children;
+    INSERT INTO children (id, name, sex, birth_year, birth_month, birth_day, gestation_days, father_cm, mother_cm) VALUES
+      (60, '周小雨', '女', 2022, 4, 1, 231, NULL, 158), (61, '周小雨', '女', 2022, 4, 1, 224, 171, NULL);
+    INSERT INTO visits (child_id, visit_date, weight_kg, height_cm, sitting_height_cm, head_cm, chest_cm) VALUES
+      (60, '2024-04-01', 10.5, 78, 0, 0, 0);`);
+  const { context, page, problems } = await openFreshPage(browser, server);
+  const said = await merge(page, file);
+  assert.equal(said, nativeMerge(file, path.join(work, 'into-twice.sqlite')), 'the desktop merge\'s words, line for line');
+  assert.match(said, /^文件中有 1 名儿童重复出现，资料（出生孕周、父母身高）前后不同，取用了先出现的资料。$/m);
+  const kept = (await storedChildren(page)).find((c) => c.name === '周小雨');
+  assert.deepEqual(kept.details, { gestation: '33+0', father: 171, mother: 158 });
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('records kept before children had details open with every visit kept and each visit\'s child listed', { skip }, async () => {
+  const context = await browser.newContext({ locale: 'zh-CN' });
+  const page = await context.newPage();
+  // The records as the page kept them before: visits only (version 1).
+  await page.goto(`${server.url}icon.svg`);
+  const old = [['小明', '男', '2021-03-04', '2023-05-06'], ['小明', '男', '2021-03-04', '2024-05-06'], ['小红', '女', '2020-08-15', '2024-05-06']]
+    .map(([name, sex, birth, measured]) => ({ id: JSON.stringify([name, sex, birth, measured]), name, sex, birth, measured,
+                                              weight: '15.2', height: '98.5', sitting: '', head: '', chest: '', set: '1995' }));
+  await page.evaluate((visits) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('tovrenal', 1);
+    open.onupgradeneeded = () => open.result.createObjectStore('visits', { keyPath: 'id' });
+    open.onsuccess = () => {
+      const tx = open.result.transaction('visits', 'readwrite');
+      for (const v of visits) tx.objectStore('visits').put(v);
+      tx.oncomplete = () => { open.result.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+  }), old);
+  await page.goto(server.url);
+  await page.waitForSelector('body[data-ready=true]');
+  await page.waitForFunction(() => !document.querySelector('#export').disabled);
+  const byId = (a, b) => (a.id < b.id ? -1 : 1);
+  assert.deepEqual((await storedVisits(page)).sort(byId), old.sort(byId));
+  assert.deepEqual((await storedChildren(page)).sort(byId).map((c) => [c.name, c.sex, c.birth, c.details]),
+                   [['小明', '男', '2021-03-04', { gestation: '', father: null, mother: null }],
+                    ['小红', '女', '2020-08-15', { gestation: '', father: null, mother: null }]]);
   await context.close();
 });
 

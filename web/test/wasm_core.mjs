@@ -19,6 +19,7 @@ export async function loadCore() {
     catalogue: () => JSON.parse(text(m.ccall('tv_catalogue', 'number', [], []))),
     // Any other entry point whose answer is a JSON text.
     ask: (name, types, args) => JSON.parse(text(m.ccall(name, 'number', types, args))),
+    nameWarning: (name) => text(m.ccall('tv_name_warning', 'number', ['string'], [name])),
     run: (csv, set, method, whole, today, chart = 'height') =>
       JSON.parse(text(m.ccall('tv_run', 'number', ['string', 'string', 'string', 'string', 'number', 'string'],
                               [csv, set, method, chart, whole ? 1 : 0, today]))),

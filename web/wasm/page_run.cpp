@@ -16,6 +16,7 @@
 #include "core/iso_date.h"
 #include "json_writer.h"
 #include "records_file.h"
+#include "records/source_rows.h"
 #include "roster/child_fields.h"
 #include "roster/csv_reader.h"
 #include "roster/typed_date.h"
@@ -210,6 +211,12 @@ std::string run_json(std::string_view csv, std::string_view set_key, std::string
     const roster::ParsedChild child = roster::parse_child(record, columns, today, true);
     if (const std::string why = visit_refusal(child, today); !why.empty()) {
         write_error(j, why);
+        return j.text();
+    }
+    // A name the records could not keep is said before the child is
+    // graded, so that no run of it can be saved.
+    if (!records::name_fits(child.record.child_name)) {
+        write_error(j, records::longest_name_sentence());
         return j.text();
     }
     std::vector<chart::SavedVisit> visits;
