@@ -9,6 +9,8 @@ build=build/wasm
 # Debian's emscripten runs its JS optimizer with the acorn Debian ships;
 # a node from elsewhere does not look in /usr/share/nodejs by itself.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+# The libraries the class module reads workbooks with, built once.
+./build_deps.sh
 if [[ ! -f $build/build.ninja ]]; then
   emcmake cmake -S wasm -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
