@@ -4,7 +4,8 @@
 # browser the tests drive), node and npm, and the npm packages pinned in
 # web/package-lock.json (esbuild, TypeScript, playwright-core, SQLite's own
 # WebAssembly build for the records file), installed
-# with npm ci. Skips what is already there.
+# with npm ci, and the sources of the libraries the class code reads
+# workbooks with (scripts/web-deps-sources.sh). Skips what is already there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,3 +19,6 @@ install_missing "${packages[@]}"
 if ! (cd web && npm ls --depth=0 >/dev/null 2>&1); then
   (cd web && npm ci --no-audit --no-fund)
 fi
+
+source scripts/web-deps-sources.sh
+fetch_web_deps

@@ -9,6 +9,8 @@ build=build/wasm
 # Debian's emscripten runs its JS optimizer with the acorn Debian ships;
 # a node from elsewhere does not look in /usr/share/nodejs by itself.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+# The libraries the class module reads workbooks with, built once.
+./build_deps.sh
 if [[ ! -f $build/build.ninja ]]; then
   emcmake cmake -S wasm -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
@@ -29,6 +31,11 @@ cp src/index.html src/style.css src/manifest.webmanifest src/icon.svg "$build/to
 # The reference sets, written into the page's box from the core's catalogue.
 node tools/write_set_options.mjs "$build/tovrenal_core.mjs" "$build/tovrenal_core.wasm" dist/index.html
 cp node_modules/@sqlite.org/sqlite-wasm/dist/sqlite3.wasm dist/ondemand/
+# The class check runs in a worker of its own with its own module, both in
+# dist/ondemand/: fetched when the class view is first opened.
+npx --no-install esbuild src/class_worker.ts --bundle --format=esm --minify --target=es2022 \
+  --outfile=dist/ondemand/class_worker.js --log-level=warning
+cp "$build/tovrenal_class.wasm" dist/ondemand/
 
 # The worker keeps every file of the page from the first visit, and the
 # files fetched on demand once they are; its cache is named after all their

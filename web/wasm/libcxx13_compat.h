@@ -5,7 +5,8 @@
 // of the WebAssembly build (-include) and gives them with the meaning the
 // standard defines, on top of musl's correctly rounded strtod and printf:
 // - to_chars(first, last, value, fmt, precision) is printf's %.*e / %.*f /
-//   %.*g in the C locale, as the standard says it is;
+//   %.*g in the C locale, as the standard says it is; to_chars(first, last,
+//   value) the shortest form that reads back (the sheet reader's);
 // - from_chars parses the longest prefix of the subject pattern (no leading
 //   blank, no '+', no hex under fixed, scientific or general) and reads it
 //   with strtod; out of range leaves the value untouched.
@@ -104,6 +105,49 @@ inline to_chars_result to_chars(char* first, char* last, float value, chars_form
 }
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format fmt, int precision) {
     return tovrenal_compat::printf_chars(first, last, value, fmt, precision);
+}
+// The shortest form that reads back as the same double: the fewest
+// significant digits that round-trip (printf's %.*e, correctly rounded, gives
+// them), written fixed or scientific as printf would, whichever is shorter,
+// fixed on a tie; infinities and NaN as printf writes them.
+inline to_chars_result to_chars(char* first, char* last, double value) {
+    char sci[40];
+    if (value != value || value - value != 0) return tovrenal_compat::printf_chars(first, last, value, chars_format::general, 6);
+    int precision = 1;
+    for (; precision < 17; ++precision) {
+        std::snprintf(sci, sizeof sci, "%.*e", precision - 1, value);
+        if (std::strtod(sci, nullptr) == value) break;
+    }
+    std::snprintf(sci, sizeof sci, "%.*e", precision - 1, value);
+    const char* e = std::strchr(sci, 'e');
+    const int exponent = std::atoi(e + 1);
+    char fixed[400];
+    size_t n = 0;
+    if (sci[0] == '-') fixed[n++] = '-';
+    char digits[20];
+    size_t count = 0;
+    for (const char* c = sci; c < e; ++c)
+        if (*c >= '0' && *c <= '9') digits[count++] = *c;
+    if (exponent < 0) {
+        fixed[n++] = '0';
+        fixed[n++] = '.';
+        for (int i = 0; i < -exponent - 1; ++i) fixed[n++] = '0';
+        for (size_t i = 0; i < count; ++i) fixed[n++] = digits[i];
+    } else if (exponent >= static_cast<int>(count) - 1) {
+        // A whole number is written with all its digits, as %.0f writes it.
+        n = static_cast<size_t>(std::snprintf(fixed, sizeof fixed, "%.0f", value));
+    } else {
+        for (size_t i = 0; i < count || static_cast<int>(i) <= exponent; ++i) {
+            if (static_cast<int>(i) == exponent + 1) fixed[n++] = '.';
+            fixed[n++] = i < count ? digits[i] : '0';
+        }
+    }
+    const size_t sci_length = std::strlen(sci);
+    const char* text = n <= sci_length ? fixed : sci;
+    const size_t length = n <= sci_length ? n : sci_length;
+    if (length > static_cast<size_t>(last - first)) return {last, errc::value_too_large};
+    std::memcpy(first, text, length);
+    return {first + length, errc{}};
 }
 inline from_chars_result from_chars(const char* first, const char* last, double& value,
                                     chars_format fmt = chars_format::general) {
