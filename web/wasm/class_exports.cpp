@@ -9,27 +9,21 @@
 #include <string_view>
 
 #include "class_json.h"
+#include "handed_out.h"
 #include "core/iso_date.h"
 
 namespace {
 
 using namespace tovrenal;
 
-char* handed_out(const std::string& text) {
-    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
-    if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
-    return copy;
-}
+using web::date_or_epoch;
+using web::handed_out;
 
 std::string_view text_of(const char* text) { return text != nullptr ? std::string_view(text) : std::string_view(); }
 
 std::string_view bytes_of(const char* bytes, unsigned size) {
     return bytes != nullptr ? std::string_view(bytes, size) : std::string_view();
 }
-
-// A date the caller gives as YYYY-MM-DD; the first of January 1970 when it
-// is none, which only an empty measurement date would ever read.
-CivilDate date_or_epoch(const char* iso) { return parse_iso_date(text_of(iso)).value_or(CivilDate{}); }
 
 }  // namespace
 

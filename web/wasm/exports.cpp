@@ -15,6 +15,7 @@
 #include "cli/batch.h"
 #include "core/iso_date.h"
 #include "family.h"
+#include "handed_out.h"
 #include "page_run.h"
 #include "records/merge_words.h"
 #include "records/source_reading.h"
@@ -24,17 +25,8 @@ namespace {
 
 using namespace tovrenal;
 
-char* handed_out(const std::string& text) {
-    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
-    if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
-    return copy;
-}
-
-// A date the caller gives as YYYY-MM-DD; the first of January 1970 when it
-// is none, which only an empty measurement date would ever read.
-CivilDate date_or_epoch(const char* iso) {
-    return parse_iso_date(iso != nullptr ? std::string_view(iso) : std::string_view()).value_or(CivilDate{});
-}
+using web::date_or_epoch;
+using web::handed_out;
 
 // The batch's two streams and its counts, kept apart until the caller has
 // read them.
