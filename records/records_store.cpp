@@ -362,27 +362,29 @@ int RecordsStore::put_visit(std::int64_t child_id, const Visit& visit) {
     return put->step() == SQLITE_DONE ? SQLITE_OK : put->code();
 }
 
+namespace {
+
+// Steps a lookup of one child's day: true on its row; false when there is
+// none (`code` SQLITE_OK) or the read failed (`code` says why).
+bool found_on(Statement& find, std::int64_t child_id, const std::string& date, int& code) {
+    find.bind(1, child_id).bind(2, date);
+    code = find.step();
+    const bool found = code == SQLITE_ROW;
+    if (found || code == SQLITE_DONE) code = SQLITE_OK;
+    return found;
+}
+
+}  // namespace
+
 std::optional<Visit> RecordsStore::visit_on(std::int64_t child_id, const std::string& date, int& code) {
     const Lent find = lend(&Prepared::visit_on);
-    find->bind(1, child_id).bind(2, date);
-    code = find->step();
-    if (code != SQLITE_ROW) {
-        if (code == SQLITE_DONE) code = SQLITE_OK;
-        return std::nullopt;
-    }
-    code = SQLITE_OK;
+    if (!found_on(*find, child_id, date, code)) return std::nullopt;
     return visit_from(*find);
 }
 
 std::optional<Visit> RecordsStore::measures_on(std::int64_t child_id, const std::string& date, int& code) {
     const Lent find = lend(&Prepared::measures_on);
-    find->bind(1, child_id).bind(2, date);
-    code = find->step();
-    if (code != SQLITE_ROW) {
-        if (code == SQLITE_DONE) code = SQLITE_OK;
-        return std::nullopt;
-    }
-    code = SQLITE_OK;
+    if (!found_on(*find, child_id, date, code)) return std::nullopt;
     Visit v;
     v.id = find->integer(0);
     v.date = find->text(1);
